@@ -1,0 +1,427 @@
+// Message channel and report-text conversions.
+//
+// Exports the message starters (messagesStart*), the piece writers
+// (messagesContinuationText, messagesContinuationLine, messagesEOL), report
+// text (messagesSendToReport), the error log lookup that ties a row of the
+// problems panel to an input line (messagesLookupError), the message level,
+// the counters and the shared buffer messagesBuffer.  A message goes to the
+// console while no window exists, to the report file while one is set, and
+// piece by piece to the host (host_hooks.h).
+//
+// The conversions: convertDateToUnixTime reads "12/25/2020", "25 Dec 2020",
+// "25-December-20" and the like as 00:00:01 local time on that day (0 when
+// the text is not a date); moneyToString prints cents as "$1234.56";
+// percentToString and percentIsGreater work on truncated tenths of a percent.
+#include "messages.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdarg>
+#include <cstring>
+#include <strings.h>
+
+#include "host_hooks.h"
+
+Verbosity_t messagesVerbosity = VerbosityForm;
+int messagesInfoCount = 0;
+int messagesWarningCount = 0;
+int messagesErrorCount = 0;
+int messagesBugCount = 0;
+char messagesBuffer[messagesBufferSize];
+
+namespace {
+
+struct MessageKind {
+    const char* prefix;
+    int* pCounter; // null: not counted
+};
+
+const MessageKind messageKinds[] = {
+    {"!", nullptr},                                      // MessageTypeComment
+    {"! Argument-Issue:", nullptr},                      // MessageTypeArgumentRead
+    {"! INFO:", &messagesInfoCount},                     // MessageTypeInfo
+    {"% WARNING:", &messagesWarningCount},               // MessageTypeWarning
+    {"? ERROR:", &messagesErrorCount},                   // MessageTypeError
+    {"? ERROR in calculations:", &messagesErrorCount},   // MessageTypeCalculation
+    {"? BUG:", &messagesBugCount},                       // MessageTypeBug
+};
+constexpr unsigned messageKindCount = sizeof(messageKinds) / sizeof(messageKinds[0]);
+
+const char* const verbosityLines[VerbosityCount] = {
+    "    Information needed for Form 990",                           // VerbosityForm
+    "    Messages useful for explaining the results",                // VerbosityExplaination
+    "    Messages useful for checking the inputs",                   // VerbosityAllData
+    "    Messages helpful for testing if the code works correctly",  // VerbosityTesting
+    "    Messages helpful for debugging the code",                   // VerbosityDebugging
+};
+
+constexpr size_t inputFileNameSize = 256;
+constexpr size_t errorLogSize = 512;
+
+struct ErrorLogEntry {
+    int lineOfPane;
+    int fileID;
+    int lineOfFile;
+    int positionOfFile;
+};
+
+char inputFileName[inputFileNameSize];
+int inputFileID = -1;
+MessageType_t latestMessageType = MessageTypeComment;
+long latestLineNumber = -1;
+long latestPosition = 0;
+bool lineNumberEmitted = false;
+ErrorLogEntry errorLog[errorLogSize];
+size_t nextErrorLogEntry = 0;
+FILE* pMessagesReportFile = nullptr;
+
+bool toConsole() { return !messagePanelExists(); }
+bool toReportFile() { return pMessagesReportFile != nullptr && pMessagesReportFile != stdout; }
+
+// Values that do not fit the log's int fields are treated as absent.
+int logValue(long value) { return (value < INT_MIN || value > INT_MAX) ? -1 : static_cast<int>(value); }
+
+void messagesLogError(int lineOfPane, int fileID, int lineOfFile, int positionOfFile) {
+    if (fileID < 0 || lineOfPane < 0 || lineOfFile < 0 || positionOfFile < 0) return;
+    errorLog[nextErrorLogEntry] = {lineOfPane, fileID, lineOfFile, positionOfFile};
+    // The last entry is overwritten by every later message and never looked
+    // up, so only the first 511 logged messages can be found.
+    if (nextErrorLogEntry <= errorLogSize - 2) ++nextErrorLogEntry;
+}
+
+void messagesStartMessage(MessageType_t messageType, long lineNumber, long position) {
+    latestMessageType = messageType;
+    latestLineNumber = lineNumber;
+    latestPosition = position;
+    lineNumberEmitted = false;
+    if (messageType < messageKindCount && messageKinds[messageType].pCounter) ++*messageKinds[messageType].pCounter;
+    const char* prefix = messagesPrefix(messageType);
+    if (toConsole()) {
+        if (lineNumber != 0) std::printf("%s:%ld ", inputFileName, lineNumber);
+        std::printf("%s ", prefix);
+    }
+    if (toReportFile()) {
+        if (lineNumber != 0)
+            std::fprintf(pMessagesReportFile, "%s:%ld ", inputFileName, lineNumber);
+        else
+            std::fprintf(pMessagesReportFile, "%s ", prefix);
+    }
+}
+
+// Hands a piece to the host and logs the message's first piece.
+void handOver(const char* pText) {
+    int row = addMessageToPanel(latestMessageType, lineNumberEmitted ? 0 : latestLineNumber, pText, latestPosition);
+    if (!lineNumberEmitted)
+        messagesLogError(row, inputFileID, logValue(latestLineNumber), logValue(latestPosition));
+    lineNumberEmitted = true;
+}
+
+} // namespace
+
+char* messagesFormat(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    int n = std::vsnprintf(messagesBuffer, sizeof messagesBuffer, fmt, args);
+    va_end(args);
+    if (n < 0) messagesBuffer[0] = '\0';
+    return messagesBuffer;
+}
+
+void messagesSetInputFileName(const char* pName, int fileID) {
+    if (pName == nullptr) {
+        inputFileName[0] = '\0';
+        inputFileID = -1;
+        return;
+    }
+    std::snprintf(inputFileName, sizeof inputFileName, "%s", pName);
+    inputFileID = fileID;
+}
+
+void messagesSetOutputFile(FILE* pFile) { pMessagesReportFile = pFile; }
+
+bool messagesSetVerbosity(Verbosity_t newVerbosity) {
+    if (static_cast<unsigned>(newVerbosity) >= static_cast<unsigned>(VerbosityCount)) return false;
+    messagesVerbosity = newVerbosity;
+    return true;
+}
+
+void messagesReportVerbosity() {
+    messagesStartComment();
+    messagesContinuationText("Messaging enabled:");
+    messagesEOL();
+    for (int level = VerbosityDebugging; level >= VerbosityForm; --level) {
+        if (messagesVerbosity < level) continue;
+        messagesContinuationLine(messagesFormat("%s", verbosityLines[level]));
+        messagesEOL();
+    }
+    messagesEOL();
+}
+
+const char* messagesPrefix(MessageType_t msgType) {
+    return msgType < messageKindCount ? messageKinds[msgType].prefix : "";
+}
+
+void messagesStartComment() { messagesStartMessage(MessageTypeComment, 0, -1); }
+void messagesStartInfo(long lineNumber, long position) { messagesStartMessage(MessageTypeInfo, lineNumber, position); }
+void messagesStartWarning(long lineNumber, long position) {
+    messagesStartMessage(MessageTypeWarning, lineNumber, position);
+}
+void messagesStartError(long lineNumber, long position) { messagesStartMessage(MessageTypeError, lineNumber, position); }
+void messagesStartBug(long lineNumber, long position) { messagesStartMessage(MessageTypeBug, lineNumber, position); }
+void messagesStartCalculationError() { messagesStartMessage(MessageTypeCalculation, 0, -1); }
+void messagesStartArgumentsError() { messagesStartMessage(MessageTypeArgumentRead, 0, -1); }
+
+void messagesContinuationText(const char* pText) {
+    if (pText == nullptr) return;
+    if (toConsole()) std::printf("%s", pText);
+    if (toReportFile()) std::fprintf(pMessagesReportFile, "%s", pText);
+    handOver(pText);
+}
+
+void messagesContinuationLine(const char* pText) {
+    if (pText == nullptr) return;
+    const char* prefix = messagesPrefix(latestMessageType);
+    if (toConsole()) std::printf("%s %s", prefix, pText);
+    if (toReportFile()) std::fprintf(pMessagesReportFile, "%s %s", prefix, pText);
+    handOver(pText);
+}
+
+void messagesEOL() {
+    if (toReportFile()) std::fputs("\n", pMessagesReportFile);
+    if (toConsole()) std::fputs("\n", stdout);
+}
+
+void messagesSendToReport(const char* pText) {
+    if (pText == nullptr) return;
+    if (addMessageToReport(pText)) {
+        if (toReportFile()) std::fprintf(pMessagesReportFile, "%s", pText);
+    } else if (pMessagesReportFile != nullptr) {
+        std::fprintf(pMessagesReportFile, "%s", pText);
+    } else {
+        std::fputs(pText, stdout);
+    }
+}
+
+bool messagesLookupError(long lineOfPane, int& fileID, long& fileLineNumber, long& position) {
+    for (size_t i = 0; i < nextErrorLogEntry; ++i) {
+        if (errorLog[i].lineOfPane != lineOfPane) continue;
+        fileID = errorLog[i].fileID;
+        fileLineNumber = errorLog[i].lineOfFile;
+        position = errorLog[i].positionOfFile;
+        return true;
+    }
+    fileID = -1;
+    fileLineNumber = -1;
+    position = -1;
+    return false;
+}
+
+void messagesReset() {
+    messagesVerbosity = VerbosityForm;
+    messagesInfoCount = messagesWarningCount = messagesErrorCount = messagesBugCount = 0;
+    messagesBuffer[0] = '\0';
+    inputFileName[0] = '\0';
+    inputFileID = -1;
+    latestMessageType = MessageTypeComment;
+    latestLineNumber = -1;
+    latestPosition = 0;
+    lineNumberEmitted = false;
+    std::memset(errorLog, 0, sizeof errorLog);
+    nextErrorLogEntry = 0;
+    pMessagesReportFile = nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Dates
+
+namespace {
+
+constexpr size_t datePartSize = 16;
+
+// One part of a date: the first 14 characters in order, every later one in
+// the 15th place, so a long part keeps its first 14 characters and its last.
+struct DatePart {
+    char text[datePartSize] = {};
+    size_t length = 0;
+    void add(char c) {
+        if (length < datePartSize - 2) {
+            text[length++] = c;
+        } else {
+            text[datePartSize - 2] = c;
+            length = datePartSize - 1;
+        }
+    }
+};
+
+bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Reads a decimal int the way the scanf conversion %d does: white space, an
+// optional sign, at least one digit.  Values beyond what a date can use are
+// held at +-999999999, which the calendar range check then refuses.
+bool scanInt(const char*& p, int& value) {
+    while (isSpace(*p)) ++p;
+    const char* q = p;
+    bool negative = false;
+    if (*q == '+' || *q == '-') negative = (*q++ == '-');
+    if (!isDigit(*q)) return false;
+    long magnitude = 0;
+    for (; isDigit(*q); ++q)
+        if (magnitude < 1000000000L) magnitude = magnitude * 10 + (*q - '0');
+    if (magnitude > 999999999L) magnitude = 999999999L;
+    value = static_cast<int>(negative ? -magnitude : magnitude);
+    p = q;
+    return true;
+}
+
+// " %d/%d/%d"
+bool scanMonthNumberShape(const char* p, int& month, int& day, int& year) {
+    return scanInt(p, month) && *p++ == '/' && scanInt(p, day) && *p++ == '/' && scanInt(p, year);
+}
+
+// " %d %c%c%c %d"
+bool scanMonthNameShape(const char* p, int& day, char monthName[3], int& year) {
+    if (!scanInt(p, day)) return false;
+    while (isSpace(*p)) ++p;
+    for (int i = 0; i < 3; ++i) {
+        if (*p == '\0') return false;
+        monthName[i] = *p++;
+    }
+    return scanInt(p, year);
+}
+
+const char* const monthNames[12] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                    "jul", "aug", "sep", "oct", "nov", "dec"};
+
+// The calendar conversion covers 1 January 1970 to 31 December 3000 (UTC).
+constexpr time_t lastConvertibleTime = 32535215999;
+
+// mktime is slow (it consults the time zone on every call); a donation list
+// repeats the same few thousand dates, so the results are kept in a fixed
+// table keyed by the broken-down date.
+struct DateCacheEntry {
+    bool used;
+    int year, month, day;
+    time_t time;
+};
+constexpr size_t dateCacheSize = 8192;
+DateCacheEntry dateCache[dateCacheSize];
+
+time_t localDateTime(int year, int month, int day) {
+    unsigned hash = (static_cast<unsigned>(year) * 372u + static_cast<unsigned>(month) * 31u +
+                     static_cast<unsigned>(day)) * 2654435761u;
+    DateCacheEntry& entry = dateCache[(hash >> 16) % dateCacheSize];
+    if (entry.used && entry.year == year && entry.month == month && entry.day == day) return entry.time;
+    struct tm when;
+    std::memset(&when, 0, sizeof when);
+    when.tm_sec = 1;
+    when.tm_isdst = -1;
+    when.tm_mday = day;
+    when.tm_mon = month;
+    when.tm_year = year;
+    time_t result = std::mktime(&when);
+    if (result < 0 || result > lastConvertibleTime) result = 0;
+    entry = {true, year, month, day, result};
+    return result;
+}
+
+} // namespace
+
+char* normalizeDate(char* pNewDate, const char* pString, char seperator) {
+    DatePart parts[3];
+    int separators = 0;
+    for (const char* p = pString; *p; ++p) {
+        if (*p == seperator)
+            ++separators;
+        else if (separators < 3)
+            parts[separators].add(*p);
+    }
+    if (separators != 2) return nullptr;
+    // The month keeps its first three characters: December becomes Dec.
+    std::snprintf(pNewDate, 36, "%s %.3s %s", parts[0].text, parts[1].text, parts[2].text);
+    return pNewDate;
+}
+
+time_t convertDateToUnixTime(const char* pDate, long lineNumber, long position) {
+    char normalized[36];
+    const char* pText = normalizeDate(normalized, pDate, ' ');
+    if (pText == nullptr) pText = normalizeDate(normalized, pDate, '-');
+    if (pText == nullptr) pText = pDate;
+
+    int day = 0, month = 0, year = 0;
+    if (scanMonthNumberShape(pText, month, day, year)) {
+        month -= 1;
+    } else {
+        char monthName[3];
+        if (!scanMonthNameShape(pText, day, monthName, year)) return 0;
+        month = -1;
+        for (int m = 0; m < 12 && month < 0; ++m)
+            if (strncasecmp(monthName, monthNames[m], 3) == 0) month = m;
+        if (month < 0) return 0;
+    }
+
+    if (year >= 100 && year < 1900) {
+        messagesStartError(lineNumber, position);
+        messagesContinuationText(
+            messagesFormat("Year '%d' is not allowed, 0-99 or greater than 1900 required", year));
+        messagesEOL();
+        return 0;
+    }
+    if (year >= 1900) year -= 1900;
+    if (year <= 49) year += 100;
+    return localDateTime(year, month, day);
+}
+
+// ---------------------------------------------------------------------------
+// Money and percentages
+
+namespace {
+
+constexpr size_t textSize = 64;
+char moneyString[textSize];
+char result[textSize];
+
+// Right-aligns the text in buf in columns characters; wider text stays whole.
+char* rightAlign(char* buf, int columns) {
+    size_t length = std::strlen(buf);
+    if (columns <= 0 || length >= static_cast<size_t>(columns) || static_cast<size_t>(columns) >= textSize) return buf;
+    size_t pad = static_cast<size_t>(columns) - length;
+    std::memmove(buf + pad, buf, length + 1);
+    std::memset(buf, ' ', pad);
+    return buf;
+}
+
+// Tenths of a percent of portion in total, truncated toward zero; the
+// product is formed in 128 bits so no amount the program holds overflows it.
+long percentTenths(long portion, long total) {
+    __int128 tenths = static_cast<__int128>(portion) * 1000 / total;
+    if (tenths > LONG_MAX) return LONG_MAX;
+    if (tenths < LONG_MIN) return LONG_MIN;
+    return static_cast<long>(tenths);
+}
+
+} // namespace
+
+char* moneyToString(long cents, int columns) {
+    unsigned long magnitude = cents < 0 ? 0UL - static_cast<unsigned long>(cents) : static_cast<unsigned long>(cents);
+    std::snprintf(moneyString, sizeof moneyString, "%s%lu.%02lu", cents < 0 ? "-$" : "$", magnitude / 100,
+                  magnitude % 100);
+    return rightAlign(moneyString, columns);
+}
+
+char* percentToString(long portion, long total, int columns) {
+    if (total == 0) {
+        std::snprintf(result, sizeof result, "--");
+    } else {
+        long tenths = percentTenths(portion, total);
+        unsigned long magnitude =
+            tenths < 0 ? 0UL - static_cast<unsigned long>(tenths) : static_cast<unsigned long>(tenths);
+        std::snprintf(result, sizeof result, "%s%lu.%lu%%", tenths < 0 ? "-" : "", magnitude / 10, magnitude % 10);
+    }
+    return rightAlign(result, columns);
+}
+
+bool percentIsGreater(int pctTenths, long portion, long total) {
+    if (total == 0) return false;
+    return percentTenths(portion, total) > pctTenths;
+}

@@ -1,0 +1,87 @@
+// Message channel and report-text conversions of the calculation core.
+//
+// Every diagnostic of the program (comment, argument issue, information,
+// warning, error, calculation error, bug) is started here with its kind, the
+// input line it concerns and that line's position in its viewer, handed over
+// in pieces, counted, and written to the console, the report file and the
+// window application (through the hooks of host_hooks.h).  Report text goes
+// through messagesSendToReport.  Callers format every piece into the shared
+// messagesBuffer, preferably with messagesFormat, which never overruns it.
+//
+// The module also holds the conversions used by the reader and the report:
+// date texts to calendar time, cents to money text, ratios to percent text.
+// Money is a count of cents held in a 64-bit long.
+#ifndef QUINDLE_CORE_MESSAGES_H
+#define QUINDLE_CORE_MESSAGES_H
+
+#include <cstddef>
+#include <cstdio>
+#include <ctime>
+
+enum MessageType_t : unsigned {
+    MessageTypeComment = 0,      // "!"
+    MessageTypeArgumentRead = 1, // "! Argument-Issue:"
+    MessageTypeInfo = 2,         // "! INFO:"
+    MessageTypeWarning = 3,      // "% WARNING:"
+    MessageTypeError = 4,        // "? ERROR:"
+    MessageTypeCalculation = 5,  // "? ERROR in calculations:"
+    MessageTypeBug = 6,          // "? BUG:"
+};
+
+enum Verbosity_t : int {
+    VerbosityForm = 0,
+    VerbosityExplaination = 1,
+    VerbosityAllData = 2,
+    VerbosityTesting = 3,
+    VerbosityDebugging = 4,
+    VerbosityCount = 5, // number of levels, not a level
+};
+
+constexpr size_t messagesBufferSize = 512;
+
+extern Verbosity_t messagesVerbosity;
+extern int messagesInfoCount;
+extern int messagesWarningCount;
+extern int messagesErrorCount;
+extern int messagesBugCount;
+extern char messagesBuffer[messagesBufferSize];
+
+// Formats into messagesBuffer, cut at 511 characters, and returns it.
+// Outside text (names, lines, paths) must only ever be an argument, never fmt.
+char* messagesFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+void messagesSetInputFileName(const char* pName, int fileID);
+void messagesSetOutputFile(FILE* pFile);
+bool messagesSetVerbosity(Verbosity_t newVerbosity);
+void messagesReportVerbosity();
+const char* messagesPrefix(MessageType_t msgType);
+
+void messagesStartComment();
+void messagesStartInfo(long lineNumber, long position);
+void messagesStartWarning(long lineNumber, long position);
+void messagesStartError(long lineNumber, long position);
+void messagesStartBug(long lineNumber, long position);
+void messagesStartCalculationError();
+void messagesStartArgumentsError();
+
+void messagesContinuationText(const char* pText);
+void messagesContinuationLine(const char* pText);
+void messagesEOL();
+
+void messagesSendToReport(const char* pText);
+
+bool messagesLookupError(long lineOfPane, int& fileID, long& fileLineNumber, long& position);
+
+// Puts the channel back in its program-start state (level, counters, error
+// log, input file, report file).  For tests and fuzzing, which need a fresh
+// process state per case; the program itself never calls it.
+void messagesReset();
+
+// Conversions.
+char* normalizeDate(char* pNewDate, const char* pString, char seperator);
+time_t convertDateToUnixTime(const char* pDate, long lineNumber, long position);
+char* moneyToString(long cents, int columns);
+char* percentToString(long portion, long total, int columns);
+bool percentIsGreater(int pctTenths, long portion, long total);
+
+#endif

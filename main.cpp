@@ -1,0 +1,3 @@
+#include "quindle.h"
+
+int main(int argc, char** argv) { return quindleMain(argc, argv); }
