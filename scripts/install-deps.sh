@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs to build, test and run,
+# skipping the update and install when everything is already there.
+set -euo pipefail
+
+packages=(
+  g++ make cmake            # the build
+  libwxgtk3.2-dev           # the window toolkit
+  libgtest-dev googletest   # unit tests
+  xvfb xauth                # window tests and screenshots without a screen
+  clang libclang-rt-14-dev  # fuzzing (libFuzzer with the sanitizers)
+  time                      # peak memory in the benchmarks
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The command line of the real binary, run without a display: help, version,
+# message level, final year, report and input file names, exit statuses.
+set -u
+quindle=$(realpath "$1")
+fixtures=$(realpath "$(dirname "$0")/../fixtures/cli")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+unset DISPLAY WAYLAND_DISPLAY
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# run NAME ARGS...: runs the binary, keeping stdout, stderr and status.
+run() {
+  local name=$1; shift
+  "$quindle" "$@" >"$name.out" 2>"$name.err"
+  echo $? >"$name.status"
+}
+expect_status() { [ "$(cat "$1.status")" = "$2" ] || fail "$1: exit status $(cat "$1.status"), expected $2"; }
+expect_line() { grep -qxF -- "$3" "$1.$2" || fail "$1: no line '$3' in $2"; }
+expect_no() { ! grep -qF -- "$3" "$1.$2" || fail "$1: unexpected '$3' in $2"; }
+
+cp "$fixtures/small.tsv" "$fixtures/roles.tsv" .
+
+# -h with any other arguments shows only the usage text; nothing is read or written.
+run help -h -v -d 3 -o help-report.txt small.tsv
+expect_status help 0
+grep -q '^Usage: ' help.out || fail "help: no usage text on stdout"
+grep -q -- '--finalYear' help.out || fail "help: usage lacks --finalYear"
+[ ! -e help-report.txt ] || fail "help: a report file was created"
+expect_no help out "Reading a list"
+
+# -v with input files and -o shows only the version line.
+run version -v -o version-report.txt small.tsv
+expect_status version 0
+grep -qE '^QUINDLE, .* Version 2\.00, [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}$' version.out ||
+  fail "version: bad version line: $(cat version.out)"
+[ "$(wc -l <version.out)" = 1 ] || fail "version: more than the version line"
+[ ! -e version-report.txt ] || fail "version: a report file was created"
+
+# A parse error shows the error and the usage text, and exits 2.
+run bogus --bogus small.tsv
+expect_status bogus 2
+grep -q 'bogus' bogus.err || fail "bogus: the parser's error is not shown"
+grep -q '^Usage: ' bogus.err || fail "bogus: no usage text after the error"
+run badyear -r nineteen -o x.txt
+expect_status badyear 2
+[ ! -e x.txt ] || fail "badyear: a report file was created"
+
+# A refused message level: usage with three added lines, the level on
+# stdout, and the run goes on at level 0 (it is reported as a failure).
+for level in 7 -1; do
+  if [ "$level" = 7 ]; then run "level$level" -d 7 -o "level$level.txt" small.tsv
+  else run "level$level" --debug=-1 -o "level$level.txt" small.tsv; fi
+  name="level$level"
+  expect_status "$name" 1
+  tail -n 4 "$name.out" | head -n 3 >"$name.tail"
+  printf ' \nIllegal value for -d or --debug switch\n    0-4 expected\n' | cmp -s - "$name.tail" ||
+    fail "$name: usage does not end with the three added lines"
+  expect_line "$name" out "Debug/verbosity level = $level"
+  grep -q 'Form 990 report is for year' "$name.txt" || fail "$name: the run did not go on"
+  expect_no "$name" out "Messages useful for explaining"
+done
+
+# -r: the explicit year is announced and used.
+run year -r 2021 -o year.txt small.tsv
+expect_status year 0
+expect_line year out "Explicit Final year 2021"
+grep -q 'Form 990 report is for year 2021' year.txt || fail "year: report is not for 2021"
+
+# A relative output name is shown and used as an absolute normalised path;
+# the report file starts with the version banner.
+mkdir sub
+run relative -o ./sub/../rel.txt small.tsv
+expect_status relative 0
+expect_line relative out "! Writing result to = $work/rel.txt"
+[ "$(head -n 1 rel.txt)" = "! QUINDLE 2(4)-11" ] || fail "relative: banner's first line is '$(head -n 1 rel.txt)'"
+grep -qF "From $work/small.tsv" rel.txt || fail "relative: input path not absolute in the report"
+
+# Two input files, the first missing: one arguments error, the second is
+# read, the analysis runs, and the run reports failure.
+run missing -o missing.txt nothere.tsv small.tsv
+expect_status missing 1
+grep -qxF "! Argument-Issue: Open donation list file failed for: $work/nothere.tsv" missing.txt ||
+  fail "missing: no arguments error for the missing file"
+grep -qF "From $work/small.tsv" missing.txt || fail "missing: the second file was not read"
+grep -q 'FORM 990 INFORMATION Part II' missing.txt || fail "missing: no analysis"
+
+# Only input files, no -o: everything goes to standard output.
+run stdoutonly roles.tsv small.tsv
+expect_status stdoutonly 0
+grep -q 'FORM 990 INFORMATION Part II' stdoutonly.out || fail "stdoutonly: report not on stdout"
+
+# A report file that is one of the run's donation lists is refused, under
+# any spelling, so the list is never emptied.
+cp small.tsv keep.tsv
+ln -s keep.tsv link.tsv
+for spelling in keep.tsv "$work/keep.tsv" ./sub/../keep.tsv link.tsv; do
+  run same -o "$spelling" keep.tsv
+  expect_status same 1
+  cmp -s keep.tsv small.tsv || { fail "same ($spelling): the donation list was changed"; cp small.tsv keep.tsv; }
+  grep -q 'Argument-Issue: Report file .* is also a donation list' same.out || fail "same ($spelling): not refused"
+  grep -q 'FORM 990 INFORMATION Part II' same.out || fail "same ($spelling): the run did not go on"
+done
+
+# A folder named as an input file is refused like a missing file.
+run folder -o folder.txt sub
+expect_status folder 1
+grep -qF "Open donation list file failed for: $work/sub" folder.txt || fail "folder: not refused"
+
+echo "command line: $failures failed"
+[ "$failures" = 0 ]
