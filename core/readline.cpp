@@ -1,0 +1,382 @@
+// Donation list reading: the line classifier and the batch reader.
+//
+// Exports processLine, which understands one line of a tab-separated
+// donation list and feeds the donor table, its helpers isblankstring and
+// endOfFieldOrLine, and readDonationList, which runs a whole open file
+// through processLine and closes with a summary.
+//
+// A line is one of: blank; a comment ("!" as its first character after
+// spaces); name, tab, keyword (binds the name to a kind of funding source);
+// name, tab, "date" (a row of column titles); name, tab, date, tab, amount
+// (a funding line, any further fields ignored).  Dates are read by
+// convertDateToUnixTime ("12/25/2020", "25-Dec-2020", ...).  Amounts are
+// dollars with an optional point and cents, "$", "," and blanks ignored and
+// an optional leading minus sign: "$1,250.00" is 125000 cents; the number
+// after the point is taken as written, so "12.5" is 1205 cents.  The name,
+// second field and value must be complete within the first 150 characters.
+#include "readline.h"
+
+#include <cstring>
+#include <ctime>
+#include <strings.h>
+
+#include "form990data.h"
+#include "messages.h"
+
+namespace {
+
+constexpr int maxLine = 150;          // characters of a line that are looked at
+constexpr int maxAmountDigits = 15;   // digits of the dollars, and of the cents
+constexpr size_t readPieceSize = 512; // one read of the batch reader: 511 characters
+
+struct Keyword {
+    const char* word;
+    FundingSource_t kind;
+};
+
+// The words of the second field that bind a name, tried in this order and
+// compared without regard to letter case.
+const Keyword keywords[] = {
+    {"Government", SourceGovernment},         // governmental unit
+    {"Charity", SourceCharity},               // publicly supported charity
+    {"DAF", SourceDAF},                       // donor-advised fund
+    {"DAFDONOR", SourceDAFsingleDonor},       // fund grant advised by one donor
+    {"Officer", SourceOfficer},               // disqualified persons ...
+    {"Director", SourceDirector},             //
+    {"Trustee", SourceTrustee},               //
+    {"Family", SourceFamily},                 // ... and their families
+    {"Revenue", SourceRevenue},               // other related revenue
+    {"Investment", SourceInvestment},         // interest, dividends, rents
+    {"TAX", SourceTax},                       // taxes levied for the organization
+    {"OTHER_INCOME", SourceOtherIncome},      // other income
+    {"FREE_USE", SourceFreeUse},              // services furnished by a government
+    {"UNRELATED", SourceUnrelatedBusiness},   // unrelated business income
+    {"NOT_UNRELATED", SourceNotUnrelated},    // activities not an unrelated business
+    {"OLD_BUSINESS", SourceOldBusiness},      // other unrelated business income
+    {"ADMISSIONS", SourceAdmissions},         // admissions
+    {"SALES", SourceSales},                   // sales of merchandise or services
+};
+
+const char columnHeaderWord[] = "date";
+
+void sendLine(const char* pText) {
+    messagesContinuationText(pText);
+    messagesEOL();
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Compared without regard to letter case; the first letters are tested
+// before the library call, since most second fields are dates.
+bool isWord(const char* pText, const char* pWord) {
+    return lower(pText[0]) == lower(pWord[0]) && strcasecmp(pText, pWord) == 0;
+}
+
+const Keyword* findKeyword(const char* pText) {
+    for (const Keyword& keyword : keywords)
+        if (isWord(pText, keyword.word)) return &keyword;
+    return nullptr;
+}
+
+// The text of one field; the scan limit keeps it within maxLine characters.
+struct Field {
+    char text[maxLine + 1] = {};
+    int length = 0;
+    void add(char c) {
+        if (length < maxLine) text[length++] = c;
+    }
+    bool empty() const { return length == 0; }
+};
+
+// Reads an amount that holds only digits and points after an optional
+// leading minus sign, the way sscanf reads it with " %ld.%ld" and, failing
+// that, " %ld": whole dollars, then the number after the first point added as
+// cents (so "12.5" is 1205), anything after a second point ignored, a leading
+// minus sign making the whole amount negative.  False when there is no digit
+// before the first point, or when the dollars or the cents have more than 15
+// digits (which keeps the amount far inside a long).
+bool parseAmount(const char* p, long& cents) {
+    bool negative = *p == '-';
+    if (negative) ++p;
+    long dollars = 0, fraction = 0;
+    int digits = 0;
+    for (; isDigit(*p); ++p) {
+        if (++digits > maxAmountDigits) return false;
+        dollars = dollars * 10 + (*p - '0');
+    }
+    if (digits == 0) return false;
+    if (*p == '.') {
+        digits = 0;
+        for (++p; isDigit(*p); ++p) {
+            if (++digits > maxAmountDigits) return false;
+            fraction = fraction * 10 + (*p - '0');
+        }
+    }
+    cents = dollars * 100 + fraction;
+    if (negative) cents = -cents;
+    return true;
+}
+
+// The working state of one call of processLine.
+struct LineScan {
+    const char* pLine;
+    long lineNumber;
+    long position;
+    Field donorName, dateString, valueString;
+    bool leadingQuoteSeen = false;
+    bool trailingQuoteSeen = false;
+    int numberOfQuotesInName = 0;
+    time_t unixDate = 0;
+
+    LineScan(const char* pText, long line, long pos) : pLine(pText), lineNumber(line), position(pos) {}
+    LineProcessingType_t scan();
+    bool secondFieldDecides(LineProcessingType_t& result);
+    LineProcessingType_t bindName(const Keyword& keyword);
+    LineProcessingType_t fundingLine();
+};
+
+enum class State { Name, Second, Value };
+
+// Walks the line field by field.  Past the end of the line every index reads
+// as the end, so the fields after the one that the end closed are empty.
+LineProcessingType_t LineScan::scan() {
+    State state = State::Name;
+    bool ended = false;
+    for (int i = 0;; ++i) {
+        if (i >= maxLine) {
+            messagesStartError(lineNumber, position);
+            sendLine(messagesFormat("Expected fields not found in the first %d characters of the input line.", maxLine));
+            return LineIsError;
+        }
+        const char* pc = ended ? "" : pLine + i;
+        char c = *pc;
+        bool last = c != '\0' && pc[1] == '\0';
+        if (c == '\0') ended = true;
+        Field& field = state == State::Name ? donorName : state == State::Second ? dateString : valueString;
+        if (c == ' ' && field.empty()) continue; // leading spaces of a field
+
+        switch (state) {
+        case State::Name:
+            if (last) {
+                donorName.add(c);
+                messagesStartError(lineNumber, position);
+                sendLine(messagesFormat("Name field %s with no other fields on line: %s", donorName.text, pLine));
+                return LineIsError;
+            }
+            if (endOfFieldOrLine(pc, 0)) {
+                if (isblankstring(donorName.text)) {
+                    messagesStartError(lineNumber, position);
+                    sendLine(messagesFormat("The Name (first) field can not be blank: %s", pLine));
+                }
+                state = State::Second;
+            } else if (c == '"') {
+                ++numberOfQuotesInName;
+                if (i == 0) leadingQuoteSeen = true;
+                if (pc[1] == '\t') trailingQuoteSeen = true;
+            } else {
+                donorName.add(c);
+            }
+            break;
+
+        case State::Second: {
+            bool complete = c == '"' ? last : endOfFieldOrLine(pc, 0);
+            if (!complete) {
+                if (c != '"') dateString.add(c);
+                break;
+            }
+            LineProcessingType_t result;
+            if (secondFieldDecides(result)) return result;
+            state = State::Value;
+            break;
+        }
+
+        case State::Value: {
+            bool complete;
+            if (c == '"' || c == ',' || c == '$' || c == ' ') {
+                complete = last; // dropped
+            } else if (endOfFieldOrLine(pc, 0)) {
+                complete = true;
+            } else {
+                if (!isDigit(c) && c != '-' && c != '.') {
+                    messagesStartError(lineNumber, position);
+                    sendLine(messagesFormat("Character %c (0x%x) in value '%s' is not a number on line: %s", c,
+                                            static_cast<unsigned>(static_cast<int>(static_cast<signed char>(c))),
+                                            valueString.text, pLine));
+                }
+                valueString.add(c);
+                complete = last;
+            }
+            if (!complete) break;
+            if (valueString.empty()) {
+                messagesStartError(lineNumber, position);
+                sendLine("Value field is empty");
+                return LineInvalidAmount;
+            }
+            return fundingLine();
+        }
+        }
+    }
+}
+
+// The second field is complete: true, with the line's classification, when
+// it decides the line (blank, keyword, column header, not a date); false when
+// it holds a date, now in unixDate.
+bool LineScan::secondFieldDecides(LineProcessingType_t& result) {
+    if (isblankstring(dateString.text)) {
+        messagesStartError(lineNumber, position);
+        sendLine(messagesFormat("The date (second) field is blank: %s", pLine));
+        result = LineEmptyField2;
+        return true;
+    }
+    if (const Keyword* pKeyword = findKeyword(dateString.text)) {
+        result = bindName(*pKeyword);
+        return true;
+    }
+    if (isWord(dateString.text, columnHeaderWord)) {
+        messagesStartInfo(lineNumber, position);
+        sendLine(messagesFormat("Ignoring line which looks like names for the columns: %s", pLine));
+        result = LineIsIgnored;
+        return true;
+    }
+    unixDate = convertDateToUnixTime(dateString.text, lineNumber, position);
+    if (unixDate != 0) return false;
+    if (lineNumber <= 1) {
+        messagesStartInfo(lineNumber, position);
+        sendLine(messagesFormat("Date field on first line '%s' is probably a header", dateString.text));
+    } else {
+        messagesStartError(lineNumber, position);
+        sendLine(messagesFormat("Date has improper format: '%s'", dateString.text));
+    }
+    result = LineIsIgnored;
+    return true;
+}
+
+LineProcessingType_t LineScan::bindName(const Keyword& keyword) {
+    int index = findOrCreateDonor(donorName.text, lineNumber, position);
+    if (index < 0) return LineIsSourceType;
+    if (!setFundingSource(index, lineNumber, position, keyword.kind)) return LineIsError;
+    const DonorData_t& donor = allDonors[index];
+    if (donor.totalDonations != 0) {
+        messagesStartError(lineNumber, position);
+        sendLine(messagesFormat("Name %s can only have one funding purpose.", donor.donorName));
+        messagesContinuationLine("    Associate the purpose keyword with a name before reading any funding lines");
+        messagesEOL();
+    }
+    if (messagesVerbosity > VerbosityTesting) {
+        messagesStartComment();
+        sendLine(messagesFormat("%s associated with support type %s", donor.donorName, dateString.text));
+    }
+    return LineIsSourceType;
+}
+
+// All three fields are complete.
+LineProcessingType_t LineScan::fundingLine() {
+    if (numberOfQuotesInName != 0) {
+        if (numberOfQuotesInName == 2 && leadingQuoteSeen && trailingQuoteSeen) {
+            messagesStartWarning(lineNumber, position);
+            sendLine(messagesFormat("Ignoring quotation marks around the name field: '%s'", donorName.text));
+        } else {
+            messagesStartError(lineNumber, position);
+            sendLine(messagesFormat("Name field has an ignored quotation mark BUT not a quote at both ends: '%s'",
+                                    donorName.text));
+        }
+    }
+    for (int i = 0; i < valueString.length; ++i) {
+        char c = valueString.text[i];
+        if (isDigit(c) || c == '.' || (c == '-' && i == 0)) continue;
+        messagesStartError(lineNumber, position);
+        sendLine(messagesFormat("Amount '%s' contains or is followed by a non-numeric character", valueString.text));
+        return LineInvalidAmount;
+    }
+    long amount = 0;
+    if (!parseAmount(valueString.text, amount)) {
+        messagesStartError(lineNumber, position);
+        sendLine(messagesFormat("Amount '%s' is not a valid number on line %ld: %s", valueString.text, lineNumber,
+                                pLine));
+        return LineIsError;
+    }
+    if (amount == 0) {
+        messagesStartWarning(lineNumber, position);
+        sendLine("An amount of exactly zero is unexpected for a source of revenue.");
+        return LineZeroAmount;
+    }
+    processFundingAmount(donorName.text, unixDate, amount, lineNumber, position);
+    return LineIsFundingAmount;
+}
+
+} // namespace
+
+bool isblankstring(const char* pString) {
+    if (pString == nullptr) return true;
+    while (*pString == ' ' || *pString == '\t') ++pString;
+    return *pString == '\0' || *pString == '\n' || *pString == '\r';
+}
+
+bool endOfFieldOrLine(const char* pString, char special) {
+    if (pString == nullptr) return true;
+    char c = *pString;
+    return c == '\0' || c == '\r' || c == '\n' || c == (special == 0 ? '\t' : special);
+}
+
+LineProcessingType_t processLine(const char* pLine, long lineNumber, long position) {
+    if (isblankstring(pLine)) return LineIsBlank;
+    const char* p = pLine;
+    while (*p == ' ') ++p;
+    if (*p == '!') return LineIsComment;
+    if (*p == '\t') return LineWithoutFields;
+    return LineScan(pLine, lineNumber, position).scan();
+}
+
+void readDonationList(FILE* pFile) {
+    if (pFile == nullptr) {
+        messagesStartError(0, -1);
+        sendLine("No file of income sources to read");
+        return;
+    }
+    static char inputLine[readPieceSize];
+    long lineNumber = 0;
+    int donationsSeen = 0, sourcesDefined = 0, lineUnexpectedFormat = 0;
+    while (std::fgets(inputLine, sizeof inputLine, pFile) != nullptr) {
+        ++lineNumber;
+        char* pText = inputLine;
+        // A byte-order mark that some spreadsheets put at the head of the file
+        // is not part of the first line.
+        if (lineNumber == 1 && std::strncmp(pText, "\xEF\xBB\xBF", 3) == 0) pText += 3;
+        size_t length = std::strlen(pText);
+        if (length > 0 && pText[length - 1] == '\n') pText[length - 1] = '\0';
+        switch (processLine(pText, lineNumber, -1)) {
+        case LineIsSourceType:
+            ++sourcesDefined;
+            break;
+        case LineIsFundingAmount:
+            ++donationsSeen;
+            break;
+        case LineIsIgnored:
+        case LineWithoutFields:
+        case LineEmptyField2:
+        case LineZeroAmount:
+            ++lineUnexpectedFormat;
+            break;
+        default: // blank lines, comments; refused lines are counted as errors
+            break;
+        }
+    }
+
+    if (sourcesDefined != 0) {
+        messagesStartComment();
+        sendLine(messagesFormat("       %d funding source names associated with a keyword (type of source)",
+                                sourcesDefined));
+    }
+    if (donationsSeen != 0) {
+        messagesStartComment();
+        sendLine(messagesFormat("       %d funding amounts seen", donationsSeen));
+    }
+    if (lineUnexpectedFormat != 0) {
+        messagesStartComment();
+        sendLine(messagesFormat("       %d line%s with unexpected format", lineUnexpectedFormat,
+                                lineUnexpectedFormat == 1 ? "" : "s"));
+    }
+    messagesStartComment();
+    sendLine(messagesFormat("       %ld lines read", lineNumber));
+}

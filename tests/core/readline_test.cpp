@@ -1,0 +1,321 @@
+// The line classifier: how each shape of line is understood, what it
+// reports, and what reaches the donor table.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "form990data.h"
+#include "form990data_internal.h"
+#include "messages.h"
+#include "readline.h"
+#include "reader_support.h"
+#include "test_hooks.h"
+
+namespace {
+
+class ClassifierTest : public CoreTest {};
+
+struct LineCase {
+    const char* line;
+    long lineNumber;
+    LineProcessingType_t expected;
+    std::vector<Seen> messages; // every piece, in order
+};
+
+// Each case runs on an empty donor table.
+const std::vector<LineCase> lineCases = {
+    // Lines without fields, silently.
+    {"", 2, LineIsBlank, {}},
+    {" \t  \t", 2, LineIsBlank, {}},
+    {"  \r", 2, LineIsBlank, {}},
+    {"   ! gifts received in 2020", 2, LineIsComment, {}},
+    {"!\tName\t12/25/2020\t10", 2, LineIsComment, {}},
+    {"\tDonor A\t12/25/2020\t10", 2, LineWithoutFields, {}},
+    {"   \t12/25/2020", 2, LineWithoutFields, {}},
+
+    // A name and nothing else.
+    {"Donations 2020", 1, LineIsError,
+     {{kError, "Name field Donations 2020 with no other fields on line: Donations 2020"}}},
+    {"Donor A\t", 2, LineIsError, {{kError, "Name field Donor A\t with no other fields on line: Donor A\t"}}},
+    {"x ! y", 2, LineIsError, {{kError, "Name field x ! y with no other fields on line: x ! y"}}},
+
+    // Column titles and second fields that are no date.
+    {"Name\tDate\tAmount", 1, LineIsIgnored,
+     {{kInfo, "Ignoring line which looks like names for the columns: Name\tDate\tAmount"}}},
+    {"Name\tDATE", 7, LineIsIgnored, {{kInfo, "Ignoring line which looks like names for the columns: Name\tDATE"}}},
+    {"Name\tWhen\tAmount", 1, LineIsIgnored, {{kInfo, "Date field on first line 'When' is probably a header"}}},
+    {"Name\tWhen\tAmount", 2, LineIsIgnored, {{kError, "Date has improper format: 'When'"}}},
+    {"City Arts Council\tGovernment \t", 2, LineIsIgnored, {{kError, "Date has improper format: 'Government '"}}},
+    {"Someone\tDONOR", 2, LineIsIgnored, {{kError, "Date has improper format: 'DONOR'"}}},
+    {"Donor A\t1/1/1850\t10", 3, LineIsIgnored,
+     {{kError, "Year '1850' is not allowed, 0-99 or greater than 1900 required"},
+      {kError, "Date has improper format: '1/1/1850'"}}},
+
+    // Empty second or third fields.
+    {"Donor A\t\t100", 2, LineEmptyField2, {{kError, "The date (second) field is blank: Donor A\t\t100"}}},
+    {"Donor A\t  \"\" \t100", 2, LineEmptyField2, {{kError, "The date (second) field is blank: Donor A\t  \"\" \t100"}}},
+    {"Donor A\t12/25/2020", 2, LineInvalidAmount, {{kError, "Value field is empty"}}},
+    {"Donor A\t12/25/2020\t", 2, LineInvalidAmount, {{kError, "Value field is empty"}}},
+    {"Donor A\t12/25/2020\r", 2, LineInvalidAmount, {{kError, "Value field is empty"}}},
+    {"Donor A\t12/25/2020\t $ \t5", 2, LineInvalidAmount, {{kError, "Value field is empty"}}},
+    {"Donor A\t12/25/2020\t$", 2, LineInvalidAmount, {{kError, "Value field is empty"}}},
+
+    // Funding lines.
+    {"Donor A\t12/25/2020\t$1,250.00", 2, LineIsFundingAmount, {}},
+    {"Donor A\t12/25/2020\t5", 2, LineIsFundingAmount, {}},
+    {"Donor A\t25-Dec-20\t10", 2, LineIsFundingAmount, {}},
+    {"Donor A\t12/25/2020\t10\tmemo: spring appeal\tmore", 2, LineIsFundingAmount, {}},
+    {"Donor A\t12/25/2020\t10\r", 2, LineIsFundingAmount, {}},
+    {"  Donor A\t  \"12/25/2020\"\t\"$10\"", 2, LineIsFundingAmount, {}},
+    {"Donor A\t1/1/2156\t10", 2, LineIsFundingAmount, {{kError, "Invalid year 2156 for donor Donor A"}}},
+
+    // Quotation marks in the name.
+    {"\"Donor A\"\t12/25/2020\t10", 2, LineIsFundingAmount,
+     {{kWarning, "Ignoring quotation marks around the name field: 'Donor A'"}}},
+    {"Donor \"A\"\t12/25/2020\t10", 2, LineIsFundingAmount,
+     {{kError, "Name field has an ignored quotation mark BUT not a quote at both ends: 'Donor A'"}}},
+    {"  \"Donor A\"\t12/25/2020\t10", 2, LineIsFundingAmount,
+     {{kError, "Name field has an ignored quotation mark BUT not a quote at both ends: 'Donor A'"}}},
+    {"\"\"\t12/25/2020\t10", 2, LineIsFundingAmount,
+     {{kError, "The Name (first) field can not be blank: \"\"\t12/25/2020\t10"},
+      {kWarning, "Ignoring quotation marks around the name field: ''"},
+      {kBug, "Donor name must not be blank in findOrCreateDonor"}}},
+
+    // Values that are no number.
+    {"Donor A\t12/25/2020\t12a", 2, LineInvalidAmount,
+     {{kError, "Character a (0x61) in value '12' is not a number on line: Donor A\t12/25/2020\t12a"},
+      {kError, "Amount '12a' contains or is followed by a non-numeric character"}}},
+    {"Donor A\t12/25/2020\t1\xE9", 2, LineInvalidAmount,
+     {{kError, "Character \xE9 (0xffffffe9) in value '1' is not a number on line: Donor A\t12/25/2020\t1\xE9"},
+      {kError, "Amount '1\xE9' contains or is followed by a non-numeric character"}}},
+    {"Donor A\t12/25/2020\t12-5", 2, LineInvalidAmount,
+     {{kError, "Amount '12-5' contains or is followed by a non-numeric character"}}},
+    {"Donor A\t12/25/2020\t.50", 2, LineIsError,
+     {{kError, "Amount '.50' is not a valid number on line 2: Donor A\t12/25/2020\t.50"}}},
+    {"Donor A\t12/25/2020\t-", 4, LineIsError,
+     {{kError, "Amount '-' is not a valid number on line 4: Donor A\t12/25/2020\t-"}}},
+    {"Donor A\t12/25/2020\t-.5", 2, LineIsError,
+     {{kError, "Amount '-.5' is not a valid number on line 2: Donor A\t12/25/2020\t-.5"}}},
+    {"Donor A\t12/25/2020\t$1234567890123456", 2, LineIsError,
+     {{kError, "Amount '1234567890123456' is not a valid number on line 2: Donor A\t12/25/2020\t$1234567890123456"}}},
+    {"Donor A\t12/25/2020\t1.1234567890123456", 2, LineIsError,
+     {{kError,
+       "Amount '1.1234567890123456' is not a valid number on line 2: Donor A\t12/25/2020\t1.1234567890123456"}}},
+    {"Donor A\t12/25/2020\t0.00", 2, LineZeroAmount,
+     {{kWarning, "An amount of exactly zero is unexpected for a source of revenue."}}},
+    {"Donor A\t12/25/2020\t-0", 2, LineZeroAmount,
+     {{kWarning, "An amount of exactly zero is unexpected for a source of revenue."}}},
+
+    // Keyword lines.
+    {"City Arts Council\tgovernment", 2, LineIsSourceType, {}},
+    {"City Arts Council\t\"NOT_UNRELATED\"", 2, LineIsSourceType, {}},
+    {"\"\"\tCharity", 2, LineIsSourceType,
+     {{kError, "The Name (first) field can not be blank: \"\"\tCharity"},
+      {kBug, "Donor name must not be blank in findOrCreateDonor"}}},
+
+    // Past the first 150 characters.
+    {"Donor A, a name that goes on and on without ever reaching a tab, as a title line might when it "
+     "describes the whole list at great length, line after line",
+     2, LineIsError, {{kError, "Expected fields not found in the first 150 characters of the input line."}}},
+};
+
+TEST_F(ClassifierTest, ClassifiesEachShapeOfLineWithItsMessages) {
+    for (const LineCase& c : lineCases) {
+        SCOPED_TRACE(testing::Message() << "line " << c.lineNumber << ": \"" << c.line << "\"");
+        form990dataReset();
+        testHooks.pieces.clear();
+        EXPECT_EQ(processLine(c.line, c.lineNumber, -1), c.expected);
+        EXPECT_EQ(seenMessages(), c.messages);
+        for (const PanelPiece& piece : testHooks.pieces) EXPECT_EQ(piece.position, -1);
+    }
+}
+
+struct AmountCase {
+    const char* value;
+    long cents;
+};
+
+const AmountCase amountCases[] = {
+    {"$1,250.00", 125000},
+    {"5", 500},
+    {"12.50", 1250},
+    {"12.5", 1205}, // the number after the point is cents as written
+    {"12.345", 1545},
+    {"1.2.3", 102}, // after a second point nothing counts
+    {"12.", 1200},
+    {"12..5", 1200},
+    {"007.05", 705},
+    {"1 234", 123400},
+    {"\"1,234\"", 123400},
+    {"-12.34", -1234},
+    {"-0.50", -50},
+    {"-5", -500},
+    {"$-5", -500},
+    {"999999999999999.999999999999999", 99999999999999900 + 999999999999999},
+    {"-999999999999999", -99999999999999900},
+    {"000000000000001", 100},
+};
+
+TEST_F(ClassifierTest, ReadsAmountsAsDollarsAndCentsAndCreditsTheYear) {
+    for (const AmountCase& c : amountCases) {
+        SCOPED_TRACE(c.value);
+        form990dataReset();
+        testHooks.pieces.clear();
+        std::string line = std::string("Donor A\t12/25/2020\t") + c.value;
+        EXPECT_EQ(processLine(line.c_str(), 2, -1), LineIsFundingAmount);
+        EXPECT_EQ(seenMessages(), std::vector<Seen>{});
+        ASSERT_EQ(numberOfDonors, 1u);
+        EXPECT_EQ(allDonors[0].totalDonations, c.cents);
+        EXPECT_EQ(allDonors[0].yearTotals[2020 - 1900], c.cents);
+    }
+}
+
+TEST_F(ClassifierTest, AddsUpTheLinesOfOneNameWhateverItsCase) {
+    EXPECT_EQ(processLine("Donor A\t12/25/2020\t$1,250.00", 1, -1), LineIsFundingAmount);
+    EXPECT_EQ(processLine("DONOR A\t25-Dec-20\t-250", 2, -1), LineIsFundingAmount);
+    EXPECT_EQ(processLine("donor a\t1 January 2021\t7", 3, -1), LineIsFundingAmount);
+    EXPECT_EQ(processLine("Donor A \t1/1/2021\t1", 4, -1), LineIsFundingAmount); // a trailing space: another name
+    ASSERT_EQ(numberOfDonors, 2u);
+    EXPECT_STREQ(allDonors[0].donorName, "Donor A");
+    EXPECT_EQ(allDonors[0].totalDonations, 100700);
+    EXPECT_EQ(allDonors[0].yearTotals[120], 100000);
+    EXPECT_EQ(allDonors[0].yearTotals[121], 700);
+    EXPECT_STREQ(allDonors[1].donorName, "Donor A ");
+}
+
+TEST_F(ClassifierTest, BindsEveryKeywordWithoutRegardToCase) {
+    const struct {
+        const char* keyword;
+        FundingSource_t kind;
+    } bindings[] = {
+        {"Government", SourceGovernment}, {"CHARITY", SourceCharity},       {"daf", SourceDAF},
+        {"DAFDONOR", SourceDAFsingleDonor}, {"Officer", SourceOfficer},     {"director", SourceDirector},
+        {"Trustee", SourceTrustee},       {"Family", SourceFamily},         {"revenue", SourceRevenue},
+        {"INVESTMENT", SourceInvestment}, {"Tax", SourceTax},               {"other_income", SourceOtherIncome},
+        {"FREE_USE", SourceFreeUse},      {"UNRELATED", SourceUnrelatedBusiness},
+        {"Not_Unrelated", SourceNotUnrelated}, {"OLD_BUSINESS", SourceOldBusiness},
+        {"admissions", SourceAdmissions}, {"SALES", SourceSales},
+    };
+    long lineNumber = 0;
+    for (const auto& b : bindings) {
+        std::string line = std::string("Name ") + b.keyword + "\t" + b.keyword + "\tignored";
+        EXPECT_EQ(processLine(line.c_str(), ++lineNumber, -1), LineIsSourceType) << line;
+        int index = findOrCreateDonor((std::string("name ") + b.keyword).c_str(), 0, -1);
+        EXPECT_EQ(allDonors[index].source, b.kind) << line;
+    }
+    EXPECT_EQ(numberOfDonors, sizeof bindings / sizeof bindings[0]);
+    EXPECT_EQ(seenMessages(), std::vector<Seen>{});
+}
+
+TEST_F(ClassifierTest, BindsANameOnceAndRefusesASecondKind) {
+    EXPECT_EQ(processLine("City Arts Council\tgovernment", 2, -1), LineIsSourceType);
+    EXPECT_EQ(processLine("CITY ARTS COUNCIL\tGovernment", 3, -1), LineIsSourceType);
+    EXPECT_EQ(seenMessages(), std::vector<Seen>{});
+    EXPECT_EQ(processLine("City Arts Council\tCharity", 4, -1), LineIsError);
+    EXPECT_EQ(seenMessages(),
+              (std::vector<Seen>{{kError, "Changing the source of funding for a name is not allowed on line 4"}}));
+    EXPECT_EQ(testHooks.pieces[0].lineNumber, 4);
+    EXPECT_EQ(allDonors[0].source, SourceGovernment);
+    EXPECT_EQ(numberOfDonors, 1u);
+}
+
+TEST_F(ClassifierTest, BindsANameThatHoldsAmountsButSaysSo) {
+    EXPECT_EQ(processLine("Pat Quill\t3/3/2021\t100", 2, -1), LineIsFundingAmount);
+    EXPECT_EQ(processLine("pat quill\tOfficer", 3, -1), LineIsSourceType);
+    EXPECT_EQ(seenMessages(),
+              (std::vector<Seen>{
+                  {kError, "Name Pat Quill can only have one funding purpose."},
+                  {kError, "    Associate the purpose keyword with a name before reading any funding lines"}}));
+    EXPECT_EQ(allDonors[0].source, SourceOfficer);
+    EXPECT_EQ(reportText(), ":3 Name Pat Quill can only have one funding purpose.\n"
+                            "? ERROR:     Associate the purpose keyword with a name before reading any funding lines\n");
+}
+
+TEST_F(ClassifierTest, ReportsLookupsAndBindingsAtTheDebuggingLevelOnly) {
+    messagesSetVerbosity(VerbosityTesting);
+    processLine("Fund One\tDAF", 1, -1);
+    processLine("Fund One\t1/2/2022\t10", 2, -1);
+    EXPECT_EQ(seenMessages(), std::vector<Seen>{});
+
+    form990dataReset();
+    messagesSetVerbosity(VerbosityDebugging);
+    processLine("Fund One\tDAF", 1, -1);
+    processLine("FUND ONE\tdaf", 2, -1);
+    processLine("fund one\t1/2/2022\t10", 3, -1);
+    EXPECT_EQ(seenMessages(), (std::vector<Seen>{{kComment, "  Create donor[0] 'Fund One'"},
+                                                 {kComment, "Fund One associated with support type DAF"},
+                                                 {kComment, "   FOUND donor[0] 'Fund One'"},
+                                                 {kComment, "Fund One associated with support type daf"},
+                                                 {kComment, "   FOUND donor[0] 'Fund One'"}}));
+}
+
+// The fields must be complete within the first 150 characters: a name,
+// keyword or date closed by the tab or line end at index 149 at the latest,
+// a value ending the line at index 149 at the latest.
+TEST_F(ClassifierTest, LooksAtTheFirst150CharactersOnly) {
+    const std::string limitError = "Expected fields not found in the first 150 characters of the input line.";
+    const struct {
+        size_t nameLength;
+        const char* rest;
+        LineProcessingType_t expected;
+        const char* message; // null: none
+    } cases[] = {
+        {138, "\tGovernment", LineIsSourceType, nullptr},     // keyword ends at 148
+        {139, "\tGovernment", LineIsError, limitError.c_str()}, // ... at 149
+        {137, "\t12/25/2020\t5", LineIsFundingAmount, nullptr}, // value ends at 149
+        {138, "\t12/25/2020\t5", LineIsError, limitError.c_str()},
+        {136, "\t12/25/2020\t5\t", LineIsFundingAmount, nullptr}, // value closed by a tab at 149
+        {137, "\t12/25/2020\t5\t", LineIsError, limitError.c_str()},
+        {137, "\t12/25/2020", LineInvalidAmount, "Value field is empty"},
+        {138, "\t12/25/2020", LineIsError, limitError.c_str()}, // date closed at 149: the value would be at 150
+        {150, "", LineIsError, nullptr},                        // a lone name ending at 149
+        {151, "", LineIsError, limitError.c_str()},
+    };
+    for (const auto& c : cases) {
+        std::string line = std::string(c.nameLength, 'n') + c.rest;
+        SCOPED_TRACE(testing::Message() << c.nameLength << " + \"" << c.rest << "\"");
+        form990dataReset();
+        testHooks.pieces.clear();
+        EXPECT_EQ(processLine(line.c_str(), 2, -1), c.expected);
+        std::vector<Seen> seen = seenMessages();
+        if (c.message) {
+            EXPECT_EQ(seen, (std::vector<Seen>{{kError, c.message}}));
+        } else if (c.nameLength == 150) {
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_EQ(seen[0].text.rfind("Name field nnn", 0), 0u);
+        } else {
+            EXPECT_EQ(seen, std::vector<Seen>{});
+        }
+    }
+}
+
+TEST_F(ClassifierTest, KeepsEachLongMessageWithinOnePiece) {
+    std::string line = "Donor A\t12/25/2020\t12a\t" + std::string(480, 'x');
+    EXPECT_EQ(processLine(line.c_str(), 2, -1), LineInvalidAmount);
+    ASSERT_EQ(testHooks.pieces.size(), 2u);
+    EXPECT_EQ(testHooks.pieces[0].text.size(), messagesBufferSize - 1);
+    EXPECT_EQ(testHooks.pieces[0].text.rfind("Character a (0x61) in value '12' is not a number on line: Donor A", 0),
+              0u);
+}
+
+TEST(LineHelpers, BlankStringsAndFieldEnds) {
+    EXPECT_TRUE(isblankstring(""));
+    EXPECT_TRUE(isblankstring(" \t "));
+    EXPECT_TRUE(isblankstring("  \n x"));
+    EXPECT_TRUE(isblankstring("\t\r x"));
+    EXPECT_FALSE(isblankstring("  x"));
+    EXPECT_FALSE(isblankstring("\x0b"));
+    EXPECT_TRUE(endOfFieldOrLine("\tx", 0));
+    EXPECT_TRUE(endOfFieldOrLine("", 0));
+    EXPECT_TRUE(endOfFieldOrLine("\r", 0));
+    EXPECT_TRUE(endOfFieldOrLine("\n", ','));
+    EXPECT_TRUE(endOfFieldOrLine(",", ','));
+    EXPECT_FALSE(endOfFieldOrLine("\t", ','));
+    EXPECT_FALSE(endOfFieldOrLine(" ", 0));
+    EXPECT_FALSE(endOfFieldOrLine(",", 0));
+}
+
+} // namespace
