@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each of them for a bounded time.
+#
+#   FUZZ_SECONDS  seconds of fuzzing per target (default 60; 0 only replays
+#                 the regressions and the seed corpus)
+#   FUZZ_TARGETS  targets to run (default: "line batch date")
+#   FUZZ_BUILD    build directory (default: build-fuzz/ at the top of the tree)
+#
+# First every input under fuzz/regressions/<target>/ is replayed, then the
+# target fuzzes from its seed corpus (made from examples/ and
+# tests/fixtures/) and the corpus it kept from earlier runs.  Any crash,
+# sanitizer report, failed check, timeout or memory blow-up ends the script
+# with a non-zero status; the input that caused it is left in
+# <build>/findings/<target>/ and belongs in fuzz/regressions/<target>/ once
+# the fault is fixed.
+set -euo pipefail
+fuzz=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$fuzz")
+build=${FUZZ_BUILD:-$root/build-fuzz}
+seconds=${FUZZ_SECONDS:-60}
+targets=${FUZZ_TARGETS:-line batch date}
+cxx=${CXX_FUZZ:-clang++}
+
+mkdir -p "$build/obj"
+cd "$build"
+
+# ---- build ----
+flags=(-std=c++17 -g -O1 -Wall -Wextra -Wformat=2 -fno-omit-frame-pointer
+       -fsanitize=address,undefined -fno-sanitize-recover=all -I"$root/core")
+headers=("$root"/core/*.h "$fuzz"/*.h)
+
+# compile SOURCE: the object file, rebuilt when the source or any header is newer.
+compile() {
+  local source=$1 object
+  object="obj/$(basename "$(dirname "$source")")_$(basename "$source" .cpp).o"
+  local stale=0
+  [ -f "$object" ] || stale=1
+  if [ "$stale" = 0 ]; then
+    for file in "$source" "${headers[@]}"; do [ "$file" -nt "$object" ] && stale=1; done
+  fi
+  if [ "$stale" = 1 ]; then
+    "$cxx" "${flags[@]}" -fsanitize=fuzzer-no-link -c "$source" -o "$object"
+  fi
+  echo "$object"
+}
+
+core_objects=()
+for source in "$root"/core/*.cpp "$fuzz/fuzz_hooks.cpp"; do core_objects+=("$(compile "$source")"); done
+for target in $targets; do
+  object=$(compile "$fuzz/fuzz_$target.cpp")
+  "$cxx" "${flags[@]}" -fsanitize=fuzzer "$object" "${core_objects[@]}" -o "fuzz_$target"
+done
+
+# ---- seed corpus ----
+inputs=()
+for dir in "$root/examples" "$root/tests/fixtures"; do
+  [ -d "$dir" ] && while IFS= read -r -d '' file; do inputs+=("$file"); done < <(find "$dir" -type f -size -64k -print0 | sort -z)
+done
+
+# The settings bytes in front of each seed, written as printf escapes.
+le8() { local v=$1 i out=""; for i in 0 1 2 3 4 5 6 7; do out+=$(printf '\\x%02x' $(((v >> (8 * i)) & 255))); done; echo "$out"; }
+
+rm -rf seeds && mkdir -p seeds/line seeds/batch seeds/date
+n=0
+for file in ${inputs[@]+"${inputs[@]}"}; do
+  n=$((n + 1))
+  # batch: level 0 with the year from the data, and level 4 with 2021.
+  { printf '\x00\x00'; printf "$(le8 0)"; cat "$file"; } >"seeds/batch/$n"
+  { printf '\x04\x02'; printf "$(le8 2021)"; cat "$file"; } >"seeds/batch/$n-2021"
+  # line: each line at its own number, batch-style (position -1) and in a
+  # viewer at the debugging level.
+  lineno=0
+  while IFS= read -r line || [ -n "$line" ]; do
+    lineno=$((lineno + 1))
+    { printf '\x00'; printf "$(le8 "$lineno")"; printf "$(le8 -1)"; printf '%s' "$line"; } >"seeds/line/$n-$lineno"
+    { printf '\x84'; printf "$(le8 "$lineno")"; printf "$(le8 0)"; printf '%s' "$line"; } >"seeds/line/$n-$lineno-w"
+    # date: the second field.
+    field=$(printf '%s' "$line" | cut -s -f2)
+    [ -n "$field" ] && { printf '/'; printf '%s' "$field"; } >"seeds/date/$n-$lineno"
+    [ "$lineno" -lt 200 ] || break
+  done <"$file"
+done
+# Every seed list in one run, as several files.
+if [ "$n" -gt 1 ]; then
+  { printf '\x02\x01'; printf "$(le8 131)"
+    first=1
+    for file in "${inputs[@]}"; do
+      [ "$first" = 1 ] || printf '\n====FILE====\n'
+      first=0
+      cat "$file"
+    done; } >seeds/batch/all
+fi
+m=0
+while IFS= read -r date; do
+  m=$((m + 1))
+  { printf '/'; printf '%s' "$date"; } >"seeds/date/list-$m"
+done <"$fuzz/seeds/dates.txt"
+
+# ---- replay and fuzz ----
+declare -A max_len=([line]=4096 [batch]=16384 [date]=128)
+for target in $targets; do
+  mkdir -p "corpus/$target" "findings/$target"
+  options=(-timeout=20 -rss_limit_mb=2048 -max_len="${max_len[$target]:-4096}"
+           -artifact_prefix="findings/$target/" -print_final_stats=1)
+  [ "$target" = date ] || options+=(-dict="$fuzz/quindle.dict")
+  regressions=("$fuzz/regressions/$target"/*)
+  if [ -e "${regressions[0]}" ]; then
+    echo "== fuzz_$target: replaying ${#regressions[@]} regression input(s)"
+    "./fuzz_$target" "${options[@]}" "${regressions[@]}" >"findings/$target/replay.log" 2>&1 ||
+      { tail -n 40 "findings/$target/replay.log"; echo "fuzz_$target: a regression input fails again"; exit 1; }
+  fi
+  if [ "$seconds" = 0 ]; then
+    echo "== fuzz_$target: running the seed corpus once"
+    "./fuzz_$target" "${options[@]}" -runs=0 "corpus/$target" "seeds/$target" >"findings/$target/fuzz.log" 2>&1 ||
+      { tail -n 60 "findings/$target/fuzz.log"; echo "fuzz_$target: FINDING (see $build/findings/$target/)"; exit 1; }
+  else
+    echo "== fuzz_$target: fuzzing for $seconds s"
+    "./fuzz_$target" "${options[@]}" -max_total_time="$seconds" "corpus/$target" "seeds/$target" \
+      >"findings/$target/fuzz.log" 2>&1 ||
+      { tail -n 60 "findings/$target/fuzz.log"; echo "fuzz_$target: FINDING (see $build/findings/$target/)"; exit 1; }
+  fi
+  grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|#[0-9]+ +DONE)' "findings/$target/fuzz.log" || true
+  grep -E '^#[0-9]+' "findings/$target/fuzz.log" | tail -n 1 || true
+done
+echo "fuzzing: no finding"
