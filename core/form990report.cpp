@@ -1,0 +1,768 @@
+// The analysis half of the form990data module: from the donor table to the
+// report.
+//
+// Exports analyzeData, which computes the yearly totals and the five-year
+// window ending with the final Form 990 year and writes the report section by
+// section (donations by year, excluded givers, Schedule A Part II and Part
+// III, donors, contribution summary, support by funding source, closing
+// counts); qdlopenReportFile and qdlcloseReportFile, which give the message
+// channel its report file; form990setFinalYear and form990getFinalYear; and
+// form990dataReset.  Every figure is a count of cents in a long; years are
+// four-digit calendar years, and the per-year tables are indexed by
+// year - 1900 (1900 to 2155).  A final year outside 1905 to 2155 is refused
+// by the calculation and never used as an index.
+#include <cstdio>
+#include <cstring>
+
+#include "form990data.h"
+#include "form990data_internal.h"
+#include "host_hooks.h"
+#include "messages.h"
+
+namespace {
+
+constexpr long firstTableYear = 1900;
+constexpr long lastTableYear = firstTableYear + yearsInTable - 1; // 2155
+constexpr int windowYears = 5;
+
+// The Schedule A figures of one year of the window.
+struct IncomeTypes_t {
+    int year; // calendar year - 1900
+    long gifts;
+    long admissionsEtc;
+    long notUnrelated;
+    long taxRevenue;
+    long governmentFreeUse;
+    long partIIline4;
+    long partIIline7;
+    long partIIIline6;
+    long disqualifiedPeople;
+    long excessOnePercent;
+    long partIIIline7c;
+    long partIIIline9;
+    long investmentEarnings;
+    long unrelatedBusiness;
+    long partIIIline10c;
+    long oldBusiness;
+    long otherIncome;
+    long partIIIline13;
+    long onePercentLimit;
+};
+
+using Field = long IncomeTypes_t::*;
+
+// How a name's five-year sum meets the two-percent limit of Part II line 5.
+enum TwoPercentTest {
+    NotLimited,   // never limited
+    LimitedAlone, // limited as one person
+    LimitedGroup, // limited as one person, with a warning that it is a group
+};
+
+// Where the amounts of each kind of funding source land on Schedule A.
+struct KindRule {
+    Field credit;            // window field credited with the name's amount
+    bool disqualified;       // also in Part III line 7a; an excluded giver
+    bool officer;            // counted among directors, officers and trustees
+    bool onePercentTest;     // receipts tested against the line 7b limit
+    TwoPercentTest twoPercent;
+};
+
+const KindRule kindRules[SourceCount] = {
+    {&IncomeTypes_t::gifts, false, false, false, LimitedAlone},              // SourceDonor
+    {&IncomeTypes_t::gifts, false, false, false, NotLimited},                // SourceGovernment
+    {&IncomeTypes_t::gifts, false, false, false, NotLimited},                // SourceCharity
+    {&IncomeTypes_t::gifts, false, false, false, LimitedGroup},              // SourceDAF
+    {&IncomeTypes_t::gifts, false, false, false, LimitedAlone},              // SourceDAFsingleDonor
+    {&IncomeTypes_t::gifts, true, true, false, LimitedAlone},                // SourceOfficer
+    {&IncomeTypes_t::gifts, true, true, false, LimitedAlone},                // SourceDirector
+    {&IncomeTypes_t::gifts, true, true, false, LimitedAlone},                // SourceTrustee
+    {&IncomeTypes_t::taxRevenue, false, false, false, NotLimited},           // SourceTax
+    {&IncomeTypes_t::governmentFreeUse, false, false, false, NotLimited},    // SourceFreeUse
+    {&IncomeTypes_t::unrelatedBusiness, false, false, false, NotLimited},    // SourceUnrelatedBusiness
+    {&IncomeTypes_t::notUnrelated, false, false, true, NotLimited},          // SourceNotUnrelated
+    {&IncomeTypes_t::oldBusiness, false, false, false, NotLimited},          // SourceOldBusiness
+    {&IncomeTypes_t::otherIncome, false, false, false, NotLimited},          // SourceOtherIncome
+    {&IncomeTypes_t::admissionsEtc, false, false, true, NotLimited},         // SourceAdmissions
+    {&IncomeTypes_t::admissionsEtc, false, false, true, NotLimited},         // SourceSales
+    {&IncomeTypes_t::gifts, true, false, false, LimitedAlone},               // SourceFamily
+    {&IncomeTypes_t::admissionsEtc, false, false, true, NotLimited},         // SourceRevenue
+    {&IncomeTypes_t::investmentEarnings, false, false, false, NotLimited},   // SourceInvestment
+};
+
+// Report file and final year.
+FILE* pReportFile = nullptr;
+long final990year = -1;
+bool finalYearDefaulted = false; // final990year was taken from the data, not chosen
+
+// Totals of one analysis; computeTotals clears and recomputes them.
+IncomeTypes_t support5yr[windowYears];
+long totalBySource[SourceCount];
+long allDonationsByYear[yearsInTable];
+long contributionsToDate[yearsInTable];
+long allDonationsEver = 0;
+int numberOfficers = 0;
+long allOfficerDonations = 0;
+long firstDonationYear = -1;
+long totalYearsOfDonations = 0;
+
+const KindRule& ruleOf(const DonorData_t& donor) { return kindRules[donor.source]; }
+
+// Records in use: the walk stops at the first empty name.
+int namesInUse() {
+    int count = 0;
+    while (count < donorTableSize && allDonors[count].donorName[0] != '\0') ++count;
+    return count;
+}
+
+int calendarYear(int yearIndex) { return static_cast<int>(firstTableYear) + yearIndex; }
+
+// Ends a message with one text piece.
+void finishMessage(const char* pText) {
+    messagesContinuationText(pText);
+    messagesEOL();
+}
+
+// The calculation stops: an error line and the note that Schedule A cannot
+// be printed, on a line of its own.
+void refuseCalculation(const char* pText) {
+    messagesStartCalculationError();
+    finishMessage(pText);
+    finishMessage("    Can not print 990 information");
+}
+
+void clearTotals() {
+    std::memset(support5yr, 0, sizeof support5yr);
+    std::memset(totalBySource, 0, sizeof totalBySource);
+    std::memset(allDonationsByYear, 0, sizeof allDonationsByYear);
+    std::memset(contributionsToDate, 0, sizeof contributionsToDate);
+    allDonationsEver = 0;
+    numberOfficers = 0;
+    allOfficerDonations = 0;
+    firstDonationYear = -1;
+    totalYearsOfDonations = 0;
+    for (DonorData_t& donor : allDonors) donor.fiveYearSum = 0;
+}
+
+// final - first + 1, held within +-2^40 so that no final year a caller can
+// store overflows it; only its comparison with 5 is ever used.
+long yearsOfDonations(long finalYear, long firstYear) {
+    constexpr long bound = 1L << 40;
+    if (finalYear > bound) finalYear = bound;
+    if (finalYear < -bound) finalYear = -bound;
+    return finalYear - firstYear + 1;
+}
+
+// Credits one year of the window with every name's amounts, derives the
+// total lines and applies the one-percent test of line 7b.
+void computeWindowYear(IncomeTypes_t& support, int yearIndex, int names) {
+    support.year = yearIndex;
+    for (int n = 0; n < names; ++n) {
+        const DonorData_t& donor = allDonors[n];
+        const KindRule& rule = ruleOf(donor);
+        support.*rule.credit += donor.yearTotals[yearIndex];
+        if (rule.disqualified) support.disqualifiedPeople += donor.yearTotals[yearIndex];
+    }
+    support.partIIline4 = support.gifts + support.taxRevenue + support.governmentFreeUse;
+    support.partIIline7 = support.partIIline4;
+    support.partIIIline6 = support.gifts + support.admissionsEtc + support.notUnrelated + support.taxRevenue +
+                           support.governmentFreeUse;
+    support.partIIIline9 = support.partIIIline6;
+    support.partIIIline7c = support.disqualifiedPeople;
+    support.partIIIline10c = support.investmentEarnings + support.unrelatedBusiness;
+    support.partIIIline13 = support.partIIIline9 + support.partIIIline10c + support.oldBusiness + support.otherIncome;
+    constexpr long smallestOnePercentLimit = 500000; // $5,000.00
+    support.onePercentLimit = support.partIIIline13 / 100;
+    if (support.onePercentLimit < smallestOnePercentLimit) support.onePercentLimit = smallestOnePercentLimit;
+
+    support.excessOnePercent = 0;
+    for (int n = 0; n < names; ++n) {
+        const DonorData_t& donor = allDonors[n];
+        long received = donor.yearTotals[yearIndex];
+        if (ruleOf(donor).onePercentTest && received > support.onePercentLimit)
+            support.excessOnePercent += received - support.onePercentLimit;
+    }
+    support.partIIIline7c += support.excessOnePercent;
+}
+
+// Turns the donor table into every total of the report, from scratch: the
+// same table and final year always give the same figures.  Reports the year
+// chosen, and refuses (as a calculation error) a final year whose window
+// does not lie within the table of years.
+void computeTotals() {
+    clearTotals();
+    if (finalYearDefaulted) final990year = -1;
+    int names = namesInUse();
+
+    for (int n = 0; n < names; ++n) {
+        const DonorData_t& donor = allDonors[n];
+        bool officer = ruleOf(donor).officer;
+        totalBySource[donor.source] += donor.totalDonations;
+        if (officer) ++numberOfficers;
+        for (int y = 0; y < yearsInTable; ++y) {
+            if (donor.yearTotals[y] == 0) continue;
+            allDonationsByYear[y] += donor.yearTotals[y];
+            if (officer) allOfficerDonations += donor.yearTotals[y];
+        }
+    }
+    for (int y = 0; y < yearsInTable; ++y) {
+        if (allDonationsByYear[y] == 0) continue;
+        allDonationsEver += allDonationsByYear[y];
+        contributionsToDate[y] = allDonationsEver;
+    }
+    messagesSendToReport("!\n");
+
+    int latestYearIndex = 0;
+    for (int y = 0; y < yearsInTable; ++y) {
+        if (allDonationsByYear[y] == 0) continue;
+        if (firstDonationYear == -1) {
+            firstDonationYear = calendarYear(y);
+            if (messagesVerbosity > VerbosityTesting) {
+                messagesStartComment();
+                finishMessage(messagesFormat("First year of any donations %ld", firstDonationYear));
+            }
+        }
+        latestYearIndex = y;
+    }
+    if (final990year == -1) {
+        final990year = calendarYear(latestYearIndex);
+        finalYearDefaulted = true;
+        messagesStartComment();
+        finishMessage(messagesFormat("Using the most recent year %ld for form 990", final990year));
+    }
+    messagesStartComment();
+    finishMessage(messagesFormat("Form 990 report is for year %ld", final990year));
+
+    if (firstDonationYear == -1) {
+        messagesStartComment();
+        finishMessage("No donations at all");
+        return;
+    }
+    totalYearsOfDonations = yearsOfDonations(final990year, firstDonationYear);
+    if (final990year <= firstTableYear + windowYears - 1) {
+        refuseCalculation(messagesFormat("Donations must start in a year after %d",
+                                         static_cast<int>(firstTableYear + windowYears)));
+        return;
+    }
+    if (final990year > lastTableYear) {
+        refuseCalculation(messagesFormat("%ld is too large for table of years", final990year));
+        return;
+    }
+    if (messagesVerbosity > VerbosityAllData) {
+        messagesStartComment();
+        finishMessage(messagesFormat("  First year of donations %ld", firstDonationYear));
+        messagesStartComment();
+        finishMessage(messagesFormat("  Most recent year for form 990 %ld", final990year));
+        messagesStartComment();
+        finishMessage(messagesFormat("  Oldest year used of the 5 year period %ld", final990year - (windowYears - 1)));
+        messagesStartComment();
+        messagesEOL();
+    }
+
+    int finalIndex = static_cast<int>(final990year - firstTableYear);
+    for (int n = 0; n < names; ++n)
+        for (int i = 0; i < windowYears; ++i) allDonors[n].fiveYearSum += allDonors[n].yearTotals[finalIndex - i];
+    for (int i = 0; i < windowYears; ++i) computeWindowYear(support5yr[i], finalIndex - i, names);
+}
+
+// ---------------------------------------------------------------------------
+// Schedule A
+
+// When a Schedule A line is printed.
+enum ShowRule {
+    ShowAlways,
+    ShowNonZero,
+    ShowPositive,
+};
+
+bool shown(ShowRule rule, long amount) {
+    switch (rule) {
+    case ShowAlways: return true;
+    case ShowNonZero: return amount != 0;
+    case ShowPositive: return amount > 0;
+    }
+    return false;
+}
+
+// A per-year line: its label up to the column letter, the window field it
+// prints, when it is printed and what follows the amount.
+struct YearLine {
+    const char* label;
+    Field field;
+    ShowRule show;
+    const char* ending;
+};
+
+// A column (f) line: the label up to the amount, when it is printed and what
+// follows the amount.
+struct SumLine {
+    const char* label;
+    ShowRule show;
+    const char* ending;
+};
+
+char columnLetter(int i) { return static_cast<char>('e' - i); }
+
+// Prints one per-year line for window year i (column letter, then
+// afterLetter) and adds its amount to sum.
+void printYearLine(const YearLine& line, int i, const char* afterLetter, long& sum) {
+    long amount = support5yr[i].*line.field;
+    if (!shown(line.show, amount)) return;
+    messagesSendToReport(messagesFormat("%s%c%s", line.label, columnLetter(i), afterLetter));
+    messagesSendToReport(messagesFormat("%s%s", moneyToString(amount, 12), line.ending));
+    sum += amount;
+}
+
+void printYearHeading(int i) { messagesSendToReport(messagesFormat("!       %d\n", calendarYear(support5yr[i].year))); }
+
+void printSumLines(const SumLine* lines, const long* sums, int count) {
+    for (int k = 0; k < count; ++k)
+        if (shown(lines[k].show, sums[k]))
+            messagesSendToReport(messagesFormat("%s%s%s", lines[k].label, moneyToString(sums[k], 12), lines[k].ending));
+}
+
+void printColumnFHeading() {
+    messagesSendToReport("!\n");
+    messagesSendToReport("!   COLUMN F contains sums for all 5 years\n");
+}
+
+// The first-five-years box of a Schedule A part.
+void printFirstFiveYears(const char* boxLine, const char* partName) {
+    if (totalYearsOfDonations > 5) return;
+    messagesSendToReport(boxLine);
+    messagesSendToReport(messagesFormat("!         The remainder of %s is for reference only.\n", partName));
+    messagesSendToReport("!         The organization is less than 6 years old\n");
+}
+
+template <class T, size_t N> constexpr int countOf(const T (&)[N]) { return static_cast<int>(N); }
+
+// Part II lines printed in each year block, then the income lines printed
+// year by year after the blocks.
+const YearLine partIIyearLines[] = {
+    {"!            Part II line 1 column ", &IncomeTypes_t::gifts, ShowNonZero, "\n"},
+    {"!            Part II line 2 column ", &IncomeTypes_t::taxRevenue, ShowNonZero, "\n"},
+    {"!            Part II line 3 column ", &IncomeTypes_t::governmentFreeUse, ShowNonZero, "\n"},
+    {"!            Part II line 4 column ", &IncomeTypes_t::partIIline4, ShowAlways, "\n"},
+    {"!            Part II line 7 column ", &IncomeTypes_t::partIIline7, ShowNonZero, " (from line 4)\n"},
+};
+const YearLine partIIincomeLines[] = {
+    {"!            Part II line 8 column ", &IncomeTypes_t::investmentEarnings, ShowNonZero, "\n"},
+    {"!            Part II line 9 column ", &IncomeTypes_t::unrelatedBusiness, ShowNonZero, "\n"},
+    {"!            Part II line 10 column ", &IncomeTypes_t::otherIncome, ShowNonZero, "\n"},
+};
+const SumLine partIIsumLines[] = {
+    {"!       Part II line  1 column f ", ShowAlways, "\n"},
+    {"!       Part II line  2 column f ", ShowNonZero, "\n"},
+    {"!       Part II line  3 column f ", ShowNonZero, "\n"},
+    {"!       Part II line  4 column f ", ShowAlways, "\n"},
+    {"!       Part II line  5 column f ", ShowNonZero, " (exceeds 2 percent)\n"},
+    {"!       Part II line  6 column f ", ShowAlways, " (public support)\n"},
+    {"!       Part II line  7 column f ", ShowAlways, " (from line 4)\n"},
+    {"!            Part II line  8 column f ", ShowNonZero, "\n"},
+    {"!            Part II line  9 column f ", ShowNonZero, "\n"},
+    {"!            Part II line 10 column f ", ShowNonZero, "\n"},
+    {"!       Part II line 11 column f ", ShowAlways, " (total support)\n"},
+};
+
+// Line 5: the sum of every name's excess over two percent of total support
+// in its five-year sum.  A donor-advised fund group over the limit is
+// warned about, since the limit should apply to each advisor alone.
+long twoPercentExcess(long totalSupport) {
+    long twoPercentThreshold = totalSupport / 50;
+    if (messagesVerbosity >= VerbosityExplaination) {
+        messagesSendToReport("!\n");
+        messagesSendToReport("!   TWO PERCENT LIMIT calculation \n");
+        messagesSendToReport(
+            messagesFormat("!     %s is two percent of all donations\n", moneyToString(twoPercentThreshold, 0)));
+    }
+    long overTwoPercentDonations = 0;
+    int names = namesInUse();
+    for (int n = 0; n < names; ++n) {
+        const DonorData_t& donor = allDonors[n];
+        TwoPercentTest test = ruleOf(donor).twoPercent;
+        if (test == NotLimited || donor.fiveYearSum <= twoPercentThreshold) continue;
+        long excess = donor.fiveYearSum - twoPercentThreshold;
+        overTwoPercentDonations += excess;
+        if (test == LimitedGroup) {
+            messagesStartWarning(0, -1);
+            finishMessage(messagesFormat("!         DAF donor group [%d] %s exceeded the two percent limit.", n,
+                                         donor.donorName));
+            finishMessage("!             This may not be correct, it should only occur if one doner in the group");
+            finishMessage("!             exceeded the limit not the whole group. Make that advisor a unique group.");
+        }
+        if (messagesVerbosity >= VerbosityAllData) {
+            messagesSendToReport(messagesFormat("!         Donor[%d] %s has total donations %s\n", n, donor.donorName,
+                                                moneyToString(donor.fiveYearSum, 0)));
+            messagesSendToReport(
+                messagesFormat("!         %s of which exceeds the 5 year two percent limit\n", moneyToString(excess, 12)));
+        }
+    }
+    return overTwoPercentDonations;
+}
+
+// Schedule A Part II, the public support test of 170(b)(1)(A)(vi).
+void printPartII() {
+    constexpr int yearLines = countOf(partIIyearLines);
+    constexpr int incomeLines = countOf(partIIincomeLines);
+    long yearSums[yearLines] = {};
+    long incomeSums[incomeLines] = {};
+    for (int i = 0; i < windowYears; ++i) {
+        printYearHeading(i);
+        for (int k = 0; k < yearLines; ++k) printYearLine(partIIyearLines[k], i, " ", yearSums[k]);
+    }
+    for (int k = 0; k < incomeLines; ++k)
+        for (int i = 0; i < windowYears; ++i) printYearLine(partIIincomeLines[k], i, " ", incomeSums[k]);
+
+    long line4columnF = yearSums[3];
+    long line7columnF = line4columnF;
+    long line11columnF = line7columnF + incomeSums[0] + incomeSums[1] + incomeSums[2];
+    long line5columnF = twoPercentExcess(line11columnF);
+    long line6columnF = line4columnF - line5columnF;
+
+    printColumnFHeading();
+    const long sums[] = {yearSums[0],   yearSums[1],   yearSums[2],   line4columnF,
+                         line5columnF,  line6columnF,  line7columnF,  incomeSums[0],
+                         incomeSums[1], incomeSums[2], line11columnF};
+    static_assert(countOf(sums) == countOf(partIIsumLines), "one sum per line");
+    printSumLines(partIIsumLines, sums, countOf(partIIsumLines));
+
+    printFirstFiveYears("!       Part II line 13            check the box (first 5 years)\n", "Part II");
+    messagesSendToReport(messagesFormat("!       Part II line 14            %s (public support percentage)\n",
+                                        percentToString(line6columnF, line11columnF, 8)));
+    if (percentIsGreater(333, line6columnF, line11columnF)) {
+        messagesSendToReport(messagesFormat("!       Part II line 16a support         OK (check the box)\n"));
+    } else {
+        messagesSendToReport(messagesFormat("!       Part II line 16a (33.3%% support) FAILED (do not check the box)\n"));
+        if (percentIsGreater(100, line6columnF, line11columnF))
+            messagesSendToReport(messagesFormat("!       Part II line 17a (10%% support) OK (check the box)\n"));
+        else
+            messagesSendToReport(
+                messagesFormat("!       Part II line 17a (10%% support) FAILED (do not check the box)\n"));
+    }
+    messagesSendToReport("!\n");
+    messagesSendToReport("!\n");
+}
+
+// Part III lines of each year block; the column (f) sums follow the same
+// order, with line 8 (public support) after line 7c.
+const YearLine partIIIyearLines[] = {
+    {"!           Part III line  1 column ", &IncomeTypes_t::gifts, ShowAlways, "\n"},
+    {"!           Part III line  2 column ", &IncomeTypes_t::admissionsEtc, ShowNonZero, "\n"},
+    {"!           Part III line  3 column ", &IncomeTypes_t::notUnrelated, ShowNonZero, "\n"},
+    {"!           Part III line  4 column ", &IncomeTypes_t::taxRevenue, ShowNonZero, "\n"},
+    {"!           Part III line  5 column ", &IncomeTypes_t::governmentFreeUse, ShowNonZero, "\n"},
+    {"!           Part III line  6 column ", &IncomeTypes_t::partIIIline6, ShowNonZero, "\n"},
+    {"!           Part III line 7a column ", &IncomeTypes_t::disqualifiedPeople, ShowNonZero, "\n"},
+    {"!           Part III line 7b column ", &IncomeTypes_t::excessOnePercent, ShowNonZero, "\n"},
+    {"!           Part III line 7c column ", &IncomeTypes_t::partIIIline7c, ShowNonZero, "\n"},
+    {"!           Part III line  9 column ", &IncomeTypes_t::partIIIline9, ShowNonZero, " (copy of line 6)\n"},
+    {"!           Part III line 10a column ", &IncomeTypes_t::investmentEarnings, ShowNonZero, "\n"},
+    {"!           Part III line 10b column ", &IncomeTypes_t::unrelatedBusiness, ShowNonZero, "\n"},
+    {"!           Part III line 10c column ", &IncomeTypes_t::partIIIline10c, ShowNonZero, "\n"},
+    {"!           Part III line 11 column ", &IncomeTypes_t::oldBusiness, ShowNonZero, "\n"},
+    {"!           Part III line 12 column ", &IncomeTypes_t::otherIncome, ShowNonZero, "\n"},
+    {"!           Part III line 13 column ", &IncomeTypes_t::partIIIline13, ShowNonZero, "\n"},
+};
+constexpr int partIIIline7cRow = 8;
+constexpr int partIIIline6Row = 5;
+const SumLine partIIIsumLines[] = {
+    {"!       Part III line  1 column f ", ShowAlways, " (Gifts, Grants etc.)\n"},
+    {"!       Part III line  2 column f ", ShowNonZero, " (Admissions and Sales)\n"},
+    {"!       Part III line  3 column f ", ShowNonZero, " (Related Business)\n"},
+    {"!       Part III line  4 column f ", ShowNonZero, " (Tax revenues)\n"},
+    {"!       Part III line  5 column f ", ShowNonZero, " (Government Services)\n"},
+    {"!       Part III line  6 column f ", ShowNonZero, " (Total Support)\n"},
+    {"!       Part III line 7a column f ", ShowNonZero, " (Officer disqualified)\n"},
+    {"!       Part III line 7b column f ", ShowNonZero, " (large non-donation)\n"},
+    {"!       Part III line 7c column f ", ShowNonZero, " (not public sum 7a+7b)\n"},
+    {"!       Part III line  8 column f ", ShowAlways, " (public support)\n"},
+    {"!       Part III line  9 column f ", ShowPositive, " (copy line 6)\n"},
+    {"!       Part III line 10a column f ", ShowPositive, " (Investment income)\n"},
+    {"!       Part III line 10b column f ", ShowPositive, " (Unrelated Income)\n"},
+    {"!       Part III line 10c column f ", ShowPositive, " (sum 10a + 10b)\n"},
+    {"!       Part III line  11 column f ", ShowPositive, "\n"},
+    {"!       Part III line  12 column f ", ShowPositive, " (other income)\n"},
+    {"!       Part III line 13 column f ", ShowPositive, " (total support)\n"},
+};
+static_assert(countOf(partIIIsumLines) == countOf(partIIIyearLines) + 1,
+              "line 8 is the one column (f) line without a year line");
+
+// Schedule A Part III, the support test of 509(a)(2).
+void printPartIII() {
+    messagesSendToReport("! FORM 990 INFORMATION Part III 509(a)(2)\n");
+    constexpr int yearLines = countOf(partIIIyearLines);
+    long yearSums[yearLines] = {};
+    for (int i = 0; i < windowYears; ++i) {
+        printYearHeading(i);
+        for (int k = 0; k < yearLines; ++k) printYearLine(partIIIyearLines[k], i, "", yearSums[k]);
+    }
+    long line8 = yearSums[partIIIline6Row] - yearSums[partIIIline7cRow];
+    long line13columnF = yearSums[yearLines - 1];
+
+    printColumnFHeading();
+    long sums[yearLines + 1];
+    for (int k = 0, s = 0; k < yearLines; ++k) {
+        sums[s++] = yearSums[k];
+        if (k == partIIIline7cRow) sums[s++] = line8;
+    }
+    printSumLines(partIIIsumLines, sums, countOf(partIIIsumLines));
+
+    printFirstFiveYears("!       Part III line 14             check the box (first 5 years)\n", "Part III");
+    messagesSendToReport(messagesFormat("!       Part III line 15 column f %s (public support percentage)\n",
+                                        percentToString(line8, line13columnF, 12)));
+    if (percentIsGreater(333, line8, line13columnF))
+        messagesSendToReport(messagesFormat("!       Part III line 19a 33%% support        OK (check the box)\n"));
+    else
+        messagesSendToReport("!       Part III line 19a support       FAILED (do not check the box)\n");
+}
+
+// Schedule A Part II and Part III; only the heading and a note when there
+// are no donations at all.
+void printForm990info() {
+    messagesSendToReport("! FORM 990 INFORMATION Part II 509(a)(1)\n");
+    if (firstDonationYear == -1) {
+        messagesSendToReport("!   no donations at all\n");
+        return;
+    }
+    printPartII();
+    printPartIII();
+}
+
+// ---------------------------------------------------------------------------
+// Listings
+
+// The years with donations in a name's record: year, share of that year's
+// total, amount; yearLead is the text before the year.
+void printYearsOfName(const DonorData_t& donor, const char* yearLead) {
+    for (int y = 0; y < yearsInTable; ++y) {
+        if (donor.yearTotals[y] == 0) continue;
+        messagesSendToReport(messagesFormat("%s%d %s ", yearLead, calendarYear(y),
+                                            percentToString(donor.yearTotals[y], allDonationsByYear[y], 8)));
+        messagesSendToReport(messagesFormat("%s\n", moneyToString(donor.yearTotals[y], 12)));
+    }
+}
+
+// Donations by calendar year, with a note on the first three years, whose
+// size matters for the first years of a new organization.
+void printYears() {
+    messagesSendToReport("! Donations by year\n");
+    messagesSendToReport("!           Percent of all years\n");
+    messagesSendToReport("!            !        Total for year\n");
+    messagesSendToReport("!            !         !          Total Ever\n");
+    messagesSendToReport("!            !         !           !\n");
+    constexpr long earlyYearLimit = 5000000; // $50,000.00
+    int firstYearIndex = -1;
+    for (int y = 0; y < yearsInTable; ++y) {
+        long total = allDonationsByYear[y];
+        if (total == 0) continue;
+        if (firstYearIndex == -1) firstYearIndex = y;
+        messagesSendToReport(messagesFormat("!   %d", calendarYear(y)));
+        messagesSendToReport(messagesFormat("%s", percentToString(total, allDonationsEver, 10)));
+        messagesSendToReport(messagesFormat("%s", moneyToString(total, 12)));
+        messagesSendToReport(messagesFormat("%s", moneyToString(allDonationsEver, 12)));
+        if (y <= firstYearIndex + 2) {
+            if (total > earlyYearLimit)
+                messagesSendToReport(
+                    messagesFormat("  early year exceeds $50K by %s", moneyToString(total - earlyYearLimit, 12)));
+            else
+                messagesSendToReport("  early year below $50K");
+        }
+        messagesSendToReport("\n");
+    }
+    messagesSendToReport("!\n");
+    messagesSendToReport(messagesFormat("! Total of all years %s\n", moneyToString(allDonationsEver, 0)));
+}
+
+// Officers, directors, trustees and family, with their gifts by year.
+void excludedGivers() {
+    checkDonorTable("excludedGivers");
+    if (messagesVerbosity < VerbosityAllData) return;
+    messagesSendToReport("! Excluded givers: OFFICERS, DIRECTORS, TRUSTEES and FAMILY\n");
+    long excludedTotal = 0;
+    int names = namesInUse();
+    for (int n = 0; n < names; ++n) {
+        const DonorData_t& donor = allDonors[n];
+        if (!ruleOf(donor).disqualified || donor.totalDonations == 0) continue;
+        excludedTotal += donor.totalDonations;
+        messagesSendToReport(
+            messagesFormat("!    Donor[%d] '%s' type %s ", n, donor.donorName, sourceToString(donor.source)));
+        messagesSendToReport(
+            messagesFormat("gave a total of %s ", percentToString(donor.totalDonations, allDonationsEver, 0)));
+        messagesSendToReport(messagesFormat("%s\n", moneyToString(donor.totalDonations, 12)));
+        printYearsOfName(donor, "!      ");
+    }
+    messagesSendToReport(messagesFormat("!  All officers gave: %s\n", moneyToString(excludedTotal, 0)));
+}
+
+// Every name with its share of all donations; at level 1 only the names
+// bound to a kind of funding source, at level 2 and above every name with
+// its years.
+void printDonors() {
+    if (messagesVerbosity < VerbosityExplaination) return;
+    messagesSendToReport("! DONORS\n");
+    bool allNames = messagesVerbosity >= VerbosityAllData;
+    int names = namesInUse();
+    for (int n = 0; n < names; ++n) {
+        const DonorData_t& donor = allDonors[n];
+        if (allNames || donor.source != SourceDonor) {
+            messagesSendToReport(messagesFormat("!   Donor[%d] %s donated %s which was ", n, donor.donorName,
+                                                moneyToString(donor.totalDonations, 0)));
+            messagesSendToReport(
+                messagesFormat("%s of total donations", percentToString(donor.totalDonations, allDonationsEver, 0)));
+            if (donor.source != SourceDonor)
+                messagesSendToReport(messagesFormat(" type of source %s", sourceToString(donor.source)));
+            messagesSendToReport("\n");
+        }
+        if (allNames) printYearsOfName(donor, "!     ");
+    }
+}
+
+// The five window years from the final year back: the year's donations,
+// the sum of it and the four years before, and the running total.
+void printContributionSummary() {
+    messagesSendToReport("! CONTRIBUTION SUMMARY\n");
+    messagesSendToReport("!\n");
+    messagesSendToReport("! Year     this year        last 5 years          Sum of only the form 990 years\n");
+    if (final990year > lastTableYear) {
+        messagesStartError(0, -1);
+        finishMessage(messagesFormat("%ld is too large for table of years", final990year));
+        return;
+    }
+    if (final990year >= firstTableYear) {
+        int finalIndex = static_cast<int>(final990year - firstTableYear);
+        for (int y = finalIndex; y > finalIndex - windowYears && y >= 0; --y) {
+            messagesSendToReport(messagesFormat("! %ld  ", static_cast<long>(calendarYear(y))));
+            messagesSendToReport(messagesFormat("%s      ", moneyToString(allDonationsByYear[y], 12)));
+            long lastFiveYears = 0;
+            for (int back = y; back > y - windowYears && back > 0; --back) lastFiveYears += allDonationsByYear[back];
+            messagesSendToReport(messagesFormat("  %s        ", moneyToString(lastFiveYears, 12)));
+            messagesSendToReport(messagesFormat("%s\n", moneyToString(contributionsToDate[y], 12)));
+        }
+    }
+    messagesSendToReport("!\n");
+}
+
+// Totals by kind of funding source, the directors, officers and trustees,
+// and (for testing) every name's five-year sum.
+void printSources() {
+    messagesSendToReport("! Support by Funding Source\n");
+    for (unsigned kind = SourceFirst; kind < SourceCount; ++kind) {
+        if (totalBySource[kind] == 0) continue;
+        messagesSendToReport(messagesFormat("!    %s ", percentToString(totalBySource[kind], allDonationsEver, 0)));
+        messagesSendToReport(messagesFormat("%s from source %s\n", moneyToString(totalBySource[kind], 0),
+                                            sourceToString(static_cast<FundingSource_t>(kind))));
+    }
+    messagesSendToReport("!\n");
+    int names = namesInUse();
+    if (messagesVerbosity >= VerbosityExplaination) {
+        messagesSendToReport("! Directors, Officers or Trustees\n");
+        for (int n = 0; n < names; ++n) {
+            const DonorData_t& donor = allDonors[n];
+            if (!ruleOf(donor).officer) continue;
+            messagesSendToReport(messagesFormat("!    %s is a %s and gave or provided ", donor.donorName,
+                                                sourceToString(donor.source)));
+            messagesSendToReport(messagesFormat("%s ", percentToString(donor.totalDonations, allDonationsEver, 0)));
+            messagesSendToReport(messagesFormat("%s over all years\n", moneyToString(donor.totalDonations, 0)));
+        }
+    }
+    messagesSendToReport(messagesFormat("! A total of %d directors, officers or trustees\n", numberOfficers));
+    messagesSendToReport(messagesFormat("!    who donated %s over all years\n", moneyToString(allOfficerDonations, 0)));
+    messagesSendToReport(
+        messagesFormat("!    %s of all donations\n", percentToString(allOfficerDonations, allDonationsEver, 0)));
+    messagesSendToReport("!\n");
+    if (messagesVerbosity >= VerbosityTesting) {
+        for (int n = 0; n < names; ++n) {
+            const DonorData_t& donor = allDonors[n];
+            if (donor.fiveYearSum == 0) continue;
+            messagesSendToReport(messagesFormat("! Donor[%d] %s contributed %s over the 5 year period\n", n,
+                                                donor.donorName, moneyToString(donor.fiveYearSum, 0)));
+        }
+    }
+}
+
+// One closing count: "<count> <noun>[s] reading and reporting on donation
+// list(s)." as an information message.
+void printCount(int count, const char* noun) {
+    messagesStartInfo(0, -1);
+    finishMessage(messagesFormat("%d %s%s reading and reporting on donation list(s).", count, noun,
+                                 count == 1 ? "" : "s"));
+}
+
+// The closing counts cover the whole run, every earlier file and analysis
+// included.  Each count line is an information message itself.
+void printClosingCounts() {
+    if (messagesInfoCount > 0) printCount(messagesInfoCount, "Informational message");
+    if (messagesWarningCount > 0) {
+        printCount(messagesWarningCount, "Warning");
+    } else {
+        messagesStartInfo(0, -1);
+        finishMessage("No Warnings.");
+    }
+    if (messagesErrorCount > 0) {
+        printCount(messagesErrorCount, "Error");
+    } else {
+        messagesStartInfo(0, -1);
+        finishMessage("No errors.");
+    }
+}
+
+} // namespace
+
+void analyzeData() {
+    std::printf("! Parameters read. Analyzing data.\n");
+    std::fflush(stdout);
+    checkDonorTable("Pre-analyze");
+    messagesSendToReport("!\n");
+    checkDonorTable("start compute totals");
+    computeTotals();
+    checkDonorTable("totals computed");
+    messagesSendToReport("!\n");
+    printYears();
+    checkDonorTable("years printed");
+    messagesSendToReport("!\n");
+    excludedGivers();
+    messagesSendToReport("!\n");
+    printForm990info();
+    messagesSendToReport("!\n");
+    printDonors();
+    messagesSendToReport("!\n");
+    printContributionSummary();
+    messagesSendToReport("!\n");
+    printSources();
+    messagesSendToReport("!\n");
+    messagesSendToReport("!\n");
+    printClosingCounts();
+}
+
+bool qdlopenReportFile(const char* pReportFileName) {
+    qdlcloseReportFile();
+    FILE* pFile = pReportFileName ? std::fopen(pReportFileName, "w") : nullptr;
+    if (pFile == nullptr) {
+        messagesSetOutputFile(nullptr);
+        return false;
+    }
+    pReportFile = pFile;
+    messagesSetOutputFile(pReportFile);
+    reportVersionInfo();
+    return true;
+}
+
+void qdlcloseReportFile() {
+    if (pReportFile) std::fclose(pReportFile);
+    pReportFile = nullptr;
+    messagesSetOutputFile(nullptr);
+}
+
+void form990setFinalYear(long newFinalYear) {
+    final990year = newFinalYear;
+    finalYearDefaulted = false;
+}
+
+long form990getFinalYear() { return final990year; }
+
+void form990dataReset() {
+    if (pReportFile) qdlcloseReportFile();
+    clearTotals();
+    final990year = -1;
+    finalYearDefaulted = false;
+    donorTableReset();
+}

@@ -1,0 +1,683 @@
+// The analysis and its report: yearly totals, the five-year window,
+// Schedule A Part II and Part III, the listings, the closing counts, the
+// report file and the final year.
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "form990data.h"
+#include "messages.h"
+#include "test_hooks.h"
+
+namespace {
+
+time_t midYear(int year) {
+    struct tm when;
+    std::memset(&when, 0, sizeof when);
+    when.tm_year = year - 1900;
+    when.tm_mon = 5;
+    when.tm_mday = 15;
+    when.tm_hour = 12;
+    when.tm_isdst = -1;
+    return std::mktime(&when);
+}
+
+void bind(const char* name, FundingSource_t kind) {
+    int index = findOrCreateDonor(name, 1, -1);
+    ASSERT_GE(index, 0);
+    ASSERT_TRUE(setFundingSource(index, 1, -1, kind));
+}
+
+void give(const char* name, int year, long cents) { processFundingAmount(name, midYear(year), cents, 1, -1); }
+
+// Whether text holds line as a whole line (line given without its "\n").
+bool hasLine(const std::string& text, const std::string& line) {
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+// The text from the first occurrence of begin up to, not including, end
+// (or the end of the text).
+std::string between(const std::string& text, const std::string& begin, const std::string& end) {
+    size_t from = text.find(begin);
+    if (from == std::string::npos) return "";
+    size_t to = text.find(end, from + begin.size());
+    return text.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+std::string scheduleA(const std::string& report) {
+    return between(report, "! FORM 990 INFORMATION Part II", "! CONTRIBUTION SUMMARY");
+}
+
+class AnalysisTest : public CoreTest {
+protected:
+    // Fresh core state for the next case of a table of cases.
+    void freshCase(int level, long finalYear) {
+        TearDown();
+        SetUp();
+        messagesSetVerbosity(static_cast<Verbosity_t>(level));
+        if (finalYear != -1) form990setFinalYear(finalYear);
+    }
+    std::string analyze() {
+        stdoutOf([] { analyzeData(); });
+        return reportText();
+    }
+};
+
+// $100,000 of total support: a private donor whose five-year sum is around
+// the two-percent threshold of $2,000 and a government that is never limited.
+TEST_F(AnalysisTest, TwoPercentLimitTakesOnlyTheExcessOverTheThreshold) {
+    struct Case {
+        long donorCents;
+        const char* line5; // expected line 5, or null when it must be absent
+        const char* line6;
+    } cases[] = {
+        {300000, "!       Part II line  5 column f     $1000.00 (exceeds 2 percent)",
+         "!       Part II line  6 column f    $99000.00 (public support)"},
+        {200000, nullptr, "!       Part II line  6 column f   $100000.00 (public support)"},
+        {200001, "!       Part II line  5 column f        $0.01 (exceeds 2 percent)",
+         "!       Part II line  6 column f    $99999.99 (public support)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.donorCents);
+        freshCase(VerbosityExplaination, 2020);
+        bind("City", SourceGovernment);
+        give("City", 2018, 10000000 - c.donorCents);
+        give("Ann", 2020, c.donorCents);
+        std::string report = analyze();
+        long threshold = 10000000 / 50;
+        EXPECT_TRUE(hasLine(report, std::string("!     ") + moneyToString(threshold, 0) +
+                                        " is two percent of all donations"))
+            << report;
+        if (c.line5)
+            EXPECT_TRUE(hasLine(report, c.line5)) << report;
+        else
+            EXPECT_EQ(report.find("Part II line  5"), std::string::npos) << report;
+        EXPECT_TRUE(hasLine(report, c.line6)) << report;
+        EXPECT_TRUE(hasLine(report, "!       Part II line 11 column f   $100000.00 (total support)")) << report;
+    }
+}
+
+TEST_F(AnalysisTest, DonorGroupOverTheLimitIsWarnedAtEveryLevelAndDetailedFromLevelTwo) {
+    for (int level = VerbosityForm; level <= VerbosityDebugging; ++level) {
+        SCOPED_TRACE(level);
+        freshCase(level, 2020);
+        bind("City", SourceGovernment);
+        bind("Giving Fund", SourceDAF);
+        give("City", 2020, 9700000);
+        give("Giving Fund", 2019, 300000);
+        std::string report = analyze();
+        EXPECT_NE(report.find("% WARNING: !         DAF donor group [1] Giving Fund exceeded the two percent limit.\n"
+                              "!             This may not be correct, it should only occur if one doner in the group\n"
+                              "!             exceeded the limit not the whole group. Make that advisor a unique group.\n"),
+                  std::string::npos)
+            << report;
+        bool detail = level >= VerbosityAllData;
+        EXPECT_EQ(hasLine(report, "!         Donor[1] Giving Fund has total donations $3000.00"), detail) << report;
+        EXPECT_EQ(hasLine(report, "!         " + std::string("    $1000.00") +
+                                      " of which exceeds the 5 year two percent limit"),
+                  detail)
+            << report;
+        EXPECT_TRUE(hasLine(report, "!       Part II line  5 column f     $1000.00 (exceeds 2 percent)")) << report;
+        EXPECT_TRUE(hasLine(report, "! INFO: 1 Warning reading and reporting on donation list(s).")) << report;
+    }
+}
+
+// A single-donor fund, an officer and family are limited like a donor, a
+// charity is not limited, and no one of them is warned about.
+TEST_F(AnalysisTest, TwoPercentLimitByKindOfSource) {
+    struct Case {
+        FundingSource_t kind;
+        bool limited;
+    } cases[] = {
+        {SourceDonor, true},    {SourceDAFsingleDonor, true}, {SourceOfficer, true},
+        {SourceFamily, true},   {SourceGovernment, false},    {SourceCharity, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        freshCase(VerbosityForm, 2020);
+        bind("City", SourceGovernment);
+        bind("Tested", c.kind);
+        give("City", 2020, 9700000);
+        give("Tested", 2020, 300000);
+        std::string report = analyze();
+        EXPECT_EQ(hasLine(report, "!       Part II line  5 column f     $1000.00 (exceeds 2 percent)"), c.limited)
+            << report;
+        EXPECT_EQ(report.find("WARNING"), std::string::npos) << report;
+    }
+}
+
+// Public support of exactly one third of total support fails the 33 1/3%
+// tests; a tenth more passes; exactly ten percent fails line 17a too.
+TEST_F(AnalysisTest, SupportTestsCompareTruncatedTenthsStrictly) {
+    struct Case {
+        long gifts, investment;
+        const char* line14;
+        const char* line16a;
+        const char* line17a; // null: not written
+        const char* line15;
+        const char* line19a;
+    } cases[] = {
+        {100000, 200000, "!       Part II line 14               33.3% (public support percentage)",
+         "!       Part II line 16a (33.3% support) FAILED (do not check the box)",
+         "!       Part II line 17a (10% support) OK (check the box)",
+         "!       Part III line 15 column f        33.3% (public support percentage)",
+         "!       Part III line 19a support       FAILED (do not check the box)"},
+        {33400, 66600, "!       Part II line 14               33.4% (public support percentage)",
+         "!       Part II line 16a support         OK (check the box)", nullptr,
+         "!       Part III line 15 column f        33.4% (public support percentage)",
+         "!       Part III line 19a 33% support        OK (check the box)"},
+        {10000, 90000, "!       Part II line 14               10.0% (public support percentage)",
+         "!       Part II line 16a (33.3% support) FAILED (do not check the box)",
+         "!       Part II line 17a (10% support) FAILED (do not check the box)",
+         "!       Part III line 15 column f        10.0% (public support percentage)",
+         "!       Part III line 19a support       FAILED (do not check the box)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gifts);
+        freshCase(VerbosityForm, 2020);
+        bind("Arts Charity", SourceCharity);
+        bind("Bank", SourceInvestment);
+        give("Arts Charity", 2020, c.gifts);
+        give("Bank", 2019, c.investment);
+        std::string report = analyze();
+        EXPECT_TRUE(hasLine(report, c.line14)) << report;
+        EXPECT_TRUE(hasLine(report, c.line16a)) << report;
+        if (c.line17a)
+            EXPECT_TRUE(hasLine(report, c.line17a)) << report;
+        else
+            EXPECT_EQ(report.find("line 17a"), std::string::npos) << report;
+        EXPECT_TRUE(hasLine(report, c.line15)) << report;
+        EXPECT_TRUE(hasLine(report, c.line19a)) << report;
+    }
+}
+
+TEST_F(AnalysisTest, OfficerAloneHasNoPublicSupportInPartIII) {
+    form990setFinalYear(2020);
+    bind("Olive", SourceOfficer);
+    for (int year = 2016; year <= 2020; ++year) give("Olive", year, 100000);
+    std::string report = analyze();
+    std::string expected;
+    for (int i = 0; i < 5; ++i) {
+        char column = static_cast<char>('e' - i);
+        expected += "!       " + std::to_string(2020 - i) + "\n";
+        for (const char* label : {"  1", "  6", " 7a", " 7c", "  9", " 13"}) {
+            expected += std::string("!           Part III line") + label + " column " + column + "    $1000.00";
+            expected += std::strcmp(label, "  9") == 0 ? " (copy of line 6)\n" : "\n";
+        }
+    }
+    expected += "!\n"
+                "!   COLUMN F contains sums for all 5 years\n"
+                "!       Part III line  1 column f     $5000.00 (Gifts, Grants etc.)\n"
+                "!       Part III line  6 column f     $5000.00 (Total Support)\n"
+                "!       Part III line 7a column f     $5000.00 (Officer disqualified)\n"
+                "!       Part III line 7c column f     $5000.00 (not public sum 7a+7b)\n"
+                "!       Part III line  8 column f        $0.00 (public support)\n"
+                "!       Part III line  9 column f     $5000.00 (copy line 6)\n"
+                "!       Part III line 13 column f     $5000.00 (total support)\n"
+                "!       Part III line 14             check the box (first 5 years)\n"
+                "!         The remainder of Part III is for reference only.\n"
+                "!         The organization is less than 6 years old\n"
+                "!       Part III line 15 column f         0.0% (public support percentage)\n"
+                "!       Part III line 19a support       FAILED (do not check the box)\n"
+                "!\n"
+                "!\n";
+    EXPECT_EQ(between(report, "!       2020\n!           Part III", "! CONTRIBUTION SUMMARY"), expected) << report;
+    // In Part II the officer is an ordinary donor, limited to two percent.
+    EXPECT_TRUE(hasLine(report, "!       Part II line  5 column f     $4900.00 (exceeds 2 percent)")) << report;
+}
+
+TEST_F(AnalysisTest, OnePercentLimitIsTestedPerPayerAndYear) {
+    struct Case {
+        std::vector<std::pair<FundingSource_t, long>> payers; // each in 2020
+        const char* line7b;                                   // null: absent
+    } cases[] = {
+        {{{SourceAdmissions, 600000}}, "!           Part III line 7b column e    $1000.00"},
+        {{{SourceSales, 400000}, {SourceSales, 400000}}, nullptr},
+        {{{SourceRevenue, 500000}}, nullptr},
+        {{{SourceNotUnrelated, 500001}}, "!           Part III line 7b column e       $0.01"},
+    };
+    for (const Case& c : cases) {
+        freshCase(VerbosityForm, 2020);
+        bind("City", SourceGovernment);
+        long payments = 0;
+        for (size_t p = 0; p < c.payers.size(); ++p) {
+            std::string name = "Payer " + std::to_string(p);
+            bind(name.c_str(), c.payers[p].first);
+            give(name.c_str(), 2020, c.payers[p].second);
+            payments += c.payers[p].second;
+        }
+        give("City", 2020, 10000000 - payments); // line 13 is $100,000.00
+        std::string report = analyze();
+        SCOPED_TRACE(report);
+        EXPECT_TRUE(hasLine(report, "!           Part III line 13 column e  $100000.00"));
+        if (c.line7b) {
+            EXPECT_TRUE(hasLine(report, c.line7b));
+        } else {
+            EXPECT_EQ(report.find("line 7b"), std::string::npos);
+            EXPECT_EQ(report.find("line 7c"), std::string::npos);
+        }
+    }
+}
+
+// With line 13 at $1,000,000.00 the limit is one percent, $10,000.00.
+TEST_F(AnalysisTest, OnePercentLimitAboveTheFloor) {
+    form990setFinalYear(2020);
+    bind("City", SourceGovernment);
+    bind("Tickets", SourceAdmissions);
+    give("Tickets", 2020, 1500000);
+    give("City", 2020, 98500000);
+    std::string report = analyze();
+    EXPECT_TRUE(hasLine(report, "!           Part III line 7b column e    $5000.00")) << report;
+    EXPECT_TRUE(hasLine(report, "!       Part III line  8 column f   $995000.00 (public support)")) << report;
+}
+
+TEST_F(AnalysisTest, EarlyYearNotesCoverTheFirstThreeCalendarYears) {
+    give("Ann", 2015, 5000000);
+    give("Bob", 2016, 5000001);
+    give("Cy", 2018, 1000);
+    std::string report = analyze();
+    EXPECT_EQ(between(report, "! Donations by year", "! Total"),
+              "! Donations by year\n"
+              "!           Percent of all years\n"
+              "!            !        Total for year\n"
+              "!            !         !          Total Ever\n"
+              "!            !         !           !\n"
+              "!   2015     49.9%   $50000.00  $100010.01  early year below $50K\n"
+              "!   2016     49.9%   $50000.01  $100010.01  early year exceeds $50K by        $0.01\n"
+              "!   2018      0.0%      $10.00  $100010.01\n"
+              "!\n")
+        << report;
+    EXPECT_TRUE(hasLine(report, "! Total of all years $100010.01")) << report;
+}
+
+TEST_F(AnalysisTest, NoDonationsAtAll) {
+    std::string out = stdoutOf([] { analyzeData(); });
+    EXPECT_EQ(out.rfind("! Parameters read. Analyzing data.\n", 0), 0u) << out;
+    EXPECT_EQ(reportText(), "!\n"
+                            "!\n"
+                            "! Using the most recent year 1900 for form 990\n"
+                            "! Form 990 report is for year 1900\n"
+                            "! No donations at all\n"
+                            "!\n"
+                            "! Donations by year\n"
+                            "!           Percent of all years\n"
+                            "!            !        Total for year\n"
+                            "!            !         !          Total Ever\n"
+                            "!            !         !           !\n"
+                            "!\n"
+                            "! Total of all years $0.00\n"
+                            "!\n"
+                            "!\n"
+                            "! FORM 990 INFORMATION Part II 509(a)(1)\n"
+                            "!   no donations at all\n"
+                            "!\n"
+                            "!\n"
+                            "! CONTRIBUTION SUMMARY\n"
+                            "!\n"
+                            "! Year     this year        last 5 years          Sum of only the form 990 years\n"
+                            "! 1900         $0.00               $0.00               $0.00\n"
+                            "!\n"
+                            "!\n"
+                            "! Support by Funding Source\n"
+                            "!\n"
+                            "! A total of 0 directors, officers or trustees\n"
+                            "!    who donated $0.00 over all years\n"
+                            "!    -- of all donations\n"
+                            "!\n"
+                            "!\n"
+                            "!\n"
+                            "! INFO: No Warnings.\n"
+                            "! INFO: No errors.\n");
+}
+
+// Window with no amount at all: a final year after the last donation.
+TEST_F(AnalysisTest, EmptyWindowPrintsZeroLinesAndFailsTheTests) {
+    form990setFinalYear(2020);
+    give("Ann", 2010, 100000);
+    std::string report = analyze();
+    SCOPED_TRACE(report);
+    EXPECT_TRUE(hasLine(report, "!       2016\n!            Part II line 4 column a        $0.00"));
+    EXPECT_EQ(report.find("Part II line 7 column"), std::string::npos);
+    EXPECT_TRUE(hasLine(report, "!       2016\n!           Part III line  1 column a       $0.00"));
+    EXPECT_TRUE(hasLine(report, "!       Part II line 14                  -- (public support percentage)"));
+    EXPECT_TRUE(hasLine(report, "!       Part II line 17a (10% support) FAILED (do not check the box)"));
+    EXPECT_TRUE(hasLine(report, "!       Part III line  1 column f        $0.00 (Gifts, Grants etc.)\n"
+                                "!       Part III line  8 column f        $0.00 (public support)\n"
+                                "!       Part III line 15 column f           -- (public support percentage)\n"
+                                "!       Part III line 19a support       FAILED (do not check the box)"));
+    EXPECT_EQ(report.find("first 5 years"), std::string::npos); // 11 years old
+}
+
+// Every kind lands in its lines; a net refund of other income is left out of
+// column (f) but still lowers line 13.
+TEST_F(AnalysisTest, EveryKindOfIncomeLandsInItsLines) {
+    form990setFinalYear(2020);
+    struct Bound {
+        const char* name;
+        FundingSource_t kind;
+        long cents;
+    } amounts[] = {
+        {"Ann", SourceDonor, 100000},          {"Tax Board", SourceTax, 20000},
+        {"Parks", SourceFreeUse, 30000},       {"Bank", SourceInvestment, 40000},
+        {"Shop", SourceUnrelatedBusiness, 50000}, {"Misc", SourceOtherIncome, -6000},
+        {"Cafe", SourceNotUnrelated, 70000},   {"Tickets", SourceAdmissions, 80000},
+        {"Old Co", SourceOldBusiness, 90000},
+    };
+    for (const Bound& b : amounts) {
+        if (b.kind != SourceDonor) bind(b.name, b.kind);
+        give(b.name, 2020, b.cents);
+    }
+    std::string report = analyze();
+    SCOPED_TRACE(report);
+    EXPECT_NE(report.find("!       2020\n"
+                          "!            Part II line 1 column e     $1000.00\n"
+                          "!            Part II line 2 column e      $200.00\n"
+                          "!            Part II line 3 column e      $300.00\n"
+                          "!            Part II line 4 column e     $1500.00\n"
+                          "!            Part II line 7 column e     $1500.00 (from line 4)\n"
+                          "!       2019\n"),
+              std::string::npos);
+    EXPECT_NE(report.find("!            Part II line 8 column e      $400.00\n"
+                          "!            Part II line 9 column e      $500.00\n"
+                          "!            Part II line 10 column e      -$60.00\n"
+                          "!\n"),
+              std::string::npos);
+    EXPECT_NE(report.find("!            Part II line  8 column f      $400.00\n"
+                          "!            Part II line  9 column f      $500.00\n"
+                          "!            Part II line 10 column f      -$60.00\n"
+                          "!       Part II line 11 column f     $2340.00 (total support)\n"),
+              std::string::npos);
+    EXPECT_NE(report.find("!           Part III line  1 column e    $1000.00\n"
+                          "!           Part III line  2 column e     $800.00\n"
+                          "!           Part III line  3 column e     $700.00\n"
+                          "!           Part III line  4 column e     $200.00\n"
+                          "!           Part III line  5 column e     $300.00\n"
+                          "!           Part III line  6 column e    $3000.00\n"
+                          "!           Part III line  9 column e    $3000.00 (copy of line 6)\n"
+                          "!           Part III line 10a column e     $400.00\n"
+                          "!           Part III line 10b column e     $500.00\n"
+                          "!           Part III line 10c column e     $900.00\n"
+                          "!           Part III line 11 column e     $900.00\n"
+                          "!           Part III line 12 column e     -$60.00\n"
+                          "!           Part III line 13 column e    $4740.00\n"
+                          "!       2019\n"),
+              std::string::npos);
+    EXPECT_NE(report.find("!       Part III line 10c column f      $900.00 (sum 10a + 10b)\n"
+                          "!       Part III line  11 column f      $900.00\n"
+                          "!       Part III line 13 column f     $4740.00 (total support)\n"),
+              std::string::npos);
+}
+
+TEST_F(AnalysisTest, FinalYearsAtAndBeyondTheEndsOfTheTable) {
+    struct Case {
+        long finalYear;
+        const char* calculationError; // null: the window is computed
+        bool summaryRefused;
+    } cases[] = {
+        {1904, "? ERROR in calculations: Donations must start in a year after 1905\n    Can not print 990 information\n",
+         false},
+        {1905, nullptr, false},
+        {2155, nullptr, false},
+        {2156, "? ERROR in calculations: 2156 is too large for table of years\n    Can not print 990 information\n",
+         true},
+        {99999, "? ERROR in calculations: 99999 is too large for table of years\n    Can not print 990 information\n",
+         true},
+        {0, "? ERROR in calculations: Donations must start in a year after 1905\n    Can not print 990 information\n",
+         false},
+        {-5, "? ERROR in calculations: Donations must start in a year after 1905\n    Can not print 990 information\n",
+         false},
+        {LONG_MIN, "? ERROR in calculations: Donations must start in a year after 1905\n", false},
+        {LONG_MAX, "is too large for table of years\n    Can not print 990 information\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.finalYear);
+        freshCase(VerbosityDebugging, c.finalYear);
+        give("Ann", 1901, 100000);
+        give("Bob", 1905, 200000);
+        give("Cy", 2155, 300000);
+        std::string report = analyze();
+        SCOPED_TRACE(report);
+        if (c.calculationError) {
+            EXPECT_NE(report.find(c.calculationError), std::string::npos);
+            EXPECT_EQ(report.find("Oldest year used"), std::string::npos);
+        } else {
+            EXPECT_EQ(report.find("ERROR"), std::string::npos);
+            EXPECT_TRUE(hasLine(report, "!   Oldest year used of the 5 year period " + std::to_string(c.finalYear - 4)));
+        }
+        std::string summary = between(report, "! CONTRIBUTION SUMMARY", "! Support by Funding Source");
+        if (c.summaryRefused) {
+            EXPECT_EQ(summary, "! CONTRIBUTION SUMMARY\n!\n"
+                               "! Year     this year        last 5 years          Sum of only the form 990 years\n"
+                               "? ERROR: " + std::to_string(c.finalYear) + " is too large for table of years\n!\n");
+        }
+        // The report goes on to its closing counts in every case.
+        EXPECT_TRUE(hasLine(report, "! Support by Funding Source"));
+        EXPECT_NE(report.find(c.calculationError ? " Error" : "No errors."), std::string::npos);
+    }
+}
+
+TEST_F(AnalysisTest, FinalYear1905UsesTheFirstYearsOfTheTable) {
+    form990setFinalYear(1905);
+    give("Ann", 1901, 100000);
+    give("Bob", 1905, 200000);
+    std::string report = analyze();
+    SCOPED_TRACE(report);
+    EXPECT_TRUE(hasLine(report, "!       1901\n!            Part II line 1 column a     $1000.00"));
+    EXPECT_TRUE(hasLine(report, "!       Part II line  1 column f     $3000.00"));
+    EXPECT_EQ(between(report, "! Year     this year", "!\n"),
+              "! Year     this year        last 5 years          Sum of only the form 990 years\n"
+              "! 1905      $2000.00            $3000.00            $3000.00\n"
+              "! 1904         $0.00            $1000.00               $0.00\n"
+              "! 1903         $0.00            $1000.00               $0.00\n"
+              "! 1902         $0.00            $1000.00               $0.00\n"
+              "! 1901      $1000.00            $1000.00            $1000.00\n");
+}
+
+// What each message level adds to the report.
+TEST_F(AnalysisTest, ReportAtEachMessageLevel) {
+    struct Marker {
+        const char* text;
+        int fromLevel;
+    } markers[] = {
+        {"! Donations by year\n", 0},
+        {"! FORM 990 INFORMATION Part II 509(a)(1)\n", 0},
+        {"! CONTRIBUTION SUMMARY\n", 0},
+        {"! A total of 1 directors, officers or trustees\n", 0},
+        {"!   TWO PERCENT LIMIT calculation \n", 1},
+        {"! DONORS\n", 1},
+        {"!   Donor[1] Olive donated $500.00 which was 0.5% of total donations type of source OFFICER\n", 1},
+        {"! Directors, Officers or Trustees\n!    Olive is a OFFICER and gave or provided 0.5% $500.00 over all years\n", 1},
+        {"! Excluded givers: OFFICERS, DIRECTORS, TRUSTEES and FAMILY\n"
+         "!    Donor[1] 'Olive' type OFFICER gave a total of 0.5%      $500.00\n"
+         "!      2019     1.0%      $500.00\n"
+         "!    Donor[2] 'Fay' type FAMILY gave a total of 0.2%      $200.00\n"
+         "!      2020     0.4%      $200.00\n"
+         "!  All officers gave: $700.00\n",
+         2},
+        {"!   Donor[0] Ann donated $3000.00 which was 3.0% of total donations\n!     2020     6.0%     $3000.00\n", 2},
+        {"!         Donor[0] Ann has total donations $3000.00\n", 2},
+        {"! Donor[0] Ann contributed $3000.00 over the 5 year period\n", 3},
+        {"!   First year of donations 2019\n", 3},
+        {"!   Oldest year used of the 5 year period 2016\n! \n", 3},
+        {"! First year of any donations 2019\n", 4},
+    };
+    for (int level = VerbosityForm; level <= VerbosityDebugging; ++level) {
+        SCOPED_TRACE(level);
+        freshCase(level, -1);
+        give("Ann", 2020, 300000);
+        bind("Olive", SourceOfficer);
+        bind("Fay", SourceFamily);
+        bind("City", SourceGovernment);
+        give("Olive", 2019, 50000);
+        give("Fay", 2020, 20000);
+        give("City", 2019, 4950000);
+        give("City", 2020, 4680000);
+        std::string report = analyze();
+        for (const Marker& m : markers)
+            EXPECT_EQ(report.find(m.text) != std::string::npos, level >= m.fromLevel) << m.text << "\n" << report;
+        // Level 1 lists only the names bound to a kind.
+        EXPECT_EQ(report.find("Donor[0] Ann donated") != std::string::npos, level >= VerbosityAllData);
+    }
+}
+
+TEST_F(AnalysisTest, SourcesAndOfficersListing) {
+    messagesSetVerbosity(VerbosityExplaination);
+    bind("Bank", SourceInvestment);
+    bind("Dee", SourceDirector);
+    bind("Fay", SourceFamily);
+    give("Bank", 2020, 100000);
+    give("Dee", 2020, 100000);
+    give("Fay", 2020, 200000);
+    processFundingAmount("Dee", midYear(2160), 100000, 1, -1); // rejected year: total only
+    std::string report = analyze();
+    EXPECT_EQ(between(report, "! Support by Funding Source", "! INFO"),
+              "! Support by Funding Source\n"
+              "!    50.0% $2000.00 from source DIRECTOR\n"
+              "!    50.0% $2000.00 from source FAMILY\n"
+              "!    25.0% $1000.00 from source INVESTMENT\n"
+              "!\n"
+              "! Directors, Officers or Trustees\n"
+              "!    Dee is a DIRECTOR and gave or provided 50.0% $2000.00 over all years\n"
+              "! A total of 1 directors, officers or trustees\n"
+              "!    who donated $1000.00 over all years\n"
+              "!    25.0% of all donations\n"
+              "!\n"
+              "!\n"
+              "!\n")
+        << report;
+}
+
+// The report of a second analysis in one run, as after reading one more
+// list in the window and calculating again, is the one a fresh run gives.
+TEST_F(AnalysisTest, RepeatedAnalysisGivesTheSameReport) {
+    for (long chosenYear : {-1L, 2020L}) {
+        SCOPED_TRACE(chosenYear);
+        freshCase(VerbosityTesting, chosenYear);
+        bind("Olive", SourceOfficer);
+        bind("Tickets", SourceAdmissions);
+        for (int year = 2014; year <= 2020; ++year) {
+            give("Ann", year, 300000);
+            give("Olive", year, 100000);
+            give("Tickets", year, 700000);
+        }
+        std::string first = analyze();
+        std::string second = analyze().substr(first.size());
+        EXPECT_FALSE(scheduleA(first).empty());
+        EXPECT_EQ(scheduleA(second), scheduleA(first));
+        // Everything before the closing counts is the same, and the counts
+        // cover both analyses.
+        EXPECT_EQ(second.substr(0, second.find("! INFO")), first.substr(0, first.find("! INFO")));
+        if (chosenYear == -1) {
+            EXPECT_TRUE(hasLine(second, "! Using the most recent year 2020 for form 990"));
+        }
+        EXPECT_TRUE(hasLine(second, "! INFO: 2 Informational messages reading and reporting on donation list(s)."))
+            << second;
+    }
+}
+
+TEST_F(AnalysisTest, DefaultedFinalYearFollowsNewDataWhileAChosenOneStays) {
+    give("Ann", 2019, 100000);
+    analyze();
+    EXPECT_EQ(form990getFinalYear(), 2019);
+    give("Ann", 2021, 100000);
+    std::string second = analyze();
+    EXPECT_TRUE(hasLine(second, "! Using the most recent year 2021 for form 990")) << second;
+    EXPECT_EQ(form990getFinalYear(), 2021);
+
+    form990setFinalYear(2020);
+    give("Ann", 2022, 100000);
+    std::string third = analyze();
+    EXPECT_EQ(form990getFinalYear(), 2020);
+    std::string thirdOnly = third.substr(second.size());
+    EXPECT_EQ(thirdOnly.find("Using the most recent year"), std::string::npos) << thirdOnly;
+    EXPECT_TRUE(hasLine(thirdOnly, "! Form 990 report is for year 2020")) << thirdOnly;
+}
+
+TEST_F(AnalysisTest, FinalYearIsStoredUnchanged) {
+    EXPECT_EQ(form990getFinalYear(), -1);
+    form990setFinalYear(1890);
+    EXPECT_EQ(form990getFinalYear(), 1890);
+    give("Ann", 2020, 100);
+    std::string report = analyze();
+    EXPECT_NE(report.find("Donations must start in a year after 1905"), std::string::npos) << report;
+    EXPECT_EQ(form990getFinalYear(), 1890);
+}
+
+TEST_F(AnalysisTest, ClosingCountsWithSingularAndPlural) {
+    struct Case {
+        int infos, warnings, errors;
+        const char* closing;
+    } cases[] = {
+        {0, 0, 0, "! INFO: No Warnings.\n! INFO: No errors.\n"},
+        {1, 1, 1,
+         "! INFO: 1 Informational message reading and reporting on donation list(s).\n"
+         "! INFO: 1 Warning reading and reporting on donation list(s).\n"
+         "! INFO: 1 Error reading and reporting on donation list(s).\n"},
+        {2, 3, 0,
+         "! INFO: 2 Informational messages reading and reporting on donation list(s).\n"
+         "! INFO: 3 Warnings reading and reporting on donation list(s).\n"
+         "! INFO: No errors.\n"},
+    };
+    for (const Case& c : cases) {
+        freshCase(VerbosityForm, -1);
+        for (int i = 0; i < c.infos; ++i) messagesStartInfo(0, -1), messagesEOL();
+        for (int i = 0; i < c.warnings; ++i) messagesStartWarning(0, -1), messagesEOL();
+        for (int i = 0; i < c.errors; ++i) messagesStartError(0, -1), messagesEOL();
+        std::string report = analyze();
+        EXPECT_EQ(report.substr(report.find("!\n!\n! INFO") + 4), c.closing) << report;
+    }
+}
+
+TEST_F(AnalysisTest, ReportFileOpensWithTheBannerAndClosesTheOneBefore) {
+    std::string dir = ::testing::TempDir();
+    std::string first = dir + "/analysis_first_report.txt";
+    std::string second = dir + "/analysis_second_report.txt";
+    ASSERT_TRUE(qdlopenReportFile(first.c_str()));
+    EXPECT_EQ(testHooks.versionInfoCalls, 1);
+    ASSERT_TRUE(qdlopenReportFile(second.c_str()));
+    EXPECT_EQ(testHooks.versionInfoCalls, 2);
+    give("Ann", 2020, 100);
+    stdoutOf([] { analyzeData(); });
+    qdlcloseReportFile();
+
+    auto contents = [](const std::string& path) {
+        std::string text;
+        FILE* pFile = std::fopen(path.c_str(), "r");
+        if (!pFile) return text;
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pFile)) > 0) text.append(buffer, got);
+        std::fclose(pFile);
+        return text;
+    };
+    EXPECT_EQ(contents(first), "! QUINDLE test banner\n");
+    std::string report = contents(second);
+    EXPECT_EQ(report.rfind("! QUINDLE test banner\n!\n!\n! Using the most recent year 2020 for form 990\n", 0), 0u)
+        << report;
+    EXPECT_NE(report.find("! INFO: No errors.\n"), std::string::npos);
+    // Closed: nothing more reaches it, and the fixture's file got nothing.
+    stdoutOf([] {
+        messagesStartComment();
+        messagesContinuationText("after closing");
+        messagesEOL();
+    });
+    EXPECT_EQ(contents(second), report);
+    EXPECT_EQ(reportText(), "");
+    std::remove(first.c_str());
+    std::remove(second.c_str());
+}
+
+TEST_F(AnalysisTest, ReportFileThatCannotBeOpened) {
+    std::string path = ::testing::TempDir() + "/no_such_dir_for_analysis/report.txt";
+    EXPECT_FALSE(qdlopenReportFile(path.c_str()));
+    EXPECT_EQ(testHooks.versionInfoCalls, 0);
+    // The channel has no report file: report text goes to standard output.
+    std::string out = stdoutOf([] { analyzeData(); });
+    EXPECT_NE(out.find("! FORM 990 INFORMATION Part II 509(a)(1)\n"), std::string::npos) << out;
+    EXPECT_EQ(reportText(), "");
+}
+
+} // namespace
