@@ -6,13 +6,19 @@
 // window mode (no output file and no input file named) starts the GUI.
 #include "quindle.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgout.h>
 
@@ -55,15 +61,72 @@ constexpr int exitBadCommandLine = 2;
 // parse error and the usage after it on standard error.
 void parserOutputTo(FILE* pStream) { delete wxMessageOutput::Set(new wxMessageOutputStderr(pStream)); }
 
-// An absolute, normalised path in the platform's multibyte encoding.
-std::string fullPath(const wxString& name) {
-    wxFileName file(name);
-    file.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG, wxEmptyString,
-                   wxPATH_NATIVE);
-    wxString path = file.GetFullPath();
-    wxCharBuffer bytes = path.mb_str();
-    if (bytes.data() == nullptr || (bytes.length() == 0 && !path.empty())) bytes = path.utf8_str();
-    return std::string(bytes.data(), bytes.length());
+// The bytes of the command-line argument that the parser turned into
+// text, searched from argv[from] on; for an option glued to its value
+// ("-ofile", "--output=file") the bytes of the value.  File names are kept
+// as the bytes the user gave, since a name that is not valid text in the
+// current encoding would not survive a round trip through the toolkit's
+// strings and could end up naming another file.
+std::string rawArgument(int argc, char** argv, int& from, const wxString& text,
+                        std::initializer_list<const char*> gluedPrefixes = {}) {
+    for (int i = from; i < argc; ++i) {
+        if (wxString(argv[i]) == text) {
+            from = i + 1;
+            return argv[i];
+        }
+        for (const char* prefix : gluedPrefixes) {
+            size_t n = std::strlen(prefix);
+            if (std::strncmp(argv[i], prefix, n) == 0 && wxString(argv[i] + n) == text) {
+                from = i + 1;
+                return argv[i] + n;
+            }
+        }
+    }
+    wxCharBuffer bytes = text.mb_str();
+    return bytes.data() ? std::string(bytes.data()) : std::string(text.utf8_str().data());
+}
+
+std::string homeDirectory(const std::string& user) {
+    if (user.empty()) {
+        const char* pHome = std::getenv("HOME");
+        if (pHome && *pHome) return pHome;
+    }
+    struct passwd* pEntry = user.empty() ? getpwuid(getuid()) : getpwnam(user.c_str());
+    return pEntry && pEntry->pw_dir ? pEntry->pw_dir : "";
+}
+
+// An absolute, normalised path: a leading "~" or "~user" becomes that home
+// directory, a relative name is taken against the working directory, and
+// "." and ".." components are removed.
+std::string fullPath(const std::string& name) {
+    std::string path = name;
+    if (!path.empty() && path[0] == '~') {
+        size_t slash = path.find('/');
+        std::string user = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+        std::string home = homeDirectory(user);
+        if (!home.empty()) path = home + (slash == std::string::npos ? "" : path.substr(slash));
+    }
+    if (path.empty() || path[0] != '/') {
+        std::vector<char> cwd(4096);
+        while (getcwd(cwd.data(), cwd.size()) == nullptr && errno == ERANGE) cwd.resize(cwd.size() * 2);
+        path = std::string(cwd.data()) + "/" + path;
+    }
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        std::string part = path.substr(start, end - start);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = end + 1;
+    }
+    std::string result;
+    for (const std::string& part : parts) result += "/" + part;
+    return result.empty() ? "/" : result;
 }
 
 // An arguments error whose text is already in messagesBuffer.
@@ -176,14 +239,20 @@ int quindleMain(int argc, char** argv) {
         form990setFinalYear(finalYear);
     }
 
+    wxString reportName;
+    bool reportNamed = pCommandParser->Found("o", &reportName);
+    std::string reportArgument;
+    int from = 1;
+    if (reportNamed) reportArgument = rawArgument(argc, argv, from, reportName, {"-o", "--output="});
     std::vector<std::string> inputs;
-    for (size_t i = 0; i < pCommandParser->GetParamCount(); ++i) inputs.push_back(fullPath(pCommandParser->GetParam(i)));
+    from = 1;
+    for (size_t i = 0; i < pCommandParser->GetParamCount(); ++i)
+        inputs.push_back(fullPath(rawArgument(argc, argv, from, pCommandParser->GetParam(i))));
 
     bool commandLineFilesExist = !inputs.empty();
-    wxString reportName;
-    if (pCommandParser->Found("o", &reportName)) {
+    if (reportNamed) {
         commandLineFilesExist = true;
-        std::string reportPath = fullPath(reportName);
+        std::string reportPath = fullPath(reportArgument);
         std::printf("! Writing result to = %s\n", reportPath.c_str());
         bool isInput = false;
         for (const std::string& input : inputs) isInput = isInput || sameFile(reportPath, input);
@@ -216,18 +285,105 @@ int quindleMain(int argc, char** argv) {
 
 // ---- window application ----
 // The core's hooks and the helpers the window classes use.  Until the main
-// window exists they answer that there is no window.
+// window exists they answer that there is no window.  The core's narrow text
+// is shown as UTF-8 when it is valid UTF-8 and as Windows-1252 otherwise,
+// since names come straight from the donation lists.
 
-int addMessageToPanel(MessageType_t, long, const char*, long) { return -1; }
+#include "communicate.h"
+#include "fileio.h"
+#include "panels.h"
 
-bool addMessageToReport(const char*) { return false; }
+namespace {
 
-bool messagePanelExists() { return false; }
+// Report text received so far that no line break has ended yet, as bytes, so
+// that a character split between two sends is decoded whole.
+std::string messageToDate;
 
-bool messageShowFileLine(size_t, long, long) { return false; }
+bool panelsExist() { return pCommunicate != nullptr && pCommunicate->pReportPanel != nullptr; }
 
-void messageRemoveTextWindow(TextPanel*) {}
+} // namespace
 
-void qdltriggerEvent(QDLevent_t, wxCommandEvent&) {}
+int addMessageToPanel(MessageType_t msgType, long lineNumber, const char* pMessage, long) {
+    if (!panelsExist()) return -1;
+    std::string line = messagesPrefix(msgType);
+    if (lineNumber != 0) {
+        char number[32];
+        std::snprintf(number, sizeof number, " line %ld:", lineNumber);
+        line += number;
+    }
+    line += ' ';
+    if (pMessage) line += pMessage;
+    wxString shown = textFromCoreBytes(line.c_str());
+    pCommunicate->pReportPanel->AddLine(shown);
 
-bool MyApp::OnInit() { return false; }
+    bool toProblems = false;
+    switch (msgType) {
+    case MessageTypeInfo: toProblems = lineNumber != 0; break;
+    case MessageTypeWarning:
+    case MessageTypeError:
+    case MessageTypeCalculation: toProblems = true; break;
+    case MessageTypeBug:
+        wxLogError("%s", shown);
+        toProblems = true;
+        break;
+    default: break;
+    }
+    if (!toProblems || pCommunicate->pErrorMessagesPanel == nullptr) return -1;
+    return pCommunicate->pErrorMessagesPanel->AddLine(shown);
+}
+
+bool addMessageToReport(const char* pMessage) {
+    if (!panelsExist()) return false;
+    if (pMessage == nullptr) return true;
+    for (const char* p = pMessage; *p != '\0'; ++p) {
+        if (*p == '\n') {
+            pCommunicate->pReportPanel->AddLine(textFromCoreBytes(messageToDate.c_str()));
+            messageToDate.clear();
+        } else {
+            messageToDate += *p;
+        }
+    }
+    return true;
+}
+
+bool messagePanelExists() { return panelsExist(); }
+
+bool messageShowFileLine(size_t fileID, long lineNumber, long position) {
+    if (pCommunicate == nullptr || fileID >= viewerSlots) return false;
+    wxFrame* pViewer = pCommunicate->pReadFileFrame[fileID];
+    TextPanel* pPanel = pCommunicate->pReadFileText[fileID];
+    if (pViewer == nullptr || pPanel == nullptr) return false;
+    pViewer->Show();
+    pViewer->Raise();
+    wxTextCtrl* pText = pPanel->pText;
+    long length = lineNumber >= 1 ? pText->GetLineLength(lineNumber - 1) : 0;
+    // The selection comes last: moving the insertion point would clear it.
+    pText->SetInsertionPoint(position);
+    pText->ShowPosition(position);
+    pText->SetSelection(position, position + length);
+    return lineNumber >= 0 && position >= 0;
+}
+
+void messageRemoveTextWindow(TextPanel* pTextPanel) {
+    // While the main window is being destroyed its slots are gone already.
+    if (pCommunicate == nullptr) return;
+    for (size_t slot = 0; slot < viewerSlots; ++slot) {
+        if (pCommunicate->pReadFileText[slot] == pTextPanel) {
+            pCommunicate->pReadFileText[slot] = nullptr;
+            pCommunicate->pReadFileFrame[slot] = nullptr;
+            std::printf("TextPanel removed\n");
+            return;
+        }
+    }
+}
+
+void qdltriggerEvent(QDLevent_t eventID, wxCommandEvent& event) {
+    if (eventID == qdl_Calculate && pCommunicate != nullptr) pCommunicate->OnCalculate(event);
+}
+
+bool MyApp::OnInit() {
+    pCommunicate = new Communicate("Form 990 Schedule A calculator", programName, qdlversion, pCommandParser);
+    messagesReportVerbosity();
+    pCommunicate->Show(true);
+    return true;
+}

@@ -1,0 +1,248 @@
+// The main window and its commands: reading donation lists into cascading
+// viewer windows (25 slots), Calculate, saving the report panel, and the
+// About, help and usage texts.
+//
+// Every analysis forms its totals afresh, so Calculate may be run as often
+// as the user likes; each run appends a complete report.  Saving asks before
+// it replaces a file and says why when a file cannot be written.
+#include "communicate.h"
+
+#include <wx/filedlg.h>
+#include <wx/icon.h>
+#include <wx/msgdlg.h>
+#include <wx/msgout.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "fileio.h"
+#include "form990data.h"
+#include "messages.h"
+#include "panels.h"
+#include "quindle.h"
+
+#ifndef __WXMSW__
+#include "resources/sample.xpm"
+#endif
+
+namespace {
+
+const wxString helpMessage =
+    "Public support calculation for a 501(c)(3) charity is complex. \n"
+    "This program analyzes a list of donations to make those calculations and\n"
+    "to report the appropriate totals for each field on Form 990 Schedule A.\n"
+    "\n"
+    "The file of donations can be created in EXCEL with three columns. The file\n"
+    "is the exported tab seperated. The first column is the donor name. The second is \n"
+    "the date of the donation and the third is the amount. Any tab seperated file will do.\n"
+    "If the first lines are not three tab seperated columns they are ignored, the same\n"
+    "if these lines are not the right format. Lines starting with ! are ignored. Blank\n"
+    "lines are ignored. Once a donation is recognized non-blank lines with incorrect format\n"
+    "are considered errors.\n"
+    "\n"
+    "The README file that comes with the program describes the donation lists, the\n"
+    "keywords for funding sources and every line of the report. Ask the treasurer or\n"
+    "accountant who gave you this copy before using it for anything but a Form 990.\n";
+
+const wxString noSourcesRead = "No sources of funding have been read yet. Are you sure?";
+
+constexpr int viewerCascade = 25; // pixels between one viewer and the next
+
+// A modal OK/Cancel question with Cancel as the default; true only for OK.
+bool confirmed(wxWindow* pParent, const wxString& question) {
+    wxMessageDialog dialog(pParent, question, wxMessageBoxCaptionStr, wxOK | wxCANCEL | wxCANCEL_DEFAULT);
+    return dialog.ShowModal() == wxID_OK;
+}
+
+// Tells the user that the report could not be saved: what, then why.
+void saveFailed(wxWindow* pParent, const wxString& what, const wxString& path, int error) {
+    wxMessageDialog dialog(pParent, wxString::Format("%s \"%s\"", what, path), "Save Report", wxOK | wxICON_ERROR);
+    dialog.SetExtendedMessage(wxString(std::strerror(error)));
+    dialog.ShowModal();
+}
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(Communicate, wxFrame)
+    EVT_MENU(qdl_Calculate, Communicate::OnCalculate)
+    EVT_MENU(qdl_ProgramHelp, Communicate::OnProgramHelp)
+    EVT_MENU(qdl_ProgramUsage, Communicate::OnProgramUsage)
+    EVT_MENU(qdl_Read, Communicate::OnReadFile)
+    EVT_MENU(qdl_Save, Communicate::OnSaveResults)
+    EVT_MENU(qdl_Quit, Communicate::OnQuit)
+    EVT_MENU(qdl_About, Communicate::OnAbout)
+wxEND_EVENT_TABLE()
+
+Communicate::Communicate(const wxString& title, wxString programName, wxString versionString,
+                         wxCmdLineParser* pCommandParser)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(750, 600)), pControls(nullptr),
+      pErrorMessagesPanel(nullptr), pReportPanel(nullptr), programVersion(versionString), programName(programName),
+      pContainer(nullptr), nextFrameToRead(0), calculationIsDone(false), saveInMenu(nullptr),
+      pCommandParser(pCommandParser) {
+    SetIcon(wxICON(sample));
+    for (size_t slot = 0; slot < viewerSlots; ++slot) {
+        pReadFileFrame[slot] = nullptr;
+        pReadFileText[slot] = nullptr;
+    }
+
+    wxMenu* pFileMenu = new wxMenu;
+    pFileMenu->Append(qdl_Read, "&Read Funding Sources\tAlt-R", "Read a list of roles or funding sources");
+    pFileMenu->Append(qdl_Read, "Read Roles and Directors\tAlt-D", "Read a list of roles and/or directors");
+    saveInMenu = pFileMenu->Append(qdl_Save, "&Save Report\tAlt-S", "Save the 990 Tax Report");
+    saveInMenu->Enable(false);
+    pFileMenu->Append(qdl_Quit, "E&xit\tAlt-X", "Quit this program");
+    pFileMenu->AppendSeparator();
+    pFileMenu->Append(qdl_Calculate, "&Calculate\tAlt-C", "Calculate form 990 fields");
+
+    wxMenu* pHelpMenu = new wxMenu;
+    pHelpMenu->Append(qdl_About, "&About\tF1", "Show about dialog");
+    pHelpMenu->Append(qdl_ProgramUsage, "&Usage", "Show usage dialog");
+    pHelpMenu->Append(qdl_ProgramHelp, "Using the QDL Calculator\tF2", "Discussion of how to use the program");
+
+    wxMenuBar* pMenuBar = new wxMenuBar;
+    pMenuBar->Append(pFileMenu, "&File");
+    pMenuBar->Append(pHelpMenu, "&Help");
+    SetMenuBar(pMenuBar);
+
+    CreateStatusBar(2);
+    SetStatusText("Calculate Form 990 Public Support", 0);
+
+    pContainer = new wxPanel(this, wxID_ANY);
+    wxBoxSizer* pHbox = new wxBoxSizer(wxHORIZONTAL);
+    wxBoxSizer* pVmessaging = new wxBoxSizer(wxVERTICAL);
+
+    pControls = new Controls(pContainer, this);
+    pErrorMessagesPanel = new TextPanel(pContainer, "Problems seen", false, true);
+    pReportPanel = new TextPanel(pContainer, "990 Tax report", false, false);
+
+    pVmessaging->Add(pReportPanel, 1, wxEXPAND | wxALL, 2);
+    pVmessaging->Add(pErrorMessagesPanel, 1, wxEXPAND | wxALL, 2);
+    pHbox->Add(pControls, 0, wxEXPAND | wxALL, 2);
+    pHbox->Add(pVmessaging, 1, wxEXPAND | wxALL, 0);
+    pContainer->SetSizer(pHbox);
+
+    pControls->Show();
+    pContainer->Show();
+    Centre(wxBOTH);
+}
+
+Communicate::~Communicate() {
+    // The viewers go later, when the toolkit next tidies up; by then this
+    // window and its slots are gone, and their panels must not look here.
+    if (pCommunicate == this) pCommunicate = nullptr;
+    for (size_t slot = 0; slot < viewerSlots; ++slot) {
+        if (pReadFileFrame[slot] != nullptr) pReadFileFrame[slot]->Close();
+        pReadFileFrame[slot] = nullptr;
+        pReadFileText[slot] = nullptr;
+    }
+}
+
+void Communicate::OnReadFile(wxCommandEvent&) {
+    static int offset = 0;
+    size_t slot = nextFrameToRead;
+    wxFrame* pViewer = new wxFrame(nullptr, wxID_ANY, "Read File Frame", wxPoint(100, 400), wxSize(900, 350));
+    pReadFileFrame[slot] = pViewer;
+    wxPanel* pPanel = new wxPanel(pViewer, wxID_ANY);
+    TextPanel* pContents = new TextPanel(pPanel, "File contents", false, false);
+    pReadFileText[slot] = pContents;
+
+    wxBoxSizer* pHbox = new wxBoxSizer(wxHORIZONTAL);
+    wxBoxSizer* pVbox = new wxBoxSizer(wxVERTICAL);
+    pVbox->Add(pContents, 1, wxEXPAND | wxALL, 2);
+    pHbox->Add(pVbox, 1, wxEXPAND | wxALL, 0);
+    pPanel->SetSizer(pHbox);
+
+    pViewer->Centre(wxBOTH);
+    pViewer->Move(pViewer->GetPosition() + wxPoint(offset, offset));
+    pViewer->Hide();
+
+    Openfile* pOpenfile = new Openfile(this);
+    pOpenfile->ReadFile(pContents, static_cast<int>(slot));
+    pViewer->SetTitle("File: " + pOpenfile->FileName);
+    delete pOpenfile;
+    pViewer->Show();
+    Raise();
+
+    if (nextFrameToRead > 23) {
+        messagesStartError(0, -1);
+        messagesContinuationText(messagesFormat("Too many input files"));
+        messagesEOL();
+        nextFrameToRead = viewerSlots - 1;
+    } else {
+        ++nextFrameToRead;
+    }
+    offset += viewerCascade;
+}
+
+void Communicate::OnCalculate(wxCommandEvent&) {
+    if (nextFrameToRead == 0 && !confirmed(this, noSourcesRead)) return;
+    analyzeData();
+    saveInMenu->Enable(true);
+    calculationIsDone = true;
+}
+
+void Communicate::OnSaveResults(wxCommandEvent&) {
+    if (nextFrameToRead == 0 && !confirmed(this, noSourcesRead)) return;
+    wxFileDialog dialog(this, _("Save report file"), wxEmptyString, wxEmptyString, "*.txt",
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    if (dialog.ShowModal() != wxID_OK) return;
+    saveReport(dialog.GetPath());
+}
+
+bool Communicate::saveReport(const wxString& path) {
+    FILE* pFile = std::fopen(path.fn_str(), "w");
+    if (pFile == nullptr) {
+        saveFailed(this, "Cannot open the report file", path, errno);
+        return false;
+    }
+    bool written = true;
+    int error = 0;
+    if (pReportPanel != nullptr) {
+        wxTextCtrl* pText = pReportPanel->pText;
+        int lines = pText->GetNumberOfLines();
+        for (int i = 0; i < lines && written; ++i) {
+            std::string line = pText->GetLineText(i).utf8_string() + '\n';
+            written = std::fwrite(line.data(), 1, line.size(), pFile) == line.size();
+        }
+        if (!written) error = errno;
+    }
+    if (std::fclose(pFile) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) saveFailed(this, "Cannot write the report file", path, error);
+    return written;
+}
+
+void Communicate::OnAbout(wxCommandEvent&) {
+    wxString caption = wxString::Format("About %s form 990 Schedule A calculator", programName);
+    wxString text = wxString::Format("%s version %s\n\nFor a 501(c)3 charity compute the Form 990 Schedule A "
+                                     "entries.\nThe inputs are a list of revenue sources and dates.\nAn additional "
+                                     "input is a list of roles.\nRunning under %s.",
+                                     programName, programVersion, wxGetOsDescription());
+    wxMessageBox(text, caption, wxOK | wxICON_INFORMATION, this);
+}
+
+void Communicate::OnProgramHelp(wxCommandEvent&) {
+    wxString caption = wxString::Format("About %s form 990 Schedule A calculator", programName);
+    wxMessageBox(helpMessage, caption, wxOK | wxICON_INFORMATION, this);
+}
+
+void Communicate::OnProgramUsage(wxCommandEvent&) {
+    if (pCommandParser == nullptr) return;
+    // A window program has no console to speak of: show the usage in a box.
+    wxMessageOutput* pOld = wxMessageOutput::Set(new wxMessageOutputMessageBox);
+    pCommandParser->Usage();
+    delete wxMessageOutput::Set(pOld);
+}
+
+void Communicate::OnQuit(wxCommandEvent&) {
+    for (size_t slot = 0; slot < viewerSlots; ++slot) {
+        if (pReadFileFrame[slot] != nullptr) pReadFileFrame[slot]->Close();
+    }
+    Close(true);
+}

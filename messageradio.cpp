@@ -1,0 +1,60 @@
+// The message-level selector: one radio button per message level, the
+// channel's level set at once on every change, and a text box that repeats
+// the label of the chosen level.
+#include "messageradio.h"
+
+#include <wx/sizer.h>
+
+#include "communicate.h"
+#include "messages.h"
+
+namespace {
+
+// Index is the message level it selects.
+const wxString levelLabels[VerbosityCount] = {
+    "Minimal",   // VerbosityForm
+    "Explain",   // VerbosityExplaination
+    "All Info",  // VerbosityAllData
+    "Testing",   // VerbosityTesting
+    "Debugging", // VerbosityDebugging
+};
+
+constexpr int currentOptionWidth = 140;
+
+} // namespace
+
+MessageRadio::MessageRadio(wxPanel* pPanel)
+    : wxPanel(pPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), messageLevel(0),
+      pRadioBox(nullptr), pCurrentOption(nullptr) {
+    wxPanel* pRadioPanel = new wxPanel(this, wxID_ANY);
+    pRadioBox = new wxRadioBox(pRadioPanel, qdl_MessageRadio, "Messaging", wxDefaultPosition, wxDefaultSize,
+                               VerbosityCount, levelLabels, 0, wxRA_SPECIFY_ROWS);
+    pRadioBox->SetSelection(messagesVerbosity);
+    pCurrentOption = new wxTextCtrl(pRadioPanel, wxID_ANY, pRadioBox->GetStringSelection(), wxDefaultPosition,
+                                    wxSize(currentOptionWidth, -1));
+
+    wxBoxSizer* pRadioPanelSizer = new wxBoxSizer(wxVERTICAL);
+    pRadioPanelSizer->Add(pRadioBox, 0, wxEXPAND | wxALL, 5);
+    pRadioPanelSizer->AddStretchSpacer(1);
+    pRadioPanelSizer->Add(pCurrentOption, 0, wxLEFT | wxRIGHT | wxBOTTOM | wxCENTRE, 5);
+    pRadioPanel->SetSizer(pRadioPanelSizer);
+
+    wxBoxSizer* pTopSizer = new wxBoxSizer(wxVERTICAL);
+    pTopSizer->Add(pRadioPanel, 1, wxEXPAND, 0);
+    SetSizerAndFit(pTopSizer);
+    Show();
+
+    Bind(wxEVT_RADIOBOX, &MessageRadio::OnRadioBoxChange, this, qdl_MessageRadio);
+}
+
+void MessageRadio::OnRadioBoxChange(wxCommandEvent& event) {
+    int eventSelection = event.GetSelection();
+    int boxSelection = pRadioBox->GetSelection();
+    wxASSERT_MSG(eventSelection == boxSelection, "selection should be the same in event and radiobox");
+    messageLevel = eventSelection;
+    bool isLevel = boxSelection >= VerbosityForm && boxSelection < VerbosityCount;
+    messagesSetVerbosity(isLevel ? static_cast<Verbosity_t>(boxSelection) : VerbosityCount);
+    wxString label = pRadioBox->GetString(eventSelection);
+    pCurrentOption->SetValue(label);
+    pCurrentOption->ChangeValue(label);
+}

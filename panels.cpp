@@ -1,0 +1,113 @@
+// The control panel and TextPanel.
+//
+// Controls: "Final 990 Year" with its spin control, the Calculate button and
+// the message-level selector; a change of either control reaches the core at
+// once.  TextPanel: a title over a read-only rich text control; AddLine
+// appends a line and tells its row, and the problems panel turns a click on
+// a row into a jump to the input line that the row's message concerns.
+#include "panels.h"
+
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <ctime>
+
+#include "communicate.h"
+#include "form990data.h"
+#include "host_hooks.h"
+#include "messageradio.h"
+#include "messages.h"
+#include "quindle.h"
+
+namespace {
+
+constexpr int firstSelectableYear = 2010;
+constexpr int yearsAheadSelectable = 5;
+
+// Last calendar year in local time: the usual final year of a return.
+int lastCalendarYear() {
+    time_t now = std::time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    return local.tm_year + 1900 - 1;
+}
+
+} // namespace
+
+Controls::Controls(wxPanel* pPanel, wxFrame* pFrame)
+    : wxPanel(pPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN),
+      pRadio(nullptr), pRead(nullptr), pParent(pPanel), final990yearDisplay(-1), pCalculate(nullptr),
+      pCommunicator(pFrame) {
+    wxPanel* pControlsPanel = new wxPanel(this, wxID_ANY);
+    pCalculate = new wxButton(pControlsPanel, ID_CALCULATE, "Calculate", wxPoint(10, 10));
+    wxBoxSizer* pControlsPanelSizer = new wxBoxSizer(wxVERTICAL);
+
+    wxStaticText* pYearTitle = new wxStaticText(pControlsPanel, wxID_ANY, "Final 990 Year");
+    pControlsPanelSizer->Add(pYearTitle, 0, wxEXPAND | wxALL, 0);
+
+    final990yearDisplay = static_cast<int>(form990getFinalYear());
+    if (final990yearDisplay == -1) {
+        final990yearDisplay = lastCalendarYear();
+        form990setFinalYear(final990yearDisplay);
+    }
+    wxSpinCtrl* pYear = new wxSpinCtrl(pControlsPanel, ID_FINALYEAR, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                       wxSP_ARROW_KEYS, firstSelectableYear,
+                                       final990yearDisplay + yearsAheadSelectable, final990yearDisplay);
+    pControlsPanelSizer->Add(pYear, 0, wxEXPAND | wxALL, 0);
+    pControlsPanelSizer->Add(pCalculate, 0, wxEXPAND | wxALL, 2);
+
+    pRadio = new MessageRadio(pControlsPanel);
+    pControlsPanelSizer->Add(pRadio, 1, wxEXPAND | wxALL, 2);
+
+    pControlsPanel->SetSizer(pControlsPanelSizer);
+    wxBoxSizer* pTopSizer = new wxBoxSizer(wxVERTICAL);
+    pTopSizer->Add(pControlsPanel, 1, wxEXPAND, 0);
+    SetSizerAndFit(pTopSizer);
+    Show();
+
+    Bind(wxEVT_BUTTON, &Controls::OnCalculate, this, ID_CALCULATE);
+    Bind(wxEVT_SPINCTRL, &Controls::OnFinalYearChange, this, ID_FINALYEAR);
+}
+
+void Controls::OnCalculate(wxCommandEvent& event) { qdltriggerEvent(qdl_Calculate, event); }
+
+void Controls::OnFinalYearChange(wxSpinEvent& event) {
+    final990yearDisplay = event.GetPosition();
+    form990setFinalYear(final990yearDisplay);
+}
+
+TextPanel::TextPanel(wxWindow* pParent, wxString title, bool isEditable, bool handleClicks)
+    : wxPanel(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), pText(nullptr) {
+    wxBoxSizer* pVbox = new wxBoxSizer(wxVERTICAL);
+    pText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                           wxTE_MULTILINE | wxTE_RICH | wxTE_DONTWRAP);
+    pText->SetEditable(isEditable);
+    if (handleClicks) pText->Bind(wxEVT_LEFT_UP, &TextPanel::OnMouseEvent, this);
+    wxStaticText* pStaticTitle = new wxStaticText(this, wxID_ANY, title);
+    pVbox->Add(pStaticTitle, 0, wxTOP, 0);
+    pVbox->Add(pText, 1, wxEXPAND | wxTOP | wxBOTTOM, 0);
+    SetSizer(pVbox);
+}
+
+TextPanel::~TextPanel() { messageRemoveTextWindow(this); }
+
+int TextPanel::AddLine(const wxString& newLine) {
+    pText->AppendText(newLine + "\n");
+    return pText->GetNumberOfLines() - 2;
+}
+
+void TextPanel::OnMouseEvent(wxMouseEvent& event) {
+    event.Skip();
+    long column = 0;
+    long row = 0;
+    wxTextCtrlHitTestResult where = pText->HitTest(event.GetPosition(), &column, &row);
+    if (where == wxTE_HT_BEYOND || where == wxTE_HT_UNKNOWN) return;
+    // Some toolkits answer "on the text" with the row's end for a point to
+    // the right of its text; that is beyond the text all the same.
+    if (column >= pText->GetLineLength(row)) return;
+    int fileID = -1;
+    long lineOfFile = -1;
+    long position = -1;
+    if (!messagesLookupError(row, fileID, lineOfFile, position)) return;
+    messageShowFileLine(static_cast<size_t>(fileID), lineOfFile, position);
+}

@@ -1,0 +1,95 @@
+// Support for the window tests: real frames under an X server (Xvfb), a
+// script of answers for the modal dialogs the program opens, a log target
+// that keeps what the program logged, and a fixture that builds a fresh main
+// window over a fresh core for every test.
+#ifndef QUINDLE_TESTS_WINDOW_SUPPORT_H
+#define QUINDLE_TESTS_WINDOW_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <wx/cmdline.h>
+#include <wx/dialog.h>
+#include <wx/log.h>
+#include <wx/modalhook.h>
+#include <wx/string.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class Communicate;
+
+// What the program showed in one modal dialog.
+struct SeenDialog {
+    wxString kind;     // "message" or "file"
+    wxString caption;  // dialog title
+    wxString message;  // main text of a message dialog
+    wxString extended; // the text below it
+    long style = 0;    // the dialog's style flags
+};
+
+// Answers the modal dialogs in the order they come with scripted answers and
+// records them; a dialog with no answer left is answered Cancel and makes
+// the test fail.
+class DialogScript : public wxModalDialogHook {
+public:
+    DialogScript() { Register(); }
+    // Next message dialog is answered with id (wxID_OK, wxID_CANCEL).
+    void answerMessage(int id);
+    // Next file dialog is answered OK with path, or Cancel for an empty path.
+    void answerFile(const wxString& path);
+    bool allAnswered() const { return answers.empty(); }
+    std::vector<SeenDialog> seen;
+
+protected:
+    int Enter(wxDialog* pDialog) override;
+    void Exit(wxDialog*) override {}
+
+private:
+    std::deque<std::function<int(wxDialog*)>> answers;
+};
+
+// Keeps every message logged through the toolkit's log.
+class KeptLog : public wxLog {
+public:
+    std::vector<std::pair<wxLogLevel, wxString>> records;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override {
+        records.emplace_back(level, msg);
+    }
+};
+
+// Lets the toolkit catch up: pending events, idle handling, deferred
+// destruction of closed windows.
+void settle();
+
+// Path of a fixture under tests/fixtures/window.
+std::string fixture(const char* name);
+
+// A fresh core and a fresh main window, shown and set as pCommunicate.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Reads path through the File menu's read command into the next slot.
+    void readFile(const wxString& path);
+    // Runs a menu command of the main window.
+    void command(int id);
+    // Lines of a text control, without the empty row after the last break.
+    static std::vector<wxString> lines(wxTextCtrl* pText);
+    std::vector<wxString> reportLines();
+    std::vector<wxString> problemLines();
+    // Row of the first problems-panel line that contains text, or -1.
+    long problemRow(const wxString& text);
+
+    Communicate* pFrame = nullptr;
+    wxCmdLineParser* pParser = nullptr;
+    DialogScript dialogs;
+    KeptLog* pLog = nullptr;
+    wxLog* pOldLog = nullptr;
+};
+
+#endif

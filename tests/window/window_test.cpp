@@ -1,0 +1,580 @@
+// The window application on real frames: viewers and their colours, the two
+// panels and the bridge, clicks on problems, Calculate, saving, the viewer
+// slots, the controls, and donation lists in UTF-8 and Windows-1252.
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/radiobox.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "communicate.h"
+#include "form990data.h"
+#include "host_hooks.h"
+#include "messages.h"
+#include "panels.h"
+#include "quindle.h"
+#include "readline.h"
+#include "window_support.h"
+
+namespace {
+
+const wxColour black(0, 0, 0), green(0, 255, 0), yellow(255, 255, 0), red(255, 0, 0), blue(0, 0, 255);
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A name for a file in the temporary directory that does not exist yet.
+std::string temporaryPath(const char* name) {
+    const char* pDir = std::getenv("TMPDIR");
+    std::string path = std::string(pDir && *pDir ? pDir : "/tmp") + "/quindle-window-" +
+                       std::to_string(static_cast<long>(getpid())) + "-" + name;
+    std::remove(path.c_str());
+    return path;
+}
+
+// Colours of the character at position pos of a text control.
+struct Colours {
+    wxColour text;
+    wxColour background;
+};
+
+Colours coloursAt(wxTextCtrl* pText, long pos) {
+    wxTextAttr style;
+    EXPECT_TRUE(pText->GetStyle(pos, style)) << "no style at " << pos;
+    return {style.GetTextColour(), style.GetBackgroundColour()};
+}
+
+// Sends a release of the left button at point of the text control.
+void clickAt(wxTextCtrl* pText, wxPoint point) {
+    wxMouseEvent event(wxEVT_LEFT_UP);
+    event.SetPosition(point);
+    event.SetEventObject(pText);
+    pText->GetEventHandler()->ProcessEvent(event);
+    settle();
+}
+
+// A point on the character at column of row.
+wxPoint pointOn(wxTextCtrl* pText, long column, long row) {
+    return pText->PositionToCoords(pText->XYToPosition(column, row)) + wxPoint(2, 4);
+}
+
+template <class Window> Window* childWithId(wxWindow* pTop, int id) {
+    Window* pFound = wxDynamicCast(pTop->FindWindow(id), Window);
+    EXPECT_NE(pFound, nullptr) << "no control with identifier " << id;
+    return pFound;
+}
+
+int lastCalendarYear() {
+    time_t now = std::time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    return local.tm_year + 1900 - 1;
+}
+
+struct ExpectedLine {
+    int row;
+    LineProcessingType_t kind; // documents the classification the colours stand for
+    bool textSet;
+    wxColour text;
+    bool backgroundSet;
+    wxColour background;
+};
+
+void expectColours(wxTextCtrl* pText, const std::vector<ExpectedLine>& expected) {
+    for (const ExpectedLine& line : expected) {
+        SCOPED_TRACE(testing::Message() << "row " << line.row << " classified " << line.kind);
+        long length = pText->GetLineLength(line.row);
+        ASSERT_GT(length, 0);
+        for (long column : {0L, length - 1}) {
+            Colours seen = coloursAt(pText, pText->XYToPosition(column, line.row));
+            if (line.textSet) {
+                EXPECT_EQ(seen.text, line.text) << "text colour at column " << column;
+            }
+            if (line.backgroundSet) {
+                EXPECT_EQ(seen.background, line.background) << "background at column " << column;
+            } else {
+                EXPECT_NE(seen.background, red);
+                EXPECT_NE(seen.background, yellow);
+            }
+        }
+    }
+}
+
+// Every problems-panel row that names a line of the viewer in slot fileID
+// must lead to the start of that line in the viewer's text.
+void expectPositionsMatchViewer(Communicate* pFrame, int fileID, int expectedRows) {
+    wxTextCtrl* pViewer = pFrame->pReadFileText[fileID]->pText;
+    int rows = 0;
+    for (long row = 0; row < pFrame->pErrorMessagesPanel->pText->GetNumberOfLines(); ++row) {
+        int file = -1;
+        long line = -1, position = -1;
+        if (!messagesLookupError(row, file, line, position) || file != fileID) continue;
+        ++rows;
+        EXPECT_EQ(position, pViewer->XYToPosition(0, line - 1)) << "problems row " << row << " about line " << line;
+    }
+    EXPECT_EQ(rows, expectedRows);
+}
+
+} // namespace
+
+TEST_F(WindowTest, ViewerColoursEveryLineByHowItWasUnderstood) {
+    std::string path = fixture("colours.tsv");
+    readFile(path);
+    ASSERT_NE(pFrame->pReadFileText[0], nullptr);
+    wxTextCtrl* pText = pFrame->pReadFileText[0]->pText;
+    EXPECT_EQ(pFrame->pReadFileFrame[0]->GetTitle(), "File: " + wxString(path));
+    EXPECT_TRUE(pFrame->pReadFileFrame[0]->IsShown());
+    EXPECT_FALSE(pText->IsEditable());
+
+    std::vector<wxString> rows = lines(pText);
+    ASSERT_EQ(rows.size(), 13u);
+    EXPECT_EQ(rows[3], "City Arts Council\tGovernment");
+    EXPECT_EQ(rows[12].length(), 326u) << "a long line is shown whole";
+
+    expectColours(pText, {
+                             {0, LineIsIgnored, true, yellow, true, black},
+                             {1, LineIsComment, true, green, true, black},
+                             {3, LineIsSourceType, true, green, false, {}},
+                             {4, LineIsFundingAmount, true, blue, false, {}},
+                             {5, LineWithoutFields, true, black, true, yellow},
+                             {6, LineEmptyField2, true, black, true, red},
+                             {7, LineInvalidAmount, true, black, true, red},
+                             {8, LineZeroAmount, true, black, true, yellow},
+                             {9, LineIsError, true, black, true, red},
+                             {10, LineIsFundingAmount, true, blue, false, {}},
+                             {11, LineIsFundingAmount, true, blue, false, {}},
+                             {12, LineIsFundingAmount, true, blue, false, {}},
+                         });
+
+    // The information on line 1, the blank date on 7, the two errors of 8,
+    // the zero amount on 9 and the tab-less line 10: each first piece is a
+    // problems row that leads back to its line.
+    expectPositionsMatchViewer(pFrame, 0, 6);
+    for (const char* text : {" line 1: ", " line 7: ", " line 8: ", " line 9: ", " line 10: "})
+        EXPECT_GE(problemRow(text), 0) << text;
+    EXPECT_EQ(problemRow(" line 5: "), -1) << "a good funding line is no problem";
+
+    std::vector<wxString> report = reportLines();
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report.front(), "! Messaging enabled:");
+    EXPECT_EQ(report.back(), "! Reading sources of funding from '" + wxString(path) + "'");
+    for (const wxString& problem : problemLines())
+        EXPECT_NE(std::find(report.begin(), report.end(), problem), report.end()) << "not in the report: " << problem;
+}
+
+TEST_F(WindowTest, UnreadableFileIsReportedAndLeavesAnEmptyViewer) {
+    std::string path = temporaryPath("unreadable");
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0); // opens, but cannot be read
+    readFile(path);
+    rmdir(path.c_str());
+    EXPECT_EQ(pFrame->pReadFileText[0]->pText->GetValue(), "");
+    EXPECT_EQ(problemLines().back(), "? ERROR: Failed to read sources of funding from '" + wxString(path) + "'");
+}
+
+TEST_F(WindowTest, ClickOnProblemShowsTheLineInTheRightViewer) {
+    readFile(fixture("colours.tsv"));
+    readFile(fixture("utf8_bom_crlf.tsv"));
+    wxTextCtrl* pFirst = pFrame->pReadFileText[0]->pText;
+    wxTextCtrl* pSecond = pFrame->pReadFileText[1]->pText;
+    pFrame->pReadFileFrame[1]->Hide();
+    wxTextCtrl* pProblems = pFrame->pErrorMessagesPanel->pText;
+    long row = problemRow(" line 4: Name field ");
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(problemLines()[row].Contains(wxString::FromUTF8("Kr\xC3\xA4mer")));
+
+    // To the right of the row's text: nothing happens.
+    long length = pProblems->GetLineLength(row);
+    clickAt(pProblems, pointOn(pProblems, length, row) + wxPoint(40, 0));
+    long from = -1, to = -1;
+    pSecond->GetSelection(&from, &to);
+    EXPECT_EQ(from, to);
+    EXPECT_FALSE(pFrame->pReadFileFrame[1]->IsShown());
+
+    clickAt(pProblems, pointOn(pProblems, 3, row));
+    EXPECT_TRUE(pFrame->pReadFileFrame[1]->IsShown());
+    pSecond->GetSelection(&from, &to);
+    EXPECT_EQ(from, pSecond->XYToPosition(0, 3));
+    EXPECT_EQ(pSecond->GetStringSelection(),
+              wxString::FromUTF8("Zo\xC3\xAB \xE2\x80\x9C" "Beth\xE2\x80\x9D Kr\xC3\xA4mer without a tab"));
+    pFirst->GetSelection(&from, &to);
+    EXPECT_EQ(from, to) << "the other viewer is left alone";
+
+}
+
+TEST_F(WindowTest, ClosedViewerFreesItsSlotAndItsProblemsLeadNowhere) {
+    readFile(fixture("colours.tsv"));
+    readFile(fixture("cp1252.tsv"));
+    wxFrame* pSecondViewer = pFrame->pReadFileFrame[1];
+    pFrame->pReadFileFrame[0]->Close();
+    settle();
+    EXPECT_EQ(pFrame->pReadFileFrame[0], nullptr);
+    EXPECT_EQ(pFrame->pReadFileText[0], nullptr);
+    EXPECT_EQ(pFrame->pReadFileFrame[1], pSecondViewer);
+
+    long row = problemRow(" line 10: ");
+    ASSERT_GE(row, 0);
+    int file = -1;
+    long line = -1, position = -1;
+    ASSERT_TRUE(messagesLookupError(row, file, line, position));
+    EXPECT_EQ(file, 0);
+    EXPECT_FALSE(messageShowFileLine(file, line, position));
+    clickAt(pFrame->pErrorMessagesPanel->pText, pointOn(pFrame->pErrorMessagesPanel->pText, 3, row));
+
+    long second = problemRow(" line 4: ");
+    ASSERT_TRUE(messagesLookupError(second, file, line, position));
+    EXPECT_EQ(file, 1);
+    EXPECT_TRUE(messageShowFileLine(file, line, position));
+    EXPECT_FALSE(messageShowFileLine(viewerSlots, 1, 0)) << "no slot beyond the last";
+
+    // Exit closes the viewers still in their slots, then the main window.
+    command(qdl_Quit);
+    EXPECT_EQ(pCommunicate, nullptr);
+    EXPECT_TRUE(wxTopLevelWindows.empty());
+    pFrame = nullptr;
+}
+
+TEST_F(WindowTest, MainWindowClosedWithViewersOpen) {
+    readFile(fixture("colours.tsv"));
+    readFile(fixture("cp1252.tsv"));
+    readFile(wxEmptyString);
+    ASSERT_EQ(wxTopLevelWindows.size(), 4u);
+    pFrame->Close(true); // the title bar's close button
+    settle();
+    pFrame = nullptr;
+    EXPECT_EQ(pCommunicate, nullptr);
+    EXPECT_TRUE(wxTopLevelWindows.empty()) << "the viewers go with the main window";
+    EXPECT_FALSE(messagePanelExists());
+}
+
+TEST_F(WindowTest, CalculateBeforeAnyReadAsksFirst) {
+    const wxString question = "No sources of funding have been read yet. Are you sure?";
+    wxMenuBar* pMenus = pFrame->GetMenuBar();
+    size_t before = reportLines().size();
+
+    dialogs.answerMessage(wxID_CANCEL);
+    command(qdl_Calculate);
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].message, question);
+    EXPECT_EQ(dialogs.seen[0].caption, "Message");
+    EXPECT_EQ(dialogs.seen[0].style & (wxOK | wxCANCEL | wxCANCEL_DEFAULT), wxOK | wxCANCEL | wxCANCEL_DEFAULT);
+    EXPECT_EQ(reportLines().size(), before);
+    EXPECT_FALSE(pMenus->IsEnabled(qdl_Save));
+
+    // The Calculate button asks the same.
+    dialogs.answerMessage(wxID_CANCEL);
+    wxButton* pButton = childWithId<wxButton>(pFrame, ID_CALCULATE);
+    wxCommandEvent click(wxEVT_BUTTON, ID_CALCULATE);
+    click.SetEventObject(pButton);
+    pButton->GetEventHandler()->ProcessEvent(click);
+    ASSERT_EQ(dialogs.seen.size(), 2u);
+    EXPECT_EQ(dialogs.seen[1].message, question);
+    EXPECT_EQ(reportLines().size(), before);
+
+    dialogs.answerMessage(wxID_OK);
+    command(qdl_Calculate);
+    EXPECT_GT(reportLines().size(), before);
+    EXPECT_TRUE(pMenus->IsEnabled(qdl_Save));
+}
+
+TEST_F(WindowTest, CalculateAgainAppendsTheSameReport) {
+    readFile(fixture("colours.tsv"));
+    size_t start = reportLines().size();
+    command(qdl_Calculate);
+    size_t middle = reportLines().size();
+    command(qdl_Calculate); // no question: every analysis starts afresh
+    std::vector<wxString> report = reportLines();
+    ASSERT_GT(middle, start);
+    ASSERT_EQ(report.size() - middle, middle - start);
+    for (size_t i = 0; i < middle - start; ++i) {
+        // The closing counts are those of the whole run, so they grow.
+        if (report[start + i].EndsWith(" reading and reporting on donation list(s).")) continue;
+        EXPECT_EQ(report[middle + i], report[start + i]) << "report line " << i;
+    }
+    EXPECT_EQ(dialogs.seen.size(), 1u) << "only the file dialog of the read";
+}
+
+TEST_F(WindowTest, SaveWritesThePanelAfterAskingBeforeReplacing) {
+    readFile(fixture("utf8_bom_crlf.tsv"));
+    command(qdl_Calculate);
+    std::string path = temporaryPath("report.txt");
+    { std::ofstream(path) << "an older file that is longer than nothing at all\n"; }
+
+    dialogs.seen.clear();
+    dialogs.answerFile(path);
+    command(qdl_Save);
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].kind, "file");
+    EXPECT_EQ(dialogs.seen[0].caption, "Save report file");
+    EXPECT_TRUE(dialogs.seen[0].style & wxFD_SAVE);
+    EXPECT_TRUE(dialogs.seen[0].style & wxFD_OVERWRITE_PROMPT) << "replacing a file must be asked";
+
+    wxTextCtrl* pReport = pFrame->pReportPanel->pText;
+    std::string expected;
+    for (int i = 0; i < pReport->GetNumberOfLines(); ++i) expected += pReport->GetLineText(i).utf8_str().data() + std::string("\n");
+    std::string saved = fileText(path);
+    EXPECT_EQ(saved, expected);
+    EXPECT_EQ(saved.substr(saved.size() - 2), "\n\n") << "one more line break after the last report line";
+    EXPECT_NE(saved.find("Kr\xC3\xA4mer"), std::string::npos) << "names keep their letters";
+    std::remove(path.c_str());
+}
+
+TEST_F(WindowTest, SaveThatFailsSaysWhereAndWhy) {
+    readFile(fixture("colours.tsv"));
+    command(qdl_Calculate);
+    struct Case {
+        std::string path;
+        int error;
+    } cases[] = {
+        {temporaryPath("folder"), EISDIR}, // cannot be opened
+        {"/dev/full", ENOSPC},             // cannot be written
+    };
+    ASSERT_EQ(mkdir(cases[0].path.c_str(), 0700), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        dialogs.seen.clear();
+        dialogs.answerFile(c.path);
+        dialogs.answerMessage(wxID_OK);
+        command(qdl_Save);
+        ASSERT_EQ(dialogs.seen.size(), 2u);
+        const SeenDialog& box = dialogs.seen[1];
+        EXPECT_TRUE(box.message.Contains(c.path)) << box.message;
+        EXPECT_EQ(box.extended, wxString(std::strerror(c.error)));
+        EXPECT_TRUE(box.style & wxICON_ERROR);
+    }
+    rmdir(cases[0].path.c_str());
+}
+
+TEST_F(WindowTest, TwentyFiveSlotsThenTooManyInputFiles) {
+    const wxString tooMany = "? ERROR: Too many input files";
+    for (int read = 1; read <= 24; ++read) readFile(wxEmptyString);
+    EXPECT_EQ(problemRow(tooMany), -1);
+    wxPoint first = pFrame->pReadFileFrame[0]->GetPosition();
+    EXPECT_EQ(pFrame->pReadFileFrame[1]->GetPosition(), first + wxPoint(25, 25)) << "viewers cascade";
+    EXPECT_EQ(pFrame->pReadFileFrame[0]->GetTitle(), "File: ");
+
+    readFile(wxEmptyString);
+    wxFrame* pTwentyFifth = pFrame->pReadFileFrame[24];
+    ASSERT_NE(pTwentyFifth, nullptr);
+    EXPECT_EQ(problemLines().back(), tooMany);
+    EXPECT_EQ(problemLines().size(), 1u);
+
+    readFile(wxEmptyString);
+    EXPECT_EQ(problemLines().size(), 2u);
+    EXPECT_EQ(problemLines().back(), tooMany);
+    EXPECT_NE(pFrame->pReadFileFrame[24], pTwentyFifth) << "the 26th read fills the last slot again";
+    EXPECT_EQ(wxTopLevelWindows.size(), 27u) << "the 25th viewer stays on the screen";
+
+    // Cancelled reads count as reads: Calculate asks nothing.
+    command(qdl_Calculate);
+    EXPECT_TRUE(dialogs.seen.size() == 26u);
+}
+
+TEST_F(WindowTest, ControlsSetLevelAndYearAtOnce) {
+    wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ID_FINALYEAR);
+    int year = lastCalendarYear();
+    EXPECT_EQ(pYear->GetValue(), year);
+    EXPECT_EQ(pYear->GetMin(), 2010);
+    EXPECT_EQ(pYear->GetMax(), year + 5);
+    EXPECT_EQ(form990getFinalYear(), year) << "the core has the year before any calculation";
+
+    pYear->SetValue(year + 1);
+    wxSpinEvent spin(wxEVT_SPINCTRL, ID_FINALYEAR);
+    spin.SetEventObject(pYear);
+    spin.SetPosition(year + 1);
+    pYear->GetEventHandler()->ProcessEvent(spin);
+    EXPECT_EQ(form990getFinalYear(), year + 1);
+    EXPECT_EQ(pFrame->pControls->final990yearDisplay, year + 1);
+
+    wxRadioBox* pLevels = childWithId<wxRadioBox>(pFrame, qdl_MessageRadio);
+    ASSERT_EQ(pLevels->GetCount(), 5u);
+    EXPECT_EQ(pLevels->GetLabel(), "Messaging");
+    const char* labels[] = {"Minimal", "Explain", "All Info", "Testing", "Debugging"};
+    wxTextCtrl* pShown = nullptr;
+    for (wxWindow* pSibling : pLevels->GetParent()->GetChildren())
+        if (wxTextCtrl* pText = wxDynamicCast(pSibling, wxTextCtrl)) pShown = pText;
+    ASSERT_NE(pShown, nullptr);
+    EXPECT_EQ(pShown->GetValue(), "Minimal");
+    for (int level : {4, 1, 3, 0}) {
+        pLevels->SetSelection(level);
+        wxCommandEvent choice(wxEVT_RADIOBOX, qdl_MessageRadio);
+        choice.SetEventObject(pLevels);
+        choice.SetInt(level);
+        pLevels->GetEventHandler()->ProcessEvent(choice);
+        EXPECT_EQ(messagesVerbosity, level);
+        EXPECT_EQ(pLevels->GetString(level), labels[level]);
+        EXPECT_EQ(pShown->GetValue(), labels[level]);
+    }
+}
+
+TEST_F(WindowTest, ControlsStartFromTheCommandLine) {
+    // As after -r 2019 -d 3.
+    pFrame->Destroy();
+    settle();
+    form990setFinalYear(2019);
+    messagesSetVerbosity(VerbosityTesting);
+    pFrame = new Communicate("Form 990 Schedule A calculator", "Quindlemarr", "2(4)-11", pParser);
+    pCommunicate = pFrame;
+    wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ID_FINALYEAR);
+    EXPECT_EQ(pYear->GetValue(), 2019);
+    EXPECT_EQ(pYear->GetMax(), 2024);
+    EXPECT_EQ(childWithId<wxRadioBox>(pFrame, qdl_MessageRadio)->GetStringSelection(), "Testing");
+}
+
+// The same donation list saved in UTF-8 (with a byte order mark and Windows
+// line breaks) and in Windows-1252 (with no line break after the last line).
+struct EncodedList {
+    const char* file;
+    int problemRows; // line 4's error and line 5's: one per byte of the euro sign, and the amount
+};
+
+class EncodedListTest : public WindowTest, public ::testing::WithParamInterface<EncodedList> {};
+
+struct DonorSnapshot {
+    std::string name;
+    long total;
+    FundingSource_t source;
+    bool operator==(const DonorSnapshot& o) const {
+        return name == o.name && total == o.total && source == o.source;
+    }
+};
+
+std::vector<DonorSnapshot> donorTable() {
+    std::vector<DonorSnapshot> donors;
+    for (int i = 0; i < donorTableSize && allDonors[i].donorName[0] != '\0'; ++i)
+        donors.push_back({allDonors[i].donorName, allDonors[i].totalDonations, allDonors[i].source});
+    return donors;
+}
+
+TEST_P(EncodedListTest, LoadsShowsAndClassifiesLikeTheBatchReader) {
+    std::string path = fixture(GetParam().file);
+    readFile(path);
+    ASSERT_NE(pFrame->pReadFileText[0], nullptr);
+    wxTextCtrl* pText = pFrame->pReadFileText[0]->pText;
+    std::vector<wxString> expected = {
+        wxString::FromUTF8("Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez\t12/25/2020\t$100.00"),
+        wxString::FromUTF8("Caf\xC3\xA9 Soci\xC3\xA9t\xC3\xA9\tCharity"),
+        wxString::FromUTF8("Caf\xC3\xA9 Soci\xC3\xA9t\xC3\xA9\t1/15/2021\t$2,000.00"),
+        wxString::FromUTF8("Zo\xC3\xAB \xE2\x80\x9C" "Beth\xE2\x80\x9D Kr\xC3\xA4mer without a tab"),
+        wxString::FromUTF8("Zo\xC3\xAB\t12/25/2020\t7\xE2\x82\xAC"),
+        wxString::FromUTF8("Zo\xC3\xAB\t12/26/2020\t$30.00"),
+    };
+    EXPECT_EQ(lines(pText), expected);
+    expectColours(pText, {
+                             {0, LineIsFundingAmount, true, blue, false, {}},
+                             {1, LineIsSourceType, true, green, false, {}},
+                             {2, LineIsFundingAmount, true, blue, false, {}},
+                             {3, LineIsError, true, black, true, red},
+                             {4, LineInvalidAmount, true, black, true, red},
+                             {5, LineIsFundingAmount, true, blue, false, {}},
+                         });
+    expectPositionsMatchViewer(pFrame, 0, GetParam().problemRows);
+    EXPECT_GE(problemRow(wxString::FromUTF8("Kr\xC3\xA4mer without a tab")), 0) << "messages show the letters";
+
+    std::vector<DonorSnapshot> shown = donorTable();
+    int errors = messagesErrorCount, warnings = messagesWarningCount;
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].total, 10000);
+    EXPECT_EQ(shown[1].total, 200000);
+    EXPECT_EQ(shown[1].source, SourceCharity);
+
+    // The batch reader, over the same bytes, from the same fresh state.
+    messagesReset();
+    form990dataReset();
+    FILE* pFile = std::fopen(path.c_str(), "r");
+    ASSERT_NE(pFile, nullptr);
+    messagesSetInputFileName(path.c_str(), -1);
+    readDonationList(pFile);
+    std::fclose(pFile);
+    messagesSetInputFileName(nullptr, -1);
+    EXPECT_EQ(donorTable(), shown);
+    EXPECT_EQ(messagesErrorCount, errors);
+    EXPECT_EQ(messagesWarningCount, warnings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, EncodedListTest,
+                         ::testing::Values(EncodedList{"utf8_bom_crlf.tsv", 5}, EncodedList{"cp1252.tsv", 3}));
+
+// What each kind of message puts into the two panels.
+TEST_F(WindowTest, MessagesReachThePanelsByKind) {
+    struct Case {
+        void (*start)();
+        const char* first;  // line of the first piece
+        const char* second; // line of a later piece
+        int problemRows;    // rows the message adds to the problems panel
+    } cases[] = {
+        {[] { messagesStartComment(); }, "! first", "! second", 0},
+        {[] { messagesStartArgumentsError(); }, "! Argument-Issue: first", "! Argument-Issue: second", 0},
+        {[] { messagesStartInfo(0, -1); }, "! INFO: first", "! INFO: second", 0},
+        {[] { messagesStartInfo(12, 40); }, "! INFO: line 12: first", "! INFO: second", 1},
+        {[] { messagesStartWarning(3, 7); }, "% WARNING: line 3: first", "% WARNING: second", 2},
+        {[] { messagesStartError(0, -1); }, "? ERROR: first", "? ERROR: second", 2},
+        {[] { messagesStartCalculationError(); }, "? ERROR in calculations: first", "? ERROR in calculations: second", 2},
+        {[] { messagesStartBug(9, -1); }, "? BUG: line 9: first", "? BUG: second", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        size_t reportBefore = reportLines().size();
+        size_t problemsBefore = problemLines().size();
+        c.start();
+        messagesContinuationText("first");
+        messagesEOL();
+        messagesContinuationLine("second");
+        messagesEOL();
+        std::vector<wxString> report = reportLines();
+        ASSERT_EQ(report.size(), reportBefore + 2);
+        EXPECT_EQ(report[reportBefore], c.first);
+        EXPECT_EQ(report[reportBefore + 1], c.second);
+        std::vector<wxString> problems = problemLines();
+        ASSERT_EQ(problems.size(), problemsBefore + c.problemRows);
+        if (c.problemRows > 0) {
+            EXPECT_EQ(problems[problemsBefore], c.first);
+        }
+        if (c.problemRows > 1) {
+            EXPECT_EQ(problems[problemsBefore + 1], c.second);
+        }
+    }
+    ASSERT_FALSE(pLog->records.empty());
+    EXPECT_EQ(pLog->records.front().first, wxLOG_Error);
+    EXPECT_EQ(pLog->records.front().second, "? BUG: line 9: first");
+}
+
+TEST_F(WindowTest, ReportTextIsShownLineByLine) {
+    size_t before = reportLines().size();
+    messagesSendToReport("!Part II");
+    EXPECT_EQ(reportLines().size(), before) << "no line until its break comes";
+    messagesSendToReport(" line 1\n!Zo\xC3");
+    messagesSendToReport("\xAB\n\n");
+    std::vector<wxString> report = reportLines();
+    ASSERT_EQ(report.size(), before + 3);
+    EXPECT_EQ(report[before], "!Part II line 1");
+    EXPECT_EQ(report[before + 1], wxString::FromUTF8("!Zo\xC3\xAB")) << "a letter split between two sends";
+    EXPECT_EQ(report[before + 2], "");
+}
+
+TEST_F(WindowTest, HelpTextsAndUsageAreShown) {
+    const wxString caption = "About Quindlemarr form 990 Schedule A calculator";
+    for (int i = 0; i < 3; ++i) dialogs.answerMessage(wxID_OK);
+    command(qdl_About);
+    command(qdl_ProgramHelp);
+    command(qdl_ProgramUsage);
+    ASSERT_EQ(dialogs.seen.size(), 3u);
+    EXPECT_EQ(dialogs.seen[0].caption, caption);
+    EXPECT_TRUE(dialogs.seen[0].message.StartsWith("Quindlemarr version 2(4)-11\n\n"));
+    EXPECT_EQ(dialogs.seen[1].caption, caption);
+    EXPECT_TRUE(dialogs.seen[1].message.StartsWith("Public support calculation for a 501(c)(3) charity is complex. \n"));
+    EXPECT_TRUE(dialogs.seen[2].message.Contains("--finalYear")) << "the usage reaches the user in a box";
+}
