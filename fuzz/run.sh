@@ -58,32 +58,37 @@ for dir in "$root/examples" "$root/tests/fixtures"; do
   [ -d "$dir" ] && while IFS= read -r -d '' file; do inputs+=("$file"); done < <(find "$dir" -type f -size -64k -print0 | sort -z)
 done
 
-# The settings bytes in front of each seed, written as printf escapes.
-le8() { local v=$1 i out=""; for i in 0 1 2 3 4 5 6 7; do out+=$(printf '\\x%02x' $(((v >> (8 * i)) & 255))); done; echo "$out"; }
+# le8 VAR VALUE: VAR = VALUE as eight little-endian bytes, written as printf escapes.
+le8() {
+  local i byte out=""
+  for i in 0 1 2 3 4 5 6 7; do printf -v byte '\\x%02x' $((($2 >> (8 * i)) & 255)); out+=$byte; done
+  printf -v "$1" '%s' "$out"
+}
+le8 zero 0; le8 minus_one -1; le8 year_2021 2021; le8 year_index 131
 
 rm -rf seeds && mkdir -p seeds/line seeds/batch seeds/date
 n=0
 for file in ${inputs[@]+"${inputs[@]}"}; do
   n=$((n + 1))
   # batch: level 0 with the year from the data, and level 4 with 2021.
-  { printf '\x00\x00'; printf "$(le8 0)"; cat "$file"; } >"seeds/batch/$n"
-  { printf '\x04\x02'; printf "$(le8 2021)"; cat "$file"; } >"seeds/batch/$n-2021"
+  { printf "\\x00\\x00$zero"; cat "$file"; } >"seeds/batch/$n"
+  { printf "\\x04\\x02$year_2021"; cat "$file"; } >"seeds/batch/$n-2021"
   # line: each line at its own number, batch-style (position -1) and in a
-  # viewer at the debugging level.
+  # viewer at the debugging level; date: the second field of each line.
   lineno=0
   while IFS= read -r line || [ -n "$line" ]; do
     lineno=$((lineno + 1))
-    { printf '\x00'; printf "$(le8 "$lineno")"; printf "$(le8 -1)"; printf '%s' "$line"; } >"seeds/line/$n-$lineno"
-    { printf '\x84'; printf "$(le8 "$lineno")"; printf "$(le8 0)"; printf '%s' "$line"; } >"seeds/line/$n-$lineno-w"
-    # date: the second field.
-    field=$(printf '%s' "$line" | cut -s -f2)
-    [ -n "$field" ] && { printf '/'; printf '%s' "$field"; } >"seeds/date/$n-$lineno"
-    [ "$lineno" -lt 200 ] || break
+    le8 number "$lineno"
+    printf "\\x00$number$minus_one%s" "$line" >"seeds/line/$n-$lineno"
+    printf "\\x84$number$zero%s" "$line" >"seeds/line/$n-$lineno-w"
+    rest=${line#*$'\t'}
+    [ "$rest" != "$line" ] && printf '/%s' "${rest%%$'\t'*}" >"seeds/date/$n-$lineno"
+    [ "$lineno" -lt 100 ] || break
   done <"$file"
 done
 # Every seed list in one run, as several files.
 if [ "$n" -gt 1 ]; then
-  { printf '\x02\x01'; printf "$(le8 131)"
+  { printf "\\x02\\x01$year_index"
     first=1
     for file in "${inputs[@]}"; do
       [ "$first" = 1 ] || printf '\n====FILE====\n'

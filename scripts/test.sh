@@ -18,6 +18,18 @@ cmake -S . -B build-asan -DQUINDLE_CORE_ONLY=ON -DQUINDLE_SANITIZE=ON -DCMAKE_BU
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
 
+# ---- whole runs of the real binary under the sanitizers (fuzz/, tests/cli/hostile.sh) ----
+# The command-line and golden tests again, against a binary built with
+# AddressSanitizer and UndefinedBehaviorSanitizer: any report stops the run
+# with a non-zero status, which fails the test.
+echo "== command-line and golden tests under AddressSanitizer and UndefinedBehaviorSanitizer (build-asan-full/)"
+cmake -S . -B build-asan-full -DQUINDLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build build-asan-full -j"$jobs" --target quindle
+(cd build-asan-full &&
+  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --output-on-failure -j"$jobs" -R '^(cli|golden)\.')
+# ---- end of the sanitizer block ----
+
 if [ -f fuzz/run.sh ]; then
   echo "== fuzzing"
   bash fuzz/run.sh

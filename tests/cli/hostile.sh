@@ -1,0 +1,282 @@
+#!/usr/bin/env bash
+# Hostile input through the real binary: files that are not donation lists
+# at all, lines and tables beyond every limit, refused dates and years,
+# input and report names that cannot be used, and final years outside the
+# table.  Every run must end normally with its closing counts (or, where the
+# report file cannot be written, on standard output), with the exit status
+# that its messages call for, without a sanitizer report, and without
+# touching any donation list.
+#
+# Also run against a sanitizer build of the binary (scripts/test.sh).
+set -u
+quindle=$(realpath "$1")
+work=$(mktemp -d)
+trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
+cd "$work" || exit 1
+unset DISPLAY WAYLAND_DISPLAY
+export TZ=UTC # dates before 1970 are refused by the calendar conversion
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# run NAME ARGS...: runs the binary, keeping stdout, stderr and status; any
+# sanitizer report on stderr is a failure.
+run() {
+  local name=$1; shift
+  "$quindle" "$@" >"$name.out" 2>"$name.err"
+  echo $? >"$name.status"
+  if grep -qE 'Sanitizer|runtime error:' "$name.err"; then
+    fail "$name: sanitizer report"
+    head -n 30 "$name.err"
+  fi
+}
+# batch NAME STATUS ARGS...: a batch run with report NAME.txt and the exit
+# status STATUS; the report must close with the error count.
+batch() {
+  local name=$1 status=$2; shift 2
+  run "$name" -o "$name.txt" "$@"
+  expect_status "$name" "$status"
+  expect_closing "$name" txt
+}
+expect_status() { [ "$(cat "$1.status")" = "$2" ] || fail "$1: exit status $(cat "$1.status"), expected $2"; }
+# The line that closes every analysis; status 0 goes with "No errors.".
+expect_closing() {
+  local last
+  last=$(tail -n 1 "$1.$2")
+  case "$last" in
+    "! INFO: No errors.") [ "$(cat "$1.status")" = 0 ] || grep -q '^! Argument-Issue:' "$1.$2" ||
+      fail "$1: no errors, yet exit status $(cat "$1.status")" ;;
+    "! INFO: "*" Error reading and reporting on donation list(s).") ;;
+    "! INFO: "*" Errors reading and reporting on donation list(s).") ;;
+    *) fail "$1: the $2 does not close with the error count: '$last'" ;;
+  esac
+}
+expect_line() { grep -aqxF -- "$3" "$1.$2" || fail "$1: no line '$3' in $2"; }
+expect_no() { ! grep -aqF -- "$3" "$1.$2" || fail "$1: unexpected '$3' in $2"; }
+
+# ---- files that are not donation lists ----
+
+# An empty file: only the count of lines, then an analysis of nothing.
+: >empty.tsv
+batch empty 0 empty.tsv
+expect_line empty txt "!        0 lines read"
+expect_line empty txt "! No donations at all"
+
+# NUL bytes, random bytes (a fixed sequence) and a list saved as UTF-16: read
+# piece by piece to the end and analysed, whatever the pieces say.
+head -c 4096 /dev/zero >zeros.tsv
+LC_ALL=C awk 'BEGIN { s = 4242; for (i = 0; i < 65536; i++) { s = (s * 75 + 74) % 65537; printf "%c", s % 256 } }' \
+  >random.bin
+printf 'Name\tDate\tAmount\nAda Lovelace\t12/25/2020\t$1,250.00\nCity Arts Council\tGovernment\n' >list.tsv
+iconv -f UTF-8 -t UTF-16 list.tsv >utf16.tsv
+for name in zeros random utf16; do
+  file=$name.tsv; [ "$name" = random ] && file=random.bin
+  run "$name" -o "$name.txt" "$file"
+  expect_closing "$name" txt
+  grep -aqE '^!        [0-9]+ lines read$' "$name.txt" || fail "$name: the file was not read to its end"
+done
+expect_status zeros 0
+expect_status random 1
+# The first line of the UTF-16 file is refused; no figure comes from it.
+expect_status utf16 1
+grep -aq "^$work/utf16.tsv:1 " utf16.txt || fail "utf16: no message on line 1"
+expect_no utf16 txt "Ada Lovelace"
+
+# A single line of 10 MB: read in pieces of 511 characters, each refused on
+# a line of its own (the last piece, 40 characters, has no tab).
+head -c 10485760 /dev/zero | tr '\0' x >longline.tsv
+batch longline 1 longline.tsv
+expect_line longline txt "!        20521 lines read"
+[ "$(grep -ac 'Expected fields not found in the first 150 characters of the input line.' longline.txt)" = 20520 ] ||
+  fail "longline: not every 511-character piece was refused"
+expect_line longline txt "! INFO: 20521 Errors reading and reporting on donation list(s)."
+
+# Format directives in names, fields and the file name are text like any
+# other: shown as written, never interpreted.
+printf '%%s%%n%%x\tGovernment\n%%s%%n%%x\t12/25/2020\t100\n%%d%%n\t%%s%%n\t5\n%%d\t1/1/2021\t%%n\n' >'100%s%n.tsv'
+batch percent 1 -d 2 '100%s%n.tsv'
+expect_line percent txt "!   Donor[0] %s%n%x donated \$100.00 which was 100.0% of total donations type of source GOVERNMENT"
+expect_line percent txt "$work/100%s%n.tsv:3 Date has improper format: '%s%n'"
+expect_line percent txt "$work/100%s%n.tsv:4 Amount '%n' contains or is followed by a non-numeric character"
+
+# A donation list at the end of a path longer than a name the messages keep
+# (255 characters) is read, and its messages carry the cut name.
+deep=$work
+for i in 1 2 3; do deep=$deep/$(printf "folder$i%.0s" $(seq 1 15)); done
+mkdir -p "$deep"
+printf 'Ada Lovelace\t12/25/2020\t$1,250.00\nAda Lovelace\t12/25/2020\tx\n' >"$deep/list.tsv"
+batch deep 1 "$deep/list.tsv"
+expect_line deep txt "! Total of all years \$1250.00"
+grep -aqE '^/[^ ]{254}:2 Amount' deep.txt || fail "deep: the message does not carry the name cut to 255 characters"
+
+# ---- tables and amounts beyond their limits ----
+
+# 600 distinct names: the table holds 512; each later name is refused twice
+# and its amount dropped, every amount taken is in the totals.
+for i in $(seq 1 600); do printf 'Donor %d\t1/1/2020\t%d\n' "$i" "$i"; done >names.tsv
+batch names 1 names.tsv
+expect_line names txt "$work/names.tsv:513 No room to create donor Donor 513"
+expect_line names txt "$work/names.tsv:513 Can not create donor Donor 513 table full"
+expect_line names txt "$work/names.tsv:600 Can not create donor Donor 600 table full"
+expect_line names txt "! Total of all years \$131328.00" # 1 + 2 + ... + 512 dollars
+expect_line names txt "! INFO: 176 Errors reading and reporting on donation list(s)."
+
+# Amounts of 15 digits are taken to the cent, 16 digits are refused; the
+# totals refuse, by name, the amounts that could make them overflow.
+{
+  printf 'Max\t1/1/2020\t999999999999999\n'           # line 1
+  printf 'Refund\t1/1/2020\t-999999999999999.99\n'    # line 2
+  printf 'Sixteen\t1/1/2020\t9999999999999999\n'      # line 3
+  printf 'Cents\t1/1/2020\t1.9999999999999999\n'      # line 4
+  for i in $(seq 5 15); do printf 'Big %d\t1/1/2021\t999999999999999.99\n' "$i"; done
+} >amounts.tsv
+batch amounts 1 amounts.tsv
+expect_line amounts txt \
+  "$work/amounts.tsv:3 Amount '9999999999999999' is not a valid number on line 3: Sixteen	1/1/2020	9999999999999999"
+expect_line amounts txt \
+  "$work/amounts.tsv:4 Amount '1.9999999999999999' is not a valid number on line 4: Cents	1/1/2020	1.9999999999999999"
+for line in 14 15; do
+  expect_line amounts txt \
+    "$work/amounts.tsv:$line Amount \$999999999999999.99 for donor Big $line is too large to add to the totals"
+done
+# 2020: 999999999999999.00 - 999999999999999.99; 2021: lines 5 to 13.
+grep -aqE '^!   2020 +[-0-9.]+% +-\$0\.99' amounts.txt || fail "amounts: 2020 is not -\$0.99"
+expect_line amounts txt "! Total of all years \$8999999999999998.92"
+expect_line amounts txt "! INFO: 4 Errors reading and reporting on donation list(s)."
+
+# ---- dates and years ----
+
+# Each refused date shape, one per line from line 2 on, with the messages it
+# gives; years 1900 and 2155 are taken (1900 reads as 2000).
+dates=(
+  "2020-12-25|Date has improper format: '2020-12-25'"
+  "12-25-2020|Date has improper format: '12-25-2020'"
+  "12.25.2020|Date has improper format: '12.25.2020'"
+  "5/2020|Date has improper format: '5/2020'"
+  "December 25, 2020|Date has improper format: 'December 25, 2020'"
+  "25 Xyz 2020|Date has improper format: '25 Xyz 2020'"
+  "25  December  2020|Date has improper format: '25  December  2020'"
+  "1/1/69|Date has improper format: '1/1/69'"
+  "1/1/1969|Date has improper format: '1/1/1969'"
+  "1/1/3001|Date has improper format: '1/1/3001'"
+  "1/1/1899|Year '1899' is not allowed, 0-99 or greater than 1900 required|Date has improper format: '1/1/1899'"
+  "1/1/100|Year '100' is not allowed, 0-99 or greater than 1900 required|Date has improper format: '1/1/100'"
+  "1/1/2156|Invalid year 2156 for donor Dated 14"
+  "1/1/1900|"
+  "1/1/2155|"
+)
+{
+  printf 'Name\tWhen\tAmount\n'
+  line=1
+  for case in "${dates[@]}"; do line=$((line + 1)); printf 'Dated %d\t%s\t1\n' "$line" "${case%%|*}"; done
+} >dates.tsv
+batch dates 1 -d 2 dates.tsv
+expect_line dates txt "$work/dates.tsv:1 Date field on first line 'When' is probably a header"
+line=1
+for case in "${dates[@]}"; do
+  line=$((line + 1))
+  IFS='|' read -r -a expected <<<"$case"
+  for message in "${expected[@]:1}"; do expect_line dates txt "$work/dates.tsv:$line $message"; done
+done
+for year in 2000 2155; do grep -aqE "^!   $year +[0-9.]+% +\\\$1\.00 " dates.txt || fail "dates: no \$1.00 in $year"; done
+expect_line dates txt "! INFO: 15 Errors reading and reporting on donation list(s)."
+
+# Final years outside the table are refused by the calculation; at the ends
+# of the range the run still ends normally.
+printf 'Ada Lovelace\t12/25/2020\t$1,250.00\n' >small.tsv
+finals=(
+  "-5|1|? ERROR in calculations: Donations must start in a year after 1905"
+  "0|1|? ERROR in calculations: Donations must start in a year after 1905"
+  "1904|1|? ERROR in calculations: Donations must start in a year after 1905"
+  "2155|0|! Form 990 report is for year 2155"
+  "99999|1|? ERROR in calculations: 99999 is too large for table of years"
+  "9223372036854775807|1|? ERROR in calculations: 9223372036854775807 is too large for table of years"
+  "-9223372036854775808|1|? ERROR in calculations: Donations must start in a year after 1905"
+)
+for case in "${finals[@]}"; do
+  IFS='|' read -r year status message <<<"$case"
+  batch "final$year" "$status" -r "$year" small.tsv
+  expect_line "final$year" txt "$message"
+  expect_line "final$year" out "Explicit Final year $year"
+done
+# A year beyond a long is a command-line error: nothing is written.
+run finalhuge -r 99999999999999999999 -o finalhuge.txt small.tsv
+expect_status finalhuge 2
+[ ! -e finalhuge.txt ] || fail "finalhuge: a report file was written"
+
+# ---- input and report names that cannot be used ----
+
+# A folder as an input file, and a file that cannot be read: refused, the
+# other file still read and analysed.
+mkdir folder
+batch folder 1 folder small.tsv
+expect_line folder txt "! Argument-Issue: Open donation list file failed for: $work/folder"
+grep -aq "From $work/small.tsv" folder.txt || fail "folder: the other file was not read"
+cp small.tsv secret.tsv
+chmod 000 secret.tsv
+if [ "$(id -u)" != 0 ]; then
+  unreadable=(secret.tsv)
+elif command -v setpriv >/dev/null && setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$quindle"; then
+  # root reads anything: the run is made as nobody instead.
+  chmod 777 "$work"
+  unreadable=(setpriv --reuid=nobody --regid=nogroup --clear-groups "$quindle" -o "$work/unreadable.txt" secret.tsv small.tsv)
+else
+  # A path through a regular file cannot be opened either.
+  echo "hostile: unreadable file checked as a path through a regular file"
+  unreadable=(small.tsv/secret.tsv)
+fi
+if [ "${unreadable[0]}" = setpriv ]; then
+  "${unreadable[@]}" >unreadable.out 2>unreadable.err
+  echo $? >unreadable.status
+  ! grep -qE 'Sanitizer|runtime error:' unreadable.err || fail "unreadable: sanitizer report"
+  expect_status unreadable 1
+  expect_closing unreadable txt
+  secret=$work/secret.tsv
+else
+  batch unreadable 1 "${unreadable[@]}" small.tsv
+  secret=$work/${unreadable[0]}
+fi
+expect_line unreadable txt "! Argument-Issue: Open donation list file failed for: $secret"
+grep -aq "From $work/small.tsv" unreadable.txt || fail "unreadable: the other file was not read"
+
+# A report file that cannot be made (missing folder, a folder): refused, the
+# report goes to standard output and no folder is created.
+for target in missing/report.txt folder; do
+  run noreport -o "$target" small.tsv
+  expect_status noreport 1
+  expect_line noreport out "! Argument-Issue: Open report file failed: $work/$target"
+  expect_closing noreport out
+done
+[ ! -e missing ] || fail "noreport: the missing folder was created"
+
+# The report file is never a donation list of the same run, under any
+# spelling of either name: the list stays as it was.
+mkdir -p sub
+cp small.tsv keep.tsv
+ln keep.tsv hard.tsv
+ln -s keep.tsv soft.tsv
+ln -s . here
+spellings=(
+  "keep.tsv|keep.tsv"
+  "$work/keep.tsv|keep.tsv"
+  "./sub/../keep.tsv|keep.tsv"
+  "soft.tsv|keep.tsv"
+  "keep.tsv|soft.tsv"
+  "hard.tsv|keep.tsv"
+  "here/keep.tsv|keep.tsv"
+  "keep.tsv|small.tsv keep.tsv"
+)
+for case in "${spellings[@]}"; do
+  IFS='|' read -r report inputs <<<"$case"
+  # shellcheck disable=SC2086 # the inputs are words
+  run same -o "$report" $inputs
+  expect_status same 1
+  cmp -s keep.tsv small.tsv || { fail "same (-o $report $inputs): the list was changed"; cp small.tsv keep.tsv; }
+  grep -aqE "^! Argument-Issue: Report file .*/(keep|soft|hard)\.tsv is also a donation list of this run; no report file written$" same.out ||
+    fail "same (-o $report $inputs): not refused"
+  expect_closing same out
+  grep -aq "funding amounts seen" same.out || fail "same (-o $report $inputs): the list was not read"
+done
+
+echo "hostile: $failures failed"
+[ "$failures" = 0 ]
