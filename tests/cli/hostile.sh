@@ -239,6 +239,11 @@ fi
 expect_line unreadable txt "! Argument-Issue: Open donation list file failed for: $secret"
 grep -aq "From $work/small.tsv" unreadable.txt || fail "unreadable: the other file was not read"
 
+# A list that arrives through a pipe is read like a file.
+batch pipe 0 <(cat small.tsv)
+expect_line pipe txt "!        1 funding amounts seen"
+expect_line pipe txt "! Total of all years \$1250.00"
+
 # A report file that cannot be made (missing folder, a folder): refused, the
 # report goes to standard output and no folder is created.
 for target in missing/report.txt folder; do
