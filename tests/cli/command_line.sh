@@ -56,7 +56,7 @@ for level in 7 -1; do
   else run "level$level" --debug=-1 -o "level$level.txt" small.tsv; fi
   name="level$level"
   expect_status "$name" 1
-  tail -n 4 "$name.out" | head -n 3 >"$name.tail"
+  grep -B 3 -xF "Debug/verbosity level = $level" "$name.out" | head -n 3 >"$name.tail"
   printf ' \nIllegal value for -d or --debug switch\n    0-4 expected\n' | cmp -s - "$name.tail" ||
     fail "$name: usage does not end with the three added lines"
   expect_line "$name" out "Debug/verbosity level = $level"
