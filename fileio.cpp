@@ -130,6 +130,11 @@ LineColours coloursFor(LineProcessingType_t result) {
     }
 }
 
+bool sameColours(const LineColours& a, const LineColours& b) {
+    return a.setText == b.setText && a.setBackground == b.setBackground && (!a.setText || a.text == b.text) &&
+           (!a.setBackground || a.background == b.background);
+}
+
 constexpr size_t classifiedLineBytes = 255;
 
 } // namespace
@@ -228,6 +233,21 @@ void ProcessText::processLines(wxTextCtrl* pText, const DonationListText& list) 
     pText->Freeze();
     pText->ChangeValue(shown);
 
+    // The toolkit's cost of styling a range grows with the size of the text,
+    // so neighbouring lines with the same colours are styled as one range
+    // (the line breaks between them take the colours too, which shows as
+    // nothing).
+    long runStart = -1, runEnd = -1;
+    LineColours run{};
+    auto endRun = [&]() {
+        if (runStart < 0) return;
+        wxTextAttr style;
+        if (run.setText) style.SetTextColour(run.text);
+        if (run.setBackground) style.SetBackgroundColour(run.background);
+        pText->SetStyle(runStart, runEnd, style);
+        runStart = -1;
+    };
+
     long currentPoint = 0;
     char lineText[classifiedLineBytes + 1];
     for (size_t i = 0; i < list.lines.size(); ++i) {
@@ -240,14 +260,19 @@ void ProcessText::processLines(wxTextCtrl* pText, const DonationListText& list) 
         LineColours colours = coloursFor(result);
         readWarningCount += colours.warnings;
         readErrorCount += colours.errors;
-        long shownLength = static_cast<long>(list.shownLines[i].length());
+        long lineEnd = currentPoint + static_cast<long>(list.shownLines[i].length());
         if (colours.setText || colours.setBackground) {
-            wxTextAttr style;
-            if (colours.setText) style.SetTextColour(colours.text);
-            if (colours.setBackground) style.SetBackgroundColour(colours.background);
-            pText->SetStyle(currentPoint, currentPoint + shownLength, style);
+            if (runStart >= 0 && runEnd + 1 == currentPoint && sameColours(run, colours)) {
+                runEnd = lineEnd;
+            } else {
+                endRun();
+                runStart = currentPoint, runEnd = lineEnd, run = colours;
+            }
+        } else {
+            endRun();
         }
-        currentPoint += shownLength + 1;
+        currentPoint = lineEnd + 1;
     }
+    endRun();
     pText->Thaw();
 }

@@ -286,8 +286,8 @@ int quindleMain(int argc, char** argv) {
 // ---- window application ----
 // The core's hooks and the helpers the window classes use.  Until the main
 // window exists they answer that there is no window.  The core's narrow text
-// is shown as UTF-8 when it is valid UTF-8 and as Windows-1252 otherwise,
-// since names come straight from the donation lists.
+// holds names and lines straight from the donation lists: it is shown as
+// UTF-8 where it is well-formed UTF-8 and as Windows-1252 elsewhere.
 
 #include "communicate.h"
 #include "fileio.h"

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Pictures of the window application on a virtual screen (Xvfb): the main
+# window after reading the example lists and calculating, the viewer of the
+# donation list, and both together, which becomes docs/screenshot.png.
+#
+#   scripts/screenshot.sh [OUTDIR]      (default: BUILD_DIR/screenshots)
+#
+# BUILD_DIR (default build) is configured and the window driver built in it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BUILD_DIR:-build}
+out=${1:-$build/screenshots}
+cmake -S . -B "$build" >/dev/null
+cmake --build "$build" -j2 --target window_driver >/dev/null
+mkdir -p "$out" docs
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tests/window/window_driver" screenshot "$out" \
+  examples/roles.tsv examples/donations.tsv
+cp "$out/window.png" docs/screenshot.png
+echo "docs/screenshot.png updated from $out/window.png"

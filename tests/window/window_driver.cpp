@@ -1,0 +1,202 @@
+// Drives the real main window from outside, for pictures and timings:
+//
+//   window_driver screenshot OUTDIR LIST...
+//       opens the main window, reads each LIST through the File menu's read
+//       command (answering the file dialog), calculates, and writes
+//       OUTDIR/main.png (the main window), OUTDIR/viewer.png (the viewer
+//       of the last LIST) and OUTDIR/window.png (both).
+//   window_driver bench LIST [ROUNDS]
+//       loads LIST into a viewer the way the read command does (read,
+//       classify, colour) and, side by side, with the toolkit's plain
+//       LoadFile into the same kind of text panel; prints the best time of
+//       each over ROUNDS rounds and their ratio.
+//
+// Needs an X server (run it under xvfb-run).
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/filedlg.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/modalhook.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+
+#include "communicate.h"
+#include "fileio.h"
+#include "form990data.h"
+#include "messages.h"
+#include "panels.h"
+#include "quindle.h"
+
+namespace {
+
+class DriverApp : public wxApp {
+public:
+    bool OnInit() override { return true; }
+};
+
+void settle() {
+    for (int i = 0; i < 5; ++i) {
+        wxYield();
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
+// Answers file dialogs with the queued paths and message boxes with OK.
+class Answers : public wxModalDialogHook {
+public:
+    Answers() { Register(); }
+    std::deque<wxString> paths;
+
+protected:
+    int Enter(wxDialog* pDialog) override {
+        wxFileDialog* pFiles = wxDynamicCast(pDialog, wxFileDialog);
+        if (pFiles == nullptr) return wxID_OK;
+        if (paths.empty()) return wxID_CANCEL;
+        wxString path = paths.front();
+        paths.pop_front();
+        pFiles->SetPath(path);
+        for (int wait = 0; wait < 300 && pFiles->GetPath() != path; ++wait) {
+            wxYield();
+            wxMilliSleep(10);
+        }
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+// Writes what the screen shows in area as a PNG.
+bool capture(const wxRect& area, const wxString& path) {
+    settle();
+    wxMilliSleep(300);
+    settle();
+    wxBitmap picture(area.width, area.height);
+    wxMemoryDC memory(picture);
+    wxScreenDC screen;
+    memory.Blit(0, 0, area.width, area.height, &screen, area.x, area.y);
+    memory.SelectObject(wxNullBitmap);
+    bool saved = picture.SaveFile(path, wxBITMAP_TYPE_PNG);
+    std::printf("%s %s (%dx%d)\n", saved ? "wrote" : "could not write", static_cast<const char*>(path.utf8_str()),
+                area.width, area.height);
+    return saved;
+}
+
+wxString absolute(const char* pPath) {
+    char* pReal = realpath(pPath, nullptr);
+    wxString path = wxString::FromUTF8(pReal ? pReal : pPath);
+    std::free(pReal);
+    return path;
+}
+
+int screenshot(int argc, char** argv) {
+    if (argc < 4) return 2;
+    wxString outDir = absolute(argv[2]);
+    Communicate* pFrame = new Communicate("Form 990 Schedule A calculator", programName, "2(4)-11", nullptr);
+    pCommunicate = pFrame;
+    messagesReportVerbosity();
+    // Main window above, viewer below: side by side on a 1280x1024 screen,
+    // so neither hides the other.
+    pFrame->SetSize(0, 0, 1000, 660);
+    pFrame->Show(true);
+    settle();
+
+    Answers answers;
+    int lists = 0;
+    for (int i = 3; i < argc; ++i) {
+        answers.paths.push_back(absolute(argv[i]));
+        wxCommandEvent read(wxEVT_MENU, qdl_Read);
+        pFrame->GetEventHandler()->ProcessEvent(read);
+        ++lists;
+        settle();
+    }
+    wxCommandEvent calculate(wxEVT_MENU, qdl_Calculate);
+    pFrame->GetEventHandler()->ProcessEvent(calculate);
+    settle();
+    pFrame->pReportPanel->pText->ShowPosition(0);
+
+    bool ok = true;
+    wxFrame* pViewer = pFrame->pReadFileFrame[lists - 1];
+    for (wxFrame* pOther : pFrame->pReadFileFrame)
+        if (pOther != nullptr && pOther != pViewer) pOther->Hide();
+    if (pViewer != nullptr) pViewer->Move(0, 672);
+    ok = capture(pFrame->GetScreenRect(), outDir + "/main.png") && ok;
+    if (pViewer != nullptr) {
+        ok = capture(pViewer->GetScreenRect(), outDir + "/viewer.png") && ok;
+        ok = capture(pFrame->GetScreenRect().Union(pViewer->GetScreenRect()), outDir + "/window.png") && ok;
+    }
+    pFrame->Close(true);
+    settle();
+    return ok ? 0 : 1;
+}
+
+int bench(int argc, char** argv) {
+    if (argc < 3) return 2;
+    wxString path = absolute(argv[2]);
+    int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
+    std::string pathBytes = path.utf8_string();
+    long bestPlain = -1, bestViewer = -1;
+    for (int round = 0; round < rounds; ++round) {
+        for (int kind = 0; kind < 2; ++kind) {
+            messagesReset();
+            form990dataReset();
+            wxFrame* pViewer = new wxFrame(nullptr, wxID_ANY, "File", wxPoint(20, 20), wxSize(900, 350));
+            TextPanel* pPanel = new TextPanel(pViewer, "File contents", false, false);
+            pViewer->Show();
+            settle();
+            wxStopWatch watch;
+            if (kind == 0) {
+                pPanel->pText->LoadFile(path);
+            } else {
+                // What the read command does once the file is chosen.
+                std::string bytes;
+                readWholeFile(path, bytes);
+                messagesSetInputFileName(pathBytes.c_str(), 0);
+                ProcessText processor;
+                processor.processLines(pPanel->pText, decodeDonationList(bytes));
+                messagesSetInputFileName(nullptr, -1);
+            }
+            settle();
+            long elapsed = watch.Time();
+            long& best = kind == 0 ? bestPlain : bestViewer;
+            if (best < 0 || elapsed < best) best = elapsed;
+            std::fprintf(stderr, "round %d %s: %ld ms, %d lines\n", round + 1, kind == 0 ? "plain" : "viewer",
+                         elapsed, pPanel->pText->GetNumberOfLines());
+            pViewer->Destroy();
+            settle();
+        }
+    }
+    std::printf("plain LoadFile:            %ld ms\n", bestPlain);
+    std::printf("read, classify and colour: %ld ms\n", bestViewer);
+    std::printf("ratio: %.2f\n", bestPlain > 0 ? static_cast<double>(bestViewer) / bestPlain : 0.0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s screenshot OUTDIR LIST... | bench LIST [ROUNDS]\n", argv[0]);
+        return 2;
+    }
+    wxApp::SetInstance(new DriverApp);
+    int wxArgc = 1;
+    if (!wxEntryStart(wxArgc, argv)) {
+        std::fprintf(stderr, "cannot start the window toolkit: is DISPLAY set?\n");
+        return 1;
+    }
+    wxTheApp->CallOnInit();
+    wxInitAllImageHandlers();
+    wxLog::SetActiveTarget(new wxLogStderr);
+    std::string mode = argv[1];
+    int status = mode == "screenshot" ? screenshot(argc, argv) : mode == "bench" ? bench(argc, argv) : 2;
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return status;
+}
