@@ -68,8 +68,9 @@ char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' +
 // to ASCII letter case.
 bool sameName(const char* pName, const char* pStored) {
     for (size_t i = 0; i < nameLimit; ++i) {
-        if (lower(pName[i]) != lower(pStored[i])) return false;
-        if (pName[i] == '\0') return true;
+        char a = pName[i], b = pStored[i];
+        if (a != b && lower(a) != lower(b)) return false;
+        if (a == '\0') return true;
     }
     return true;
 }
@@ -126,9 +127,10 @@ void indexPut(uint32_t hash, int donor) {
 int indexFind(const char* pName, uint32_t hash) {
     for (size_t slot = hash & (indexSize - 1); nameIndex[slot].donorPlusOne != 0; slot = (slot + 1) & (indexSize - 1)) {
         int donor = nameIndex[slot].donorPlusOne - 1;
-        if (nameIndex[slot].hash == hash && static_cast<unsigned>(donor) < donorsInUse() &&
-            allDonors[donor].donorName[0] != '\0' && sameName(pName, allDonors[donor].donorName))
-            return donor;
+        if (nameIndex[slot].hash != hash || static_cast<unsigned>(donor) >= donorsInUse()) continue;
+        // The total is wanted next; fetch its line while the name is compared.
+        __builtin_prefetch(&allDonors[donor].totalDonations, 1);
+        if (allDonors[donor].donorName[0] != '\0' && sameName(pName, allDonors[donor].donorName)) return donor;
     }
     return -1;
 }
@@ -152,27 +154,28 @@ int scanTable(const char* pName, uint32_t hash, long lineNumber, long position) 
 
 // The calendar year (counted from 1900) of each date seen, so that a list of
 // a million lines over a few thousand days calls localtime a few thousand
-// times.  Keyed by the exact time, so a hit gives what localtime gave.
-struct YearCacheEntry {
-    time_t date;
-    int year;
-    bool used;
-};
+// times.  Keyed by the exact time, so a hit gives what localtime gave.  An
+// entry packs the time (0 to 2^52) above 12 bits of year + 1 (0: empty), so
+// that ten years of days fit in 32 KiB.
 constexpr size_t yearCacheSize = 4096;
-YearCacheEntry yearCache[yearCacheSize];
+constexpr unsigned yearBits = 12;
+uint64_t yearCache[yearCacheSize];
+
+uint64_t& yearCacheEntry(time_t date) { return yearCache[static_cast<uint64_t>(date) / 86400u % yearCacheSize]; }
 
 // The year of date counted from 1900, or false when localtime cannot break
 // it down.
 bool localYear(time_t date, int& year) {
-    YearCacheEntry& entry = yearCache[static_cast<uint64_t>(date) / 86400u % yearCacheSize];
-    if (entry.used && entry.date == date) {
-        year = entry.year;
+    uint64_t& entry = yearCacheEntry(date);
+    if (entry != 0 && date >= 0 && entry >> yearBits == static_cast<uint64_t>(date)) {
+        year = static_cast<int>(entry & ((1u << yearBits) - 1)) - 1;
         return true;
     }
     struct tm* pWhen = std::localtime(&date);
     if (pWhen == nullptr) return false;
-    entry = {date, pWhen->tm_year, true};
     year = pWhen->tm_year;
+    if (date >= 0 && date < (time_t{1} << 52) && year >= 0 && year < (1 << yearBits) - 1)
+        entry = static_cast<uint64_t>(date) << yearBits | static_cast<uint64_t>(year + 1);
     return true;
 }
 
@@ -231,9 +234,11 @@ bool setFundingSource(int index, long lineNumber, long position, FundingSource_t
 }
 
 void processFundingAmount(const char* pDonor, time_t date, long value, long lineNumber, long position) {
+    // The year's cache entry is fetched while the name is looked up.
+    __builtin_prefetch(&yearCacheEntry(date));
+    int index = findOrCreateDonor(pDonor, lineNumber, position);
     int year = 0;
     bool dated = localYear(date, year);
-    int index = findOrCreateDonor(pDonor, lineNumber, position);
     if (index < 0) {
         // An empty name has been reported by the lookup; only a full table
         // is worth the second error.

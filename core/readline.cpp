@@ -16,6 +16,7 @@
 // second field and value must be complete within the first 150 characters.
 #include "readline.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <strings.h>
@@ -65,28 +66,30 @@ void sendLine(const char* pText) {
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// Compared without regard to letter case; the first letters are tested
-// before the library call, since most second fields are dates.
-bool isWord(const char* pText, const char* pWord) {
-    return lower(pText[0]) == lower(pWord[0]) && strcasecmp(pText, pWord) == 0;
-}
+// Compared without regard to letter case.  Every keyword and the column
+// header word begin with a letter, so a field that does not (a date, as a
+// rule) is none of them without a comparison.
+bool isWord(const char* pText, const char* pWord) { return isLetter(pText[0]) && strcasecmp(pText, pWord) == 0; }
 
 const Keyword* findKeyword(const char* pText) {
+    if (!isLetter(pText[0])) return nullptr;
     for (const Keyword& keyword : keywords)
-        if (isWord(pText, keyword.word)) return &keyword;
+        if (strcasecmp(pText, keyword.word) == 0) return &keyword;
     return nullptr;
 }
 
 // The text of one field; the scan limit keeps it within maxLine characters.
+// Only the used part of the buffer is ever written.
 struct Field {
-    char text[maxLine + 1] = {};
+    char buffer[maxLine + 1];
     int length = 0;
-    void add(char c) {
-        if (length < maxLine) text[length++] = c;
-    }
     bool empty() const { return length == 0; }
+    const char* text() {
+        buffer[length] = '\0';
+        return buffer;
+    }
 };
 
 // Reads an amount that holds only digits and points after an optional
@@ -131,129 +134,156 @@ struct LineScan {
 
     LineScan(const char* pText, long line, long pos) : pLine(pText), lineNumber(line), position(pos) {}
     LineProcessingType_t scan();
+    LineProcessingType_t beyondScanLimit();
     bool secondFieldDecides(LineProcessingType_t& result);
     LineProcessingType_t bindName(const Keyword& keyword);
     LineProcessingType_t fundingLine();
 };
 
-enum class State { Name, Second, Value };
+// Whether c ends a field: the separator, a carriage return, a line feed or
+// the end of the text.
+bool endsField(char c, char separator) { return c == separator || c == '\0' || c == '\r' || c == '\n'; }
 
-// Walks the line field by field.  Past the end of the line every index reads
-// as the end, so the fields after the one that the end closed are empty.
+// Walks the line field by field, index by index from 0.  A line end closes
+// the field under way and leaves every later field empty; a field still
+// under way at index 150 refuses the line.
 LineProcessingType_t LineScan::scan() {
-    State state = State::Name;
-    bool ended = false;
-    for (int i = 0;; ++i) {
-        if (i >= maxLine) {
+    // Each field is collected through a local count, set into the field
+    // whenever its text is needed; a field holds at most one character per
+    // index, so it never outgrows its buffer.
+    int i = 0, n = 0;
+    char* pOut = donorName.buffer;
+    for (;; ++i) { // the name, up to its tab; never past the line end
+        if (i >= maxLine) return beyondScanLimit();
+        char c = pLine[i];
+        if (static_cast<unsigned char>(c) > '"' && pLine[i + 1] != '\0') { // an ordinary character
+            pOut[n++] = c;
+            continue;
+        }
+        if (c == ' ' && n == 0) continue; // leading spaces
+        if (c != '\0' && pLine[i + 1] == '\0') {
+            pOut[n++] = c;
+            donorName.length = n;
             messagesStartError(lineNumber, position);
-            sendLine(messagesFormat("Expected fields not found in the first %d characters of the input line.", maxLine));
+            sendLine(messagesFormat("Name field %s with no other fields on line: %s", donorName.text(), pLine));
             return LineIsError;
         }
-        const char* pc = ended ? "" : pLine + i;
-        char c = *pc;
-        bool last = c != '\0' && pc[1] == '\0';
-        if (c == '\0') ended = true;
-        Field& field = state == State::Name ? donorName : state == State::Second ? dateString : valueString;
-        if (c == ' ' && field.empty()) continue; // leading spaces of a field
-
-        switch (state) {
-        case State::Name:
-            if (last) {
-                donorName.add(c);
-                messagesStartError(lineNumber, position);
-                sendLine(messagesFormat("Name field %s with no other fields on line: %s", donorName.text, pLine));
-                return LineIsError;
-            }
-            if (endOfFieldOrLine(pc, 0)) {
-                if (isblankstring(donorName.text)) {
-                    messagesStartError(lineNumber, position);
-                    sendLine(messagesFormat("The Name (first) field can not be blank: %s", pLine));
-                }
-                state = State::Second;
-            } else if (c == '"') {
-                ++numberOfQuotesInName;
-                if (i == 0) leadingQuoteSeen = true;
-                if (pc[1] == '\t') trailingQuoteSeen = true;
-            } else {
-                donorName.add(c);
-            }
-            break;
-
-        case State::Second: {
-            bool complete = c == '"' ? last : endOfFieldOrLine(pc, 0);
-            if (!complete) {
-                if (c != '"') dateString.add(c);
-                break;
-            }
-            LineProcessingType_t result;
-            if (secondFieldDecides(result)) return result;
-            state = State::Value;
-            break;
+        if (endsField(c, '\t')) break;
+        if (c == '"') {
+            ++numberOfQuotesInName;
+            if (i == 0) leadingQuoteSeen = true;
+            if (pLine[i + 1] == '\t') trailingQuoteSeen = true;
+            continue;
         }
-
-        case State::Value: {
-            bool complete;
-            if (c == '"' || c == ',' || c == '$' || c == ' ') {
-                complete = last; // dropped
-            } else if (endOfFieldOrLine(pc, 0)) {
-                complete = true;
-            } else {
-                if (!isDigit(c) && c != '-' && c != '.') {
-                    messagesStartError(lineNumber, position);
-                    sendLine(messagesFormat("Character %c (0x%x) in value '%s' is not a number on line: %s", c,
-                                            static_cast<unsigned>(static_cast<int>(static_cast<signed char>(c))),
-                                            valueString.text, pLine));
-                }
-                valueString.add(c);
-                complete = last;
-            }
-            if (!complete) break;
-            if (valueString.empty()) {
-                messagesStartError(lineNumber, position);
-                sendLine("Value field is empty");
-                return LineInvalidAmount;
-            }
-            return fundingLine();
-        }
-        }
+        pOut[n++] = c;
     }
+    donorName.length = n;
+    if (isblankstring(donorName.text())) {
+        messagesStartError(lineNumber, position);
+        sendLine(messagesFormat("The Name (first) field can not be blank: %s", pLine));
+    }
+    bool ended = pLine[i] == '\0';
+
+    n = 0;
+    pOut = dateString.buffer;
+    for (++i;; ++i) { // the second field
+        if (i >= maxLine) return beyondScanLimit();
+        char c = ended ? '\0' : pLine[i];
+        if (static_cast<unsigned char>(c) > '"') {
+            pOut[n++] = c;
+            continue;
+        }
+        if (c == ' ' && n == 0) continue;
+        if (c == '"') {
+            if (pLine[i + 1] == '\0') break; // a closing quote ends the line
+            continue;
+        }
+        if (endsField(c, '\t')) {
+            ended = c == '\0';
+            break;
+        }
+        pOut[n++] = c;
+    }
+    dateString.length = n;
+    LineProcessingType_t result;
+    if (secondFieldDecides(result)) return result;
+
+    n = 0;
+    pOut = valueString.buffer;
+    for (++i;; ++i) { // the value
+        if (i >= maxLine) return beyondScanLimit();
+        char c = ended ? '\0' : pLine[i];
+        bool last = c != '\0' && pLine[i + 1] == '\0';
+        if (isDigit(c) || c == '.') {
+            pOut[n++] = c;
+            if (last) break;
+            continue;
+        }
+        if (c == '"' || c == ',' || c == '$' || c == ' ') { // dropped
+            if (last) break;
+            continue;
+        }
+        if (endsField(c, '\t')) break;
+        if (c != '-') {
+            valueString.length = n;
+            messagesStartError(lineNumber, position);
+            sendLine(messagesFormat("Character %c (0x%x) in value '%s' is not a number on line: %s", c,
+                                    static_cast<unsigned>(static_cast<int>(static_cast<signed char>(c))),
+                                    valueString.text(), pLine));
+        }
+        pOut[n++] = c;
+        if (last) break;
+    }
+    valueString.length = n;
+    if (valueString.empty()) {
+        messagesStartError(lineNumber, position);
+        sendLine("Value field is empty");
+        return LineInvalidAmount;
+    }
+    return fundingLine();
+}
+
+LineProcessingType_t LineScan::beyondScanLimit() {
+    messagesStartError(lineNumber, position);
+    sendLine(messagesFormat("Expected fields not found in the first %d characters of the input line.", maxLine));
+    return LineIsError;
 }
 
 // The second field is complete: true, with the line's classification, when
 // it decides the line (blank, keyword, column header, not a date); false when
 // it holds a date, now in unixDate.
 bool LineScan::secondFieldDecides(LineProcessingType_t& result) {
-    if (isblankstring(dateString.text)) {
+    if (isblankstring(dateString.text())) {
         messagesStartError(lineNumber, position);
         sendLine(messagesFormat("The date (second) field is blank: %s", pLine));
         result = LineEmptyField2;
         return true;
     }
-    if (const Keyword* pKeyword = findKeyword(dateString.text)) {
+    if (const Keyword* pKeyword = findKeyword(dateString.text())) {
         result = bindName(*pKeyword);
         return true;
     }
-    if (isWord(dateString.text, columnHeaderWord)) {
+    if (isWord(dateString.text(), columnHeaderWord)) {
         messagesStartInfo(lineNumber, position);
         sendLine(messagesFormat("Ignoring line which looks like names for the columns: %s", pLine));
         result = LineIsIgnored;
         return true;
     }
-    unixDate = convertDateToUnixTime(dateString.text, lineNumber, position);
+    unixDate = convertDateToUnixTime(dateString.text(), lineNumber, position);
     if (unixDate != 0) return false;
     if (lineNumber <= 1) {
         messagesStartInfo(lineNumber, position);
-        sendLine(messagesFormat("Date field on first line '%s' is probably a header", dateString.text));
+        sendLine(messagesFormat("Date field on first line '%s' is probably a header", dateString.text()));
     } else {
         messagesStartError(lineNumber, position);
-        sendLine(messagesFormat("Date has improper format: '%s'", dateString.text));
+        sendLine(messagesFormat("Date has improper format: '%s'", dateString.text()));
     }
     result = LineIsIgnored;
     return true;
 }
 
 LineProcessingType_t LineScan::bindName(const Keyword& keyword) {
-    int index = findOrCreateDonor(donorName.text, lineNumber, position);
+    int index = findOrCreateDonor(donorName.text(), lineNumber, position);
     if (index < 0) return LineIsSourceType;
     if (!setFundingSource(index, lineNumber, position, keyword.kind)) return LineIsError;
     const DonorData_t& donor = allDonors[index];
@@ -265,7 +295,7 @@ LineProcessingType_t LineScan::bindName(const Keyword& keyword) {
     }
     if (messagesVerbosity > VerbosityTesting) {
         messagesStartComment();
-        sendLine(messagesFormat("%s associated with support type %s", donor.donorName, dateString.text));
+        sendLine(messagesFormat("%s associated with support type %s", donor.donorName, dateString.text()));
     }
     return LineIsSourceType;
 }
@@ -275,24 +305,25 @@ LineProcessingType_t LineScan::fundingLine() {
     if (numberOfQuotesInName != 0) {
         if (numberOfQuotesInName == 2 && leadingQuoteSeen && trailingQuoteSeen) {
             messagesStartWarning(lineNumber, position);
-            sendLine(messagesFormat("Ignoring quotation marks around the name field: '%s'", donorName.text));
+            sendLine(messagesFormat("Ignoring quotation marks around the name field: '%s'", donorName.text()));
         } else {
             messagesStartError(lineNumber, position);
             sendLine(messagesFormat("Name field has an ignored quotation mark BUT not a quote at both ends: '%s'",
-                                    donorName.text));
+                                    donorName.text()));
         }
     }
+    const char* pValue = valueString.text();
     for (int i = 0; i < valueString.length; ++i) {
-        char c = valueString.text[i];
+        char c = pValue[i];
         if (isDigit(c) || c == '.' || (c == '-' && i == 0)) continue;
         messagesStartError(lineNumber, position);
-        sendLine(messagesFormat("Amount '%s' contains or is followed by a non-numeric character", valueString.text));
+        sendLine(messagesFormat("Amount '%s' contains or is followed by a non-numeric character", valueString.text()));
         return LineInvalidAmount;
     }
     long amount = 0;
-    if (!parseAmount(valueString.text, amount)) {
+    if (!parseAmount(valueString.text(), amount)) {
         messagesStartError(lineNumber, position);
-        sendLine(messagesFormat("Amount '%s' is not a valid number on line %ld: %s", valueString.text, lineNumber,
+        sendLine(messagesFormat("Amount '%s' is not a valid number on line %ld: %s", valueString.text(), lineNumber,
                                 pLine));
         return LineIsError;
     }
@@ -301,9 +332,56 @@ LineProcessingType_t LineScan::fundingLine() {
         sendLine("An amount of exactly zero is unexpected for a source of revenue.");
         return LineZeroAmount;
     }
-    processFundingAmount(donorName.text, unixDate, amount, lineNumber, position);
+    processFundingAmount(donorName.text(), unixDate, amount, lineNumber, position);
     return LineIsFundingAmount;
 }
+
+// Hands out the lines of a file as a line read of at most 511 characters
+// would, each without its line feed: a line of up to 510 characters whole,
+// a longer one in pieces of 511.  The file is read in large blocks, since a
+// call of the system every few thousand bytes costs more than the reading.
+class PieceReader {
+public:
+    explicit PieceReader(FILE* pFile) : pFile(pFile) {}
+    // The next piece, NUL-terminated, or null at the end of the file or at a
+    // read error.
+    char* next() {
+        if (end - start < pieceLength && !atEnd) refill();
+        if (start == end) return nullptr;
+        char* pPiece = block + start;
+        size_t available = std::min(end - start, pieceLength);
+        if (char* pFeed = static_cast<char*>(std::memchr(pPiece, '\n', available))) {
+            *pFeed = '\0';
+            start += static_cast<size_t>(pFeed - pPiece) + 1;
+            return pPiece;
+        }
+        std::memcpy(piece, pPiece, available); // a long line, or a last line without a line feed
+        piece[available] = '\0';
+        start += available;
+        return piece;
+    }
+
+private:
+    static constexpr size_t pieceLength = readPieceSize - 1;
+    static constexpr size_t blockSize = 64 * 1024;
+    static char block[blockSize];
+    static char piece[readPieceSize];
+    FILE* pFile;
+    size_t start = 0, end = 0;
+    bool atEnd = false;
+
+    void refill() {
+        std::memmove(block, block + start, end - start);
+        end -= start;
+        start = 0;
+        size_t wanted = blockSize - end;
+        size_t got = std::fread(block + end, 1, wanted, pFile);
+        end += got;
+        if (got < wanted) atEnd = true;
+    }
+};
+char PieceReader::block[blockSize];
+char PieceReader::piece[readPieceSize];
 
 } // namespace
 
@@ -314,9 +392,7 @@ bool isblankstring(const char* pString) {
 }
 
 bool endOfFieldOrLine(const char* pString, char special) {
-    if (pString == nullptr) return true;
-    char c = *pString;
-    return c == '\0' || c == '\r' || c == '\n' || c == (special == 0 ? '\t' : special);
+    return pString == nullptr || endsField(*pString, special == 0 ? '\t' : special);
 }
 
 LineProcessingType_t processLine(const char* pLine, long lineNumber, long position) {
@@ -334,17 +410,14 @@ void readDonationList(FILE* pFile) {
         sendLine("No file of income sources to read");
         return;
     }
-    static char inputLine[readPieceSize];
+    PieceReader reader(pFile);
     long lineNumber = 0;
     int donationsSeen = 0, sourcesDefined = 0, lineUnexpectedFormat = 0;
-    while (std::fgets(inputLine, sizeof inputLine, pFile) != nullptr) {
+    while (char* pText = reader.next()) {
         ++lineNumber;
-        char* pText = inputLine;
         // A byte-order mark that some spreadsheets put at the head of the file
         // is not part of the first line.
         if (lineNumber == 1 && std::strncmp(pText, "\xEF\xBB\xBF", 3) == 0) pText += 3;
-        size_t length = std::strlen(pText);
-        if (length > 0 && pText[length - 1] == '\n') pText[length - 1] = '\0';
         switch (processLine(pText, lineNumber, -1)) {
         case LineIsSourceType:
             ++sourcesDefined;

@@ -100,6 +100,43 @@ TEST_F(ReaderTest, TakesCarriageReturnsAsTheEndOfALine) {
     EXPECT_EQ(allDonors[0].totalDonations, 125000);
 }
 
+// The file is read in large blocks: lines that straddle the blocks, long
+// lines among them, must come out as a line read of 511 characters gives
+// them.
+TEST_F(ReaderTest, NumbersLinesAcrossLargeFilesAsALineReadDoes) {
+    FILE* pFile = std::tmpfile();
+    ASSERT_NE(pFile, nullptr);
+    long expectedCents = 0;
+    int fundingLines = 0;
+    for (int i = 1; i <= 12000; ++i) {
+        if (i % 997 == 0) {
+            std::fprintf(pFile, "! %s\n", std::string(500 + i % 300, '-').c_str()); // one or two pieces
+        } else {
+            std::fprintf(pFile, "Donor %d\t1/2/2021\t%d\n", i % 40, i);
+            expectedCents += 100L * i;
+            ++fundingLines;
+        }
+    }
+    std::fprintf(pFile, "Donor 1\t1/2/2021\t7"); // no line feed at the end
+    expectedCents += 700;
+    ++fundingLines;
+    std::rewind(pFile);
+    long pieces = 0;
+    char line[512];
+    while (std::fgets(line, sizeof line, pFile) != nullptr) ++pieces;
+    ASSERT_GT(std::ftell(pFile), 4 * 64 * 1024);
+    std::rewind(pFile);
+
+    readDonationList(pFile);
+    std::fclose(pFile);
+    long credited = 0;
+    for (unsigned i = 0; i < numberOfDonors; ++i) credited += allDonors[i].yearTotals[121];
+    EXPECT_EQ(credited, expectedCents);
+    std::string report = reportText();
+    EXPECT_NE(report.find("!        " + std::to_string(fundingLines) + " funding amounts seen\n"), std::string::npos);
+    EXPECT_NE(report.find("!        " + std::to_string(pieces) + " lines read\n"), std::string::npos) << pieces;
+}
+
 TEST_F(ReaderTest, AddsTheListsOfOneRunToOneTable) {
     readFixture("summary.tsv");
     readFixture("no_final_newline.tsv");
