@@ -344,8 +344,11 @@ char* normalizeDate(char* pNewDate, const char* pString, char seperator) {
 
 time_t convertDateToUnixTime(const char* pDate, long lineNumber, long position) {
     char normalized[36];
-    const char* pText = normalizeDate(normalized, pDate, ' ');
-    if (pText == nullptr) pText = normalizeDate(normalized, pDate, '-');
+    // A text without a separator is never normalised ("12/25/2020"); the
+    // look for one is much cheaper than the walk.
+    const char* pText = nullptr;
+    if (std::strchr(pDate, ' ') != nullptr) pText = normalizeDate(normalized, pDate, ' ');
+    if (pText == nullptr && std::strchr(pDate, '-') != nullptr) pText = normalizeDate(normalized, pDate, '-');
     if (pText == nullptr) pText = pDate;
 
     int day = 0, month = 0, year = 0;
