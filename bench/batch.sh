@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# Batch reading speed and memory, measured side by side in one run.
+#
+#   bash bench/batch.sh [path/to/quindle]      (default: build/quindle)
+#
+# Generates, with a fixed seed, donation lists of 1,000,000 and 100,000 lines
+# over 500 names (dates month/day/year over ten years, amounts like
+# $1,234.56), then times on the large list: the program at message level 0,
+# awk summing the amounts per lower-cased name and year, and wc -l, taking
+# turns round after round so that all three see the same load on the
+# machine.  Prints the best time of each, as processor time (user + system,
+# which other work on a shared machine disturbs least) and as elapsed time,
+# the ratios program/awk and program/wc of both, and the program's peak
+# resident memory for both lists.  Aims: program/awk at most 0.5; the same
+# peak memory for both sizes within 1 MiB (the reader streams and the tables
+# are fixed).
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+repo="$(cd "$here/.." && pwd)"
+quindle="${1:-$repo/build/quindle}"
+if [[ ! -x "$quindle" ]]; then
+    echo "batch.sh: no program at $quindle (build it with scripts/build.sh, or name it)" >&2
+    exit 2
+fi
+rounds=5 # each time is the best of this many
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# name (tab) m/d/yyyy (tab) $d,ddd.cc, with 500 names in three letter cases.
+generate() {
+    awk -v lines="$1" 'BEGIN {
+        srand(42)
+        split("Alder Birch Cedar Dogwood Elm Fir Ginkgo Hazel Ivy Juniper", first, " ")
+        split("Brook Field Glen Hill Marsh Meadow Ridge Stone Vale Wood", last, " ")
+        for (i = 0; i < lines; i++) {
+            n = int(rand() * 500)
+            name = first[n % 10 + 1] " " last[int(n / 10) % 10 + 1] " " int(n / 100)
+            r = rand()
+            if (r < 0.1) name = toupper(name); else if (r < 0.2) name = tolower(name)
+            cents = int(rand() * 500000) + 1
+            dollars = int(cents / 100)
+            text = (dollars >= 1000) ? sprintf("%d,%03d", int(dollars / 1000), dollars % 1000) : dollars ""
+            printf "%s\t%d/%d/%d\t$%s.%02d\n", name, int(rand() * 12) + 1, int(rand() * 28) + 1,
+                   2016 + int(rand() * 10), text, cents % 100
+        }
+    }'
+}
+
+# "elapsed cpu" seconds of one run of "$@", output discarded.
+measure() {
+    local TIMEFORMAT='%R %U %S'
+    { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%.3f %.3f", $1, $2 + $3 }'
+}
+
+# Keeps the lower of each of the two numbers in the named variable.
+keep_best() {
+    local -n best=$1
+    if [[ -z "$best" ]]; then best=$2; return; fi
+    best=$(awk -v a="$best" -v b="$2" 'BEGIN {
+        split(a, x, " "); split(b, y, " ")
+        printf "%.3f %.3f", (y[1] < x[1] ? y[1] : x[1]), (y[2] < x[2] ? y[2] : x[2]) }')
+}
+
+# Peak resident memory in KiB of "$@": GNU time where it exists, otherwise
+# the high-water mark that /proc shows while the process runs.
+peak_kib() {
+    if [[ -x /usr/bin/time ]] && /usr/bin/time -f %M true >/dev/null 2>&1; then
+        /usr/bin/time -f %M -o "$work/peak" "$@" >/dev/null 2>&1 || true
+        tail -n 1 "$work/peak"
+        return
+    fi
+    "$@" >/dev/null 2>&1 &
+    local pid=$! peak=0 hwm
+    while kill -0 "$pid" 2>/dev/null; do
+        hwm=$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status" 2>/dev/null || true)
+        if [[ -n "$hwm" && "$hwm" -gt "$peak" ]]; then peak=$hwm; fi
+    done
+    wait "$pid" || true
+    echo "$peak"
+}
+
+sum_per_name_and_year() {
+    awk -F'\t' '{
+        split($2, date, "/"); amount = $3; gsub(/[$,]/, "", amount)
+        total[tolower($1) SUBSEP date[3]] += amount
+    } END { for (key in total) n++; print n }' "$1"
+}
+
+echo "Generating the lists ..."
+generate 1000000 >"$work/large.tsv"
+generate 100000 >"$work/small.tsv"
+
+echo "Timing on $(wc -l <"$work/large.tsv") lines (best of $rounds rounds) ..."
+t_quindle="" t_awk="" t_wc=""
+for ((round = 0; round < rounds; round++)); do
+    keep_best t_quindle "$(measure "$quindle" -o "$work/report.txt" "$work/large.tsv")"
+    keep_best t_awk "$(measure sum_per_name_and_year "$work/large.tsv")"
+    keep_best t_wc "$(measure wc -l "$work/large.tsv")"
+done
+peak_large=$(peak_kib "$quindle" -o "$work/report.txt" "$work/large.tsv")
+peak_small=$(peak_kib "$quindle" -o "$work/report.txt" "$work/small.tsv")
+
+"$quindle" -o "$work/report.txt" "$work/large.tsv" >"$work/stdout.txt" 2>&1 || true
+if ! grep -q "1000000 funding amounts seen" "$work/stdout.txt"; then
+    echo "batch.sh: the program did not take every line of the large list:" >&2
+    head -n 20 "$work/stdout.txt" >&2
+    exit 1
+fi
+
+awk -v q="$t_quindle" -v a="$t_awk" -v w="$t_wc" -v pl="$peak_large" -v ps="$peak_small" 'BEGIN {
+    split(q, Q, " "); split(a, A, " "); split(w, W, " ")
+    printf "                 processor   elapsed\n"
+    printf "quindle          %7.3f s %7.3f s\n", Q[2], Q[1]
+    printf "awk              %7.3f s %7.3f s\n", A[2], A[1]
+    printf "wc -l            %7.3f s %7.3f s\n", W[2], W[1]
+    printf "program/awk      %7.2f   %7.2f     (aim: at most 0.5)\n", Q[2] / A[2], Q[1] / A[1]
+    printf "program/wc       %7.2f   %7.2f\n", (W[2] > 0 ? Q[2] / W[2] : 0), Q[1] / W[1]
+    printf "peak memory      %d KiB for 1,000,000 lines, %d KiB for 100,000 lines: difference %d KiB (aim: under 1024)\n",
+           pl, ps, pl - ps
+}'
