@@ -96,6 +96,9 @@ if [ "$n" -gt 1 ]; then
       cat "$file"
     done; } >seeds/batch/all
 fi
+# A table filled past its 512 names, at the testing level, final year 2021.
+{ printf "\\x03\\x02$year_2021"
+  for i in $(seq 1 520); do printf 'N%d\t1/%d/20\t%d\n' "$i" $((i % 28 + 1)) "$i"; done; } >seeds/batch/full-table
 m=0
 while IFS= read -r date; do
   m=$((m + 1))

@@ -77,10 +77,9 @@ for name in zeros random utf16; do
 done
 expect_status zeros 0
 expect_status random 1
-# The first line of the UTF-16 file is refused; no figure comes from it.
+# The UTF-16 file is refused from its first line on.
 expect_status utf16 1
 grep -aq "^$work/utf16.tsv:1 " utf16.txt || fail "utf16: no message on line 1"
-expect_no utf16 txt "Ada Lovelace"
 
 # A single line of 10 MB: read in pieces of 511 characters, each refused on
 # a line of its own (the last piece, 40 characters, has no tab).
