@@ -338,7 +338,8 @@ LineProcessingType_t LineScan::fundingLine() {
 
 // Hands out the lines of a file as a line read of at most 511 characters
 // would, each without its line feed: a line of up to 510 characters whole,
-// a longer one in pieces of 511.  The file is read in large blocks, since a
+// a longer one in pieces of 511.  A carriage return that no line feed
+// follows ends a line too.  The file is read in large blocks, since a
 // call of the system every few thousand bytes costs more than the reading.
 class PieceReader {
 public:
@@ -350,9 +351,9 @@ public:
         if (start == end) return nullptr;
         char* pPiece = block + start;
         size_t available = std::min(end - start, pieceLength);
-        if (char* pFeed = static_cast<char*>(std::memchr(pPiece, '\n', available))) {
-            *pFeed = '\0';
-            start += static_cast<size_t>(pFeed - pPiece) + 1;
+        if (char* pEnd = lineEnd(pPiece, available)) {
+            *pEnd = '\0';
+            start += static_cast<size_t>(pEnd - pPiece) + 1;
             return pPiece;
         }
         std::memcpy(piece, pPiece, available); // a long line, or a last line without a line feed
@@ -369,6 +370,19 @@ private:
     FILE* pFile;
     size_t start = 0, end = 0;
     bool atEnd = false;
+
+    // Where the line that begins at pPiece ends within its first available
+    // characters: at a line feed, or at a carriage return that no line feed
+    // follows (a list saved with carriage returns alone is not one long line
+    // whose records after the first would be lost); null when neither comes.
+    // A carriage return before a line feed stays in the line.
+    char* lineEnd(char* pPiece, size_t available) {
+        char* pFeed = static_cast<char*>(std::memchr(pPiece, '\n', available));
+        char* pStop = pFeed ? pFeed : pPiece + available;
+        for (char* p = pPiece; (p = static_cast<char*>(std::memchr(p, '\r', pStop - p))) != nullptr; ++p)
+            if (p + 1 < block + end && p[1] != '\n') return p;
+        return pFeed;
+    }
 
     void refill() {
         std::memmove(block, block + start, end - start);

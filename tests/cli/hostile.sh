@@ -90,6 +90,20 @@ expect_line longline txt "!        20521 lines read"
   fail "longline: not every 511-character piece was refused"
 expect_line longline txt "! INFO: 20521 Errors reading and reporting on donation list(s)."
 
+# Lines ended by a carriage return alone (as some older exports save them)
+# are lines like any other: none of their records is lost.  Lines ended by
+# a carriage return and a line feed read the same.
+printf 'Ada Lovelace\t1/1/2020\t5\rBob Builder\t1/1/2020\t7\rCarol\tOfficer\rCarol\t1/1/2020\t100\r' >cr.tsv
+printf 'Ada Lovelace\t1/1/2020\t5\r\nBob Builder\t1/1/2020\t7\r\nCarol\tOfficer\r\nCarol\t1/1/2020\t100\r\n' >crlf.tsv
+for name in cr crlf; do
+  batch "$name" 0 -d 1 "$name.tsv"
+  expect_line "$name" txt "!        1 funding source names associated with a keyword (type of source)"
+  expect_line "$name" txt "!        3 funding amounts seen"
+  expect_line "$name" txt "!        4 lines read"
+  expect_line "$name" txt "! Total of all years \$112.00"
+  grep -aq '^!    Carol is a OFFICER ' "$name.txt" || fail "$name: Carol is not bound as an officer"
+done
+
 # Format directives in names, fields and the file name are text like any
 # other: shown as written, never interpreted.
 printf '%%s%%n%%x\tGovernment\n%%s%%n%%x\t12/25/2020\t100\n%%d%%n\t%%s%%n\t5\n%%d\t1/1/2021\t%%n\n' >'100%s%n.tsv'
