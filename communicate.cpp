@@ -45,8 +45,8 @@ const wxString helpMessage =
     "are considered errors.\n"
     "\n"
     "The README file that comes with the program describes the donation lists, the\n"
-    "keywords for funding sources and every line of the report. Ask the treasurer or\n"
-    "accountant who gave you this copy before using it for anything but a Form 990.\n";
+    "keywords for funding sources and every line of the report. To use the program\n"
+    "for anything other than Form 990 Schedule A, ask the Quindlemarr developers.\n";
 
 const wxString noSourcesRead = "No sources of funding have been read yet. Are you sure?";
 
