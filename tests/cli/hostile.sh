@@ -231,6 +231,7 @@ if [ "$(id -u)" != 0 ]; then
   unreadable=(secret.tsv)
 elif command -v setpriv >/dev/null && setpriv --reuid=nobody --regid=nogroup --clear-groups test -x "$quindle"; then
   # root reads anything: the run is made as nobody instead.
+  echo "hostile: unreadable file checked as nobody"
   chmod 777 "$work"
   unreadable=(setpriv --reuid=nobody --regid=nogroup --clear-groups "$quindle" -o "$work/unreadable.txt" secret.tsv small.tsv)
 else
