@@ -152,8 +152,13 @@ DonationListText decodeDonationList(const std::string& bytes) {
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
     list.isUtf8 = isValidUtf8(bytes, start);
     while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos) end = bytes.size();
+        // A line ends at a line feed, or, as in the batch reader, at a
+        // carriage return that neither a line feed nor the end of the file
+        // follows (lists saved with carriage returns alone).
+        size_t end = start;
+        while (end < bytes.size() && bytes[end] != '\n' &&
+               !(bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] != '\n'))
+            ++end;
         list.lines.emplace_back(bytes, start, end - start);
         const std::string& line = list.lines.back();
         size_t shownLength = line.size();

@@ -435,7 +435,8 @@ TEST_F(WindowTest, ControlsStartFromTheCommandLine) {
 }
 
 // The same donation list saved in UTF-8 (with a byte order mark and Windows
-// line breaks) and in Windows-1252 (with no line break after the last line).
+// line breaks), in UTF-8 with carriage returns alone as line breaks, and in
+// Windows-1252 (with no line break after the last line).
 struct EncodedList {
     const char* file;
     int problemRows; // line 4's error and line 5's: one per byte of the euro sign, and the amount
@@ -506,7 +507,8 @@ TEST_P(EncodedListTest, LoadsShowsAndClassifiesLikeTheBatchReader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, EncodedListTest,
-                         ::testing::Values(EncodedList{"utf8_bom_crlf.tsv", 5}, EncodedList{"cp1252.tsv", 3}));
+                         ::testing::Values(EncodedList{"utf8_bom_crlf.tsv", 5}, EncodedList{"utf8_cr.tsv", 5},
+                                           EncodedList{"cp1252.tsv", 3}));
 
 // What each kind of message puts into the two panels.
 TEST_F(WindowTest, MessagesReachThePanelsByKind) {
