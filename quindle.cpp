@@ -70,20 +70,19 @@ void parserOutputTo(FILE* pStream) { delete wxMessageOutput::Set(new wxMessageOu
 std::string rawArgument(int argc, char** argv, int& from, const wxString& text,
                         std::initializer_list<const char*> gluedPrefixes = {}) {
     for (int i = from; i < argc; ++i) {
-        if (wxString(argv[i]) == text) {
+        if (wxSafeConvertMB2WX(argv[i]) == text) {
             from = i + 1;
             return argv[i];
         }
         for (const char* prefix : gluedPrefixes) {
             size_t n = std::strlen(prefix);
-            if (std::strncmp(argv[i], prefix, n) == 0 && wxString(argv[i] + n) == text) {
+            if (std::strncmp(argv[i], prefix, n) == 0 && wxSafeConvertMB2WX(argv[i] + n) == text) {
                 from = i + 1;
                 return argv[i] + n;
             }
         }
     }
-    wxCharBuffer bytes = text.mb_str();
-    return bytes.data() ? std::string(bytes.data()) : std::string(text.utf8_str().data());
+    return std::string(text.utf8_str().data());
 }
 
 std::string homeDirectory(const std::string& user) {

@@ -2,25 +2,9 @@
 # The command line of the real binary, run without a display: help, version,
 # message level, final year, report and input file names, exit statuses.
 set -u
-quindle=$(realpath "$1")
 fixtures=$(realpath "$(dirname "$0")/../fixtures/cli")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-unset DISPLAY WAYLAND_DISPLAY
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# run NAME ARGS...: runs the binary, keeping stdout, stderr and status.
-run() {
-  local name=$1; shift
-  "$quindle" "$@" >"$name.out" 2>"$name.err"
-  echo $? >"$name.status"
-}
-expect_status() { [ "$(cat "$1.status")" = "$2" ] || fail "$1: exit status $(cat "$1.status"), expected $2"; }
-expect_line() { grep -qxF -- "$3" "$1.$2" || fail "$1: no line '$3' in $2"; }
-expect_no() { ! grep -qF -- "$3" "$1.$2" || fail "$1: unexpected '$3' in $2"; }
+source "$(dirname "$0")/lib.bash"
+cli_setup "$1"
 
 cp "$fixtures/small.tsv" "$fixtures/roles.tsv" .
 
@@ -110,5 +94,15 @@ run folder -o folder.txt sub
 expect_status folder 1
 grep -qF "Open donation list file failed for: $work/sub" folder.txt || fail "folder: not refused"
 
-echo "command line: $failures failed"
-[ "$failures" = 0 ]
+# Names that are not ASCII, in UTF-8 and in Latin-1, are used as given.
+cp small.tsv "café.tsv"
+cp small.tsv $'caf\xe9.tsv'
+run utf8names -o "rapport-é.txt" "café.tsv" $'caf\xe9.tsv'
+expect_status utf8names 0
+expect_line utf8names out "! Writing result to = $work/rapport-é.txt"
+[ -s "rapport-é.txt" ] || fail "utf8names: no report file under its own name"
+grep -qF "From $work/café.tsv" "rapport-é.txt" || fail "utf8names: the UTF-8 list was not read"
+grep -qF "From $work/caf"$'\xe9'".tsv" "rapport-é.txt" || fail "utf8names: the Latin-1 list was not read"
+cmp -s "café.tsv" small.tsv || fail "utf8names: a list was changed"
+
+cli_finish "command line"

@@ -9,27 +9,10 @@
 #
 # Also run against a sanitizer build of the binary (scripts/test.sh).
 set -u
-quindle=$(realpath "$1")
-work=$(mktemp -d)
-trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
-cd "$work" || exit 1
-unset DISPLAY WAYLAND_DISPLAY
+source "$(dirname "$0")/lib.bash"
+cli_setup "$1"
 export TZ=UTC # dates before 1970 are refused by the calendar conversion
-failures=0
 
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# run NAME ARGS...: runs the binary, keeping stdout, stderr and status; any
-# sanitizer report on stderr is a failure.
-run() {
-  local name=$1; shift
-  "$quindle" "$@" >"$name.out" 2>"$name.err"
-  echo $? >"$name.status"
-  if grep -qE 'Sanitizer|runtime error:' "$name.err"; then
-    fail "$name: sanitizer report"
-    head -n 30 "$name.err"
-  fi
-}
 # batch NAME STATUS ARGS...: a batch run with report NAME.txt and the exit
 # status STATUS; the report must close with the error count.
 batch() {
@@ -38,7 +21,6 @@ batch() {
   expect_status "$name" "$status"
   expect_closing "$name" txt
 }
-expect_status() { [ "$(cat "$1.status")" = "$2" ] || fail "$1: exit status $(cat "$1.status"), expected $2"; }
 # The line that closes every analysis; status 0 goes with "No errors.".
 expect_closing() {
   local last
@@ -51,8 +33,6 @@ expect_closing() {
     *) fail "$1: the $2 does not close with the error count: '$last'" ;;
   esac
 }
-expect_line() { grep -aqxF -- "$3" "$1.$2" || fail "$1: no line '$3' in $2"; }
-expect_no() { ! grep -aqF -- "$3" "$1.$2" || fail "$1: unexpected '$3' in $2"; }
 
 # ---- files that are not donation lists ----
 
@@ -297,5 +277,4 @@ for case in "${spellings[@]}"; do
   grep -aq "funding amounts seen" same.out || fail "same (-o $report $inputs): the list was not read"
 done
 
-echo "hostile: $failures failed"
-[ "$failures" = 0 ]
+cli_finish hostile
