@@ -185,6 +185,44 @@ TEST_F(WindowTest, UnreadableFileIsReportedAndLeavesAnEmptyViewer) {
     EXPECT_EQ(problemLines().back(), "? ERROR: Failed to read sources of funding from '" + wxString(path) + "'");
 }
 
+// Files that are not donation lists at all: read, classified and coloured to
+// the end without harm, like any other list.
+TEST_F(WindowTest, EmptyAndBinaryFilesAreReadWithoutHarm) {
+    std::string empty = temporaryPath("empty.tsv");
+    std::string binary = temporaryPath("binary.bin");
+    std::FILE* pFile = std::fopen(empty.c_str(), "wb");
+    ASSERT_NE(pFile, nullptr);
+    std::fclose(pFile);
+    pFile = std::fopen(binary.c_str(), "wb");
+    ASSERT_NE(pFile, nullptr);
+    unsigned state = 4242; // a fixed sequence of every byte value, NULs and line breaks included
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 1103515245u + 12345u;
+        std::fputc(static_cast<int>((state >> 16) & 0xFF), pFile);
+    }
+    std::fputs("\nAfter The Noise\t12/25/2020\t$5.00\n", pFile);
+    std::fclose(pFile);
+
+    readFile(empty);
+    readFile(binary);
+    ASSERT_NE(pFrame->pReadFileText[0], nullptr);
+    ASSERT_NE(pFrame->pReadFileText[1], nullptr);
+    EXPECT_EQ(pFrame->pReadFileText[0]->pText->GetValue(), "");
+    std::vector<wxString> shown = lines(pFrame->pReadFileText[1]->pText);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "After The Noise\t12/25/2020\t$5.00");
+    std::vector<wxString> report = reportLines();
+    EXPECT_NE(std::find(report.begin(), report.end(), "! Reading sources of funding from '" + wxString(empty) + "'"),
+              report.end());
+    EXPECT_EQ(report.back(), "! Reading sources of funding from '" + wxString(binary) + "'");
+    bool credited = false;
+    for (int i = 0; i < donorTableSize && allDonors[i].donorName[0] != '\0'; ++i)
+        credited = credited || (std::string(allDonors[i].donorName) == "After The Noise" && allDonors[i].totalDonations == 500);
+    EXPECT_TRUE(credited) << "the line after the noise is read";
+    std::remove(empty.c_str());
+    std::remove(binary.c_str());
+}
+
 TEST_F(WindowTest, ClickOnProblemShowsTheLineInTheRightViewer) {
     readFile(fixture("colours.tsv"));
     readFile(fixture("utf8_bom_crlf.tsv"));
