@@ -76,6 +76,8 @@ size_t nextErrorLogEntry = 0;
 FILE* pMessagesReportFile = nullptr;
 
 bool toConsole() { return !messagePanelExists(); }
+
+void forgetConvertedDates(); // the date cache further down
 bool toReportFile() { return pMessagesReportFile != nullptr && pMessagesReportFile != stdout; }
 
 // Values that do not fit the log's int fields are treated as absent.
@@ -227,6 +229,7 @@ void messagesReset() {
     latestPosition = 0;
     lineNumberEmitted = false;
     std::memset(errorLog, 0, sizeof errorLog);
+    forgetConvertedDates();
     nextErrorLogEntry = 0;
     pMessagesReportFile = nullptr;
 }
@@ -306,6 +309,8 @@ struct DateCacheEntry {
 };
 constexpr size_t dateCacheSize = 8192;
 DateCacheEntry dateCache[dateCacheSize];
+
+void forgetConvertedDates() { std::memset(dateCache, 0, sizeof dateCache); }
 
 time_t localDateTime(int year, int month, int day) {
     unsigned hash = (static_cast<unsigned>(year) * 372u + static_cast<unsigned>(month) * 31u +
