@@ -198,6 +198,10 @@ bool setMessageLevel() {
 
 } // namespace
 
+// Runs the window application over the parsed command line; returns the
+// exit status of its event loop.
+int startWindowMode(int argc, char** argv);
+
 void reportVersionInfo() {
     messagesStartComment();
     messagesContinuationText(messagesFormat("QUINDLE %d(%d)-%d", majorVersion, minorVersion, editNumber));
@@ -229,6 +233,11 @@ int quindleMain(int argc, char** argv) {
         showVersionLine();
         return exitOk;
     }
+
+#ifdef QUINDLE_WINDOWLESS
+    // Window mode is the window program's to run, from the start.
+    if (!pCommandParser->Found("o") && pCommandParser->GetParamCount() == 0) return startWindowMode(argc, argv);
+#endif
 
     bool argumentsFailed = !setMessageLevel();
 
@@ -278,9 +287,38 @@ int quindleMain(int argc, char** argv) {
     }
 
     parserOutputTo(stderr);
-    wxApp::SetInitializerFunction([]() -> wxAppConsole* { return new MyApp; });
-    return wxEntry(argc, argv);
+    return startWindowMode(argc, argv);
 }
+
+#ifdef QUINDLE_WINDOWLESS
+
+// ---- the program without windows ----
+// The batch program links no window code: loading the window toolkit's
+// libraries would cost more than reading a list of thousands of lines.  For
+// window mode it runs the window program installed beside it, which parses
+// the same command line to the same result.
+
+int addMessageToPanel(MessageType_t, long, const char*, long) { return -1; }
+
+bool addMessageToReport(const char*) { return false; }
+
+bool messagePanelExists() { return false; }
+
+bool messageShowFileLine(size_t, long, long) { return false; }
+
+int startWindowMode(int, char** argv) {
+    std::vector<char> self(4096);
+    ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    std::string program = length > 0 ? std::string(self.data(), static_cast<size_t>(length)) : std::string(argv[0]);
+    size_t slash = program.rfind('/');
+    program = (slash == std::string::npos ? std::string() : program.substr(0, slash + 1)) + "quindle-gui";
+    argv[0] = &program[0];
+    execv(program.c_str(), argv);
+    std::fprintf(stderr, "Can not start the window program %s: %s\n", program.c_str(), std::strerror(errno));
+    return exitRunReportedErrors;
+}
+
+#else
 
 // ---- window application ----
 // The core's hooks and the helpers the window classes use.  Until the main
@@ -380,9 +418,16 @@ void qdltriggerEvent(QDLevent_t eventID, wxCommandEvent& event) {
     if (eventID == qdl_Calculate && pCommunicate != nullptr) pCommunicate->OnCalculate(event);
 }
 
+int startWindowMode(int argc, char** argv) {
+    wxApp::SetInitializerFunction([]() -> wxAppConsole* { return new MyApp; });
+    return wxEntry(argc, argv);
+}
+
 bool MyApp::OnInit() {
     pCommunicate = new Communicate("Form 990 Schedule A calculator", programName, qdlversion, pCommandParser);
     messagesReportVerbosity();
     pCommunicate->Show(true);
     return true;
 }
+
+#endif
