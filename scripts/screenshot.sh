@@ -13,7 +13,13 @@ out=${1:-$build/screenshots}
 cmake -S . -B "$build" >/dev/null
 cmake --build "$build" -j2 --target window_driver >/dev/null
 mkdir -p "$out" docs
+# The lists are read from a folder of their own, as a treasurer would keep
+# them, so that the pictures show no path of the build machine.
+lists="${TMPDIR:-/tmp}/Willowbend Arts Collective"
+mkdir -p "$lists"
+trap 'rm -rf "$lists"' EXIT
+cp examples/roles.tsv examples/donations.tsv "$lists/"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tests/window/window_driver" screenshot "$out" \
-  examples/roles.tsv examples/donations.tsv
+  "$lists/roles.tsv" "$lists/donations.tsv"
 cp "$out/window.png" docs/screenshot.png
 echo "docs/screenshot.png updated from $out/window.png"
