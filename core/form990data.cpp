@@ -57,11 +57,6 @@ const char* const sourceNames[SourceCount] = {
 constexpr unsigned long magnitudeLimit = LONG_MAX / 8;
 unsigned long magnitudeTaken = 0;
 
-void sendLine(const char* pText) {
-    messagesContinuationText(pText);
-    messagesEOL();
-}
-
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Whether pName, cut as a stored name is cut, equals pStored without regard
@@ -140,8 +135,7 @@ int indexFind(const char* pName, uint32_t hash) {
 int scanTable(const char* pName, uint32_t hash, long lineNumber, long position) {
     for (unsigned i = 0; i < donorsInUse(); ++i) {
         if (allDonors[i].donorName[0] == '\0') {
-            messagesStartBug(lineNumber, position);
-            sendLine(messagesFormat("Entry %u in the donor table has an empty donor name", i));
+            messagesSay(MessageTypeBug, lineNumber, position, "Entry %u in the donor table has an empty donor name", i);
             continue;
         }
         if (sameName(pName, allDonors[i].donorName)) {
@@ -183,8 +177,7 @@ bool localYear(time_t date, int& year) {
 
 int findOrCreateDonor(const char* pName, long lineNumber, long position) {
     if (pName == nullptr || pName[0] == '\0') {
-        messagesStartBug(lineNumber, position);
-        sendLine("Donor name must not be blank in findOrCreateDonor");
+        messagesSay(MessageTypeBug, lineNumber, position, "Donor name must not be blank in findOrCreateDonor");
         return -1;
     }
     uint32_t hash = nameHash(pName);
@@ -192,28 +185,25 @@ int findOrCreateDonor(const char* pName, long lineNumber, long position) {
     if (index < 0) index = scanTable(pName, hash, lineNumber, position);
     if (index >= 0) {
         if (messagesVerbosity > VerbosityTesting) {
-            messagesStartComment();
-            sendLine(messagesFormat("   FOUND donor[%d] '%s'", index, allDonors[index].donorName));
+            messagesSay(MessageTypeComment, 0, -1, "   FOUND donor[%d] '%s'", index, allDonors[index].donorName);
         }
         return index;
     }
 
     unsigned newIndex = numberOfDonors;
     if (newIndex >= donorTableSize) {
-        messagesStartError(lineNumber, position);
-        sendLine(messagesFormat("No room to create donor %s", pName));
+        messagesSay(MessageTypeError, lineNumber, position, "No room to create donor %s", pName);
         return -1;
     }
     DonorData_t& donor = allDonors[newIndex];
     if (donor.donorName[0] != '\0') {
-        messagesStartBug(lineNumber, position);
-        sendLine(messagesFormat("Poluted donor table, should be all 0s after donor count at index %u", newIndex));
+        messagesSay(MessageTypeBug, lineNumber, position,
+                    "Poluted donor table, should be all 0s after donor count at index %u", newIndex);
     }
     std::strncpy(donor.donorName, pName, sizeof donor.donorName);
     donor.donorName[sizeof donor.donorName - 1] = '\0';
     if (messagesVerbosity > VerbosityTesting) {
-        messagesStartComment();
-        sendLine(messagesFormat("  Create donor[%u] '%s'", newIndex, donor.donorName));
+        messagesSay(MessageTypeComment, 0, -1, "  Create donor[%u] '%s'", newIndex, donor.donorName);
     }
     ++numberOfDonors;
     indexPut(hash, static_cast<int>(newIndex));
@@ -225,8 +215,8 @@ bool setFundingSource(int index, long lineNumber, long position, FundingSource_t
     DonorData_t& donor = allDonors[index];
     if (donor.source == newSource) return true;
     if (donor.source != SourceDonor) {
-        messagesStartError(lineNumber, position);
-        sendLine(messagesFormat("Changing the source of funding for a name is not allowed on line %ld", lineNumber));
+        messagesSay(MessageTypeError, lineNumber, position,
+                    "Changing the source of funding for a name is not allowed on line %ld", lineNumber);
         return false;
     }
     donor.source = newSource;
@@ -243,29 +233,25 @@ void processFundingAmount(const char* pDonor, time_t date, long value, long line
         // An empty name has been reported by the lookup; only a full table
         // is worth the second error.
         if (pDonor != nullptr && pDonor[0] != '\0') {
-            messagesStartError(lineNumber, position);
-            sendLine(messagesFormat("Can not create donor %s table full", pDonor));
+            messagesSay(MessageTypeError, lineNumber, position, "Can not create donor %s table full", pDonor);
         }
         return;
     }
     unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
     if (magnitude >= magnitudeLimit - magnitudeTaken) {
-        messagesStartError(lineNumber, position);
-        sendLine(messagesFormat("Amount %s for donor %s is too large to add to the totals", moneyToString(value, 0),
-                                pDonor));
+        messagesSay(MessageTypeError, lineNumber, position, "Amount %s for donor %s is too large to add to the totals",
+                    moneyToString(value, 0), pDonor);
         return;
     }
     magnitudeTaken += magnitude;
     DonorData_t& donor = allDonors[index];
     donor.totalDonations += value;
     if (!dated) {
-        messagesStartError(lineNumber, position);
-        sendLine(messagesFormat("Invalid date for donor %s", pDonor));
+        messagesSay(MessageTypeError, lineNumber, position, "Invalid date for donor %s", pDonor);
         return;
     }
     if (year < 0 || year >= yearsInTable) {
-        messagesStartError(lineNumber, position);
-        sendLine(messagesFormat("Invalid year %d for donor %s", year + 1900, pDonor));
+        messagesSay(MessageTypeError, lineNumber, position, "Invalid year %d for donor %s", year + 1900, pDonor);
         return;
     }
     donor.yearTotals[year] += value;
@@ -282,12 +268,10 @@ void checkDonorTable(const char* pCaller) {
     for (unsigned i = 0; i < donorsInUse(); ++i) {
         if (allDonors[i].donorName[0] != '\0') continue;
         if (!calledReported) {
-            messagesStartBug(0, -1);
-            sendLine(messagesFormat("    Called from %s", pCaller ? pCaller : ""));
+            messagesSay(MessageTypeBug, 0, -1, "    Called from %s", pCaller ? pCaller : "");
             calledReported = true;
         }
-        messagesStartBug(0, -1);
-        sendLine(messagesFormat("    entry %u in the donor table has an empty donor name", i));
+        messagesSay(MessageTypeBug, 0, -1, "    entry %u in the donor table has an empty donor name", i);
     }
 }
 

@@ -116,19 +116,8 @@ int namesInUse() {
 
 int calendarYear(int yearIndex) { return static_cast<int>(firstTableYear) + yearIndex; }
 
-// Ends a message with one text piece.
-void finishMessage(const char* pText) {
-    messagesContinuationText(pText);
-    messagesEOL();
-}
-
-// The calculation stops: an error line and the note that Schedule A cannot
-// be printed, on a line of its own.
-void refuseCalculation(const char* pText) {
-    messagesStartCalculationError();
-    finishMessage(pText);
-    finishMessage("    Can not print 990 information");
-}
+// The second line of a calculation error that stops the calculation.
+const char cannotPrint990[] = "    Can not print 990 information";
 
 void clearTotals() {
     std::memset(support5yr, 0, sizeof support5yr);
@@ -217,8 +206,7 @@ void computeTotals() {
         if (firstDonationYear == -1) {
             firstDonationYear = calendarYear(y);
             if (messagesVerbosity > VerbosityTesting) {
-                messagesStartComment();
-                finishMessage(messagesFormat("First year of any donations %ld", firstDonationYear));
+                messagesSay(MessageTypeComment, 0, -1, "First year of any donations %ld", firstDonationYear);
             }
         }
         latestYearIndex = y;
@@ -226,34 +214,31 @@ void computeTotals() {
     if (final990year == -1) {
         final990year = calendarYear(latestYearIndex);
         finalYearDefaulted = true;
-        messagesStartComment();
-        finishMessage(messagesFormat("Using the most recent year %ld for form 990", final990year));
+        messagesSay(MessageTypeComment, 0, -1, "Using the most recent year %ld for form 990", final990year);
     }
-    messagesStartComment();
-    finishMessage(messagesFormat("Form 990 report is for year %ld", final990year));
+    messagesSay(MessageTypeComment, 0, -1, "Form 990 report is for year %ld", final990year);
 
     if (firstDonationYear == -1) {
-        messagesStartComment();
-        finishMessage("No donations at all");
+        messagesSay(MessageTypeComment, 0, -1, "No donations at all");
         return;
     }
     totalYearsOfDonations = yearsOfDonations(final990year, firstDonationYear);
     if (final990year <= firstTableYear + windowYears - 1) {
-        refuseCalculation(messagesFormat("Donations must start in a year after %d",
-                                         static_cast<int>(firstTableYear + windowYears)));
+        messagesSay(MessageTypeCalculation, 0, -1, "Donations must start in a year after %d",
+                    static_cast<int>(firstTableYear + windowYears));
+        messagesSayText("%s", cannotPrint990);
         return;
     }
     if (final990year > lastTableYear) {
-        refuseCalculation(messagesFormat("%ld is too large for table of years", final990year));
+        messagesSay(MessageTypeCalculation, 0, -1, "%ld is too large for table of years", final990year);
+        messagesSayText("%s", cannotPrint990);
         return;
     }
     if (messagesVerbosity > VerbosityAllData) {
-        messagesStartComment();
-        finishMessage(messagesFormat("  First year of donations %ld", firstDonationYear));
-        messagesStartComment();
-        finishMessage(messagesFormat("  Most recent year for form 990 %ld", final990year));
-        messagesStartComment();
-        finishMessage(messagesFormat("  Oldest year used of the 5 year period %ld", final990year - (windowYears - 1)));
+        messagesSay(MessageTypeComment, 0, -1, "  First year of donations %ld", firstDonationYear);
+        messagesSay(MessageTypeComment, 0, -1, "  Most recent year for form 990 %ld", final990year);
+        messagesSay(MessageTypeComment, 0, -1, "  Oldest year used of the 5 year period %ld",
+                    final990year - (windowYears - 1));
         messagesStartComment();
         messagesEOL();
     }
@@ -383,11 +368,10 @@ long twoPercentExcess(long totalSupport) {
         long excess = donor.fiveYearSum - twoPercentThreshold;
         overTwoPercentDonations += excess;
         if (test == LimitedGroup) {
-            messagesStartWarning(0, -1);
-            finishMessage(messagesFormat("!         DAF donor group [%d] %s exceeded the two percent limit.", n,
-                                         donor.donorName));
-            finishMessage("!             This may not be correct, it should only occur if one doner in the group");
-            finishMessage("!             exceeded the limit not the whole group. Make that advisor a unique group.");
+            messagesSay(MessageTypeWarning, 0, -1, "!         DAF donor group [%d] %s exceeded the two percent limit.",
+                        n, donor.donorName);
+            messagesSayText("!             This may not be correct, it should only occur if one doner in the group");
+            messagesSayText("!             exceeded the limit not the whole group. Make that advisor a unique group.");
         }
         if (messagesVerbosity >= VerbosityAllData) {
             messagesSendToReport(messagesFormat("!         Donor[%d] %s has total donations %s\n", n, donor.donorName,
@@ -623,8 +607,7 @@ void printContributionSummary() {
     messagesSendToReport("!\n");
     messagesSendToReport("! Year     this year        last 5 years          Sum of only the form 990 years\n");
     if (final990year > lastTableYear) {
-        messagesStartError(0, -1);
-        finishMessage(messagesFormat("%ld is too large for table of years", final990year));
+        messagesSay(MessageTypeError, 0, -1, "%ld is too large for table of years", final990year);
         return;
     }
     if (final990year >= firstTableYear) {
@@ -682,9 +665,8 @@ void printSources() {
 // One closing count: "<count> <noun>[s] reading and reporting on donation
 // list(s)." as an information message.
 void printCount(int count, const char* noun) {
-    messagesStartInfo(0, -1);
-    finishMessage(messagesFormat("%d %s%s reading and reporting on donation list(s).", count, noun,
-                                 count == 1 ? "" : "s"));
+    messagesSay(MessageTypeInfo, 0, -1, "%d %s%s reading and reporting on donation list(s).", count, noun,
+                count == 1 ? "" : "s");
 }
 
 // The closing counts cover the whole run, every earlier file and analysis
@@ -694,14 +676,12 @@ void printClosingCounts() {
     if (messagesWarningCount > 0) {
         printCount(messagesWarningCount, "Warning");
     } else {
-        messagesStartInfo(0, -1);
-        finishMessage("No Warnings.");
+        messagesSay(MessageTypeInfo, 0, -1, "No Warnings.");
     }
     if (messagesErrorCount > 0) {
         printCount(messagesErrorCount, "Error");
     } else {
-        messagesStartInfo(0, -1);
-        finishMessage("No errors.");
+        messagesSay(MessageTypeInfo, 0, -1, "No errors.");
     }
 }
 

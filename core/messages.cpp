@@ -120,13 +120,46 @@ void handOver(const char* pText) {
 
 } // namespace
 
+namespace {
+
+char* formatInto(const char* fmt, va_list args) {
+    if (std::vsnprintf(messagesBuffer, sizeof messagesBuffer, fmt, args) < 0) messagesBuffer[0] = '\0';
+    return messagesBuffer;
+}
+
+} // namespace
+
 char* messagesFormat(const char* fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    int n = std::vsnprintf(messagesBuffer, sizeof messagesBuffer, fmt, args);
+    formatInto(fmt, args);
     va_end(args);
-    if (n < 0) messagesBuffer[0] = '\0';
     return messagesBuffer;
+}
+
+void messagesSay(MessageType_t kind, long lineNumber, long position, const char* fmt, ...) {
+    messagesStartMessage(kind, lineNumber, position);
+    va_list args;
+    va_start(args, fmt);
+    messagesContinuationText(formatInto(fmt, args));
+    va_end(args);
+    messagesEOL();
+}
+
+void messagesSayLine(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    messagesContinuationLine(formatInto(fmt, args));
+    va_end(args);
+    messagesEOL();
+}
+
+void messagesSayText(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    messagesContinuationText(formatInto(fmt, args));
+    va_end(args);
+    messagesEOL();
 }
 
 void messagesSetInputFileName(const char* pName, int fileID) {
@@ -148,14 +181,9 @@ bool messagesSetVerbosity(Verbosity_t newVerbosity) {
 }
 
 void messagesReportVerbosity() {
-    messagesStartComment();
-    messagesContinuationText("Messaging enabled:");
-    messagesEOL();
-    for (int level = VerbosityDebugging; level >= VerbosityForm; --level) {
-        if (messagesVerbosity < level) continue;
-        messagesContinuationLine(messagesFormat("%s", verbosityLines[level]));
-        messagesEOL();
-    }
+    messagesSay(MessageTypeComment, 0, -1, "Messaging enabled:");
+    for (int level = VerbosityDebugging; level >= VerbosityForm; --level)
+        if (messagesVerbosity >= level) messagesSayLine("%s", verbosityLines[level]);
     messagesEOL();
 }
 
@@ -369,10 +397,8 @@ time_t convertDateToUnixTime(const char* pDate, long lineNumber, long position) 
     }
 
     if (year >= 100 && year < 1900) {
-        messagesStartError(lineNumber, position);
-        messagesContinuationText(
-            messagesFormat("Year '%d' is not allowed, 0-99 or greater than 1900 required", year));
-        messagesEOL();
+        messagesSay(MessageTypeError, lineNumber, position,
+                    "Year '%d' is not allowed, 0-99 or greater than 1900 required", year);
         return 0;
     }
     if (year >= 1900) year -= 1900;

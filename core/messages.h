@@ -68,6 +68,20 @@ void messagesContinuationText(const char* pText);
 void messagesContinuationLine(const char* pText);
 void messagesEOL();
 
+// A whole message in one call: starts it with its kind, the input line it
+// concerns (0: none) and that line's position in its viewer (-1: none),
+// hands over the text formatted from fmt as its first piece and ends the
+// output line.  Comments, calculation errors and argument issues concern no
+// line: callers pass 0 and -1 for them.
+void messagesSay(MessageType_t kind, long lineNumber, long position, const char* fmt, ...)
+    __attribute__((format(printf, 4, 5)));
+// A further output line of the message under way, headed by the kind's
+// prefix again on the console and in the report file.
+void messagesSayLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// A further piece of the message under way on an output line of its own,
+// without a prefix on the console and in the report file.
+void messagesSayText(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
 void messagesSendToReport(const char* pText);
 
 bool messagesLookupError(long lineOfPane, int& fileID, long& fileLineNumber, long& position);

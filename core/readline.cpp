@@ -60,11 +60,6 @@ const Keyword keywords[] = {
 
 const char columnHeaderWord[] = "date";
 
-void sendLine(const char* pText) {
-    messagesContinuationText(pText);
-    messagesEOL();
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -164,8 +159,8 @@ LineProcessingType_t LineScan::scan() {
         if (c != '\0' && pLine[i + 1] == '\0') {
             pOut[n++] = c;
             donorName.length = n;
-            messagesStartError(lineNumber, position);
-            sendLine(messagesFormat("Name field %s with no other fields on line: %s", donorName.text(), pLine));
+            messagesSay(MessageTypeError, lineNumber, position, "Name field %s with no other fields on line: %s",
+                        donorName.text(), pLine);
             return LineIsError;
         }
         if (endsField(c, '\t')) break;
@@ -179,8 +174,7 @@ LineProcessingType_t LineScan::scan() {
     }
     donorName.length = n;
     if (isblankstring(donorName.text())) {
-        messagesStartError(lineNumber, position);
-        sendLine(messagesFormat("The Name (first) field can not be blank: %s", pLine));
+        messagesSay(MessageTypeError, lineNumber, position, "The Name (first) field can not be blank: %s", pLine);
     }
     bool ended = pLine[i] == '\0';
 
@@ -226,26 +220,24 @@ LineProcessingType_t LineScan::scan() {
         if (endsField(c, '\t')) break;
         if (c != '-') {
             valueString.length = n;
-            messagesStartError(lineNumber, position);
-            sendLine(messagesFormat("Character %c (0x%x) in value '%s' is not a number on line: %s", c,
-                                    static_cast<unsigned>(static_cast<int>(static_cast<signed char>(c))),
-                                    valueString.text(), pLine));
+            messagesSay(
+                MessageTypeError, lineNumber, position, "Character %c (0x%x) in value '%s' is not a number on line: %s",
+                c, static_cast<unsigned>(static_cast<int>(static_cast<signed char>(c))), valueString.text(), pLine);
         }
         pOut[n++] = c;
         if (last) break;
     }
     valueString.length = n;
     if (valueString.empty()) {
-        messagesStartError(lineNumber, position);
-        sendLine("Value field is empty");
+        messagesSay(MessageTypeError, lineNumber, position, "Value field is empty");
         return LineInvalidAmount;
     }
     return fundingLine();
 }
 
 LineProcessingType_t LineScan::beyondScanLimit() {
-    messagesStartError(lineNumber, position);
-    sendLine(messagesFormat("Expected fields not found in the first %d characters of the input line.", maxLine));
+    messagesSay(MessageTypeError, lineNumber, position,
+                "Expected fields not found in the first %d characters of the input line.", maxLine);
     return LineIsError;
 }
 
@@ -254,8 +246,7 @@ LineProcessingType_t LineScan::beyondScanLimit() {
 // it holds a date, now in unixDate.
 bool LineScan::secondFieldDecides(LineProcessingType_t& result) {
     if (isblankstring(dateString.text())) {
-        messagesStartError(lineNumber, position);
-        sendLine(messagesFormat("The date (second) field is blank: %s", pLine));
+        messagesSay(MessageTypeError, lineNumber, position, "The date (second) field is blank: %s", pLine);
         result = LineEmptyField2;
         return true;
     }
@@ -264,19 +255,18 @@ bool LineScan::secondFieldDecides(LineProcessingType_t& result) {
         return true;
     }
     if (isWord(dateString.text(), columnHeaderWord)) {
-        messagesStartInfo(lineNumber, position);
-        sendLine(messagesFormat("Ignoring line which looks like names for the columns: %s", pLine));
+        messagesSay(MessageTypeInfo, lineNumber, position, "Ignoring line which looks like names for the columns: %s",
+                    pLine);
         result = LineIsIgnored;
         return true;
     }
     unixDate = convertDateToUnixTime(dateString.text(), lineNumber, position);
     if (unixDate != 0) return false;
     if (lineNumber <= 1) {
-        messagesStartInfo(lineNumber, position);
-        sendLine(messagesFormat("Date field on first line '%s' is probably a header", dateString.text()));
+        messagesSay(MessageTypeInfo, lineNumber, position, "Date field on first line '%s' is probably a header",
+                    dateString.text());
     } else {
-        messagesStartError(lineNumber, position);
-        sendLine(messagesFormat("Date has improper format: '%s'", dateString.text()));
+        messagesSay(MessageTypeError, lineNumber, position, "Date has improper format: '%s'", dateString.text());
     }
     result = LineIsIgnored;
     return true;
@@ -288,14 +278,13 @@ LineProcessingType_t LineScan::bindName(const Keyword& keyword) {
     if (!setFundingSource(index, lineNumber, position, keyword.kind)) return LineIsError;
     const DonorData_t& donor = allDonors[index];
     if (donor.totalDonations != 0) {
-        messagesStartError(lineNumber, position);
-        sendLine(messagesFormat("Name %s can only have one funding purpose.", donor.donorName));
-        messagesContinuationLine("    Associate the purpose keyword with a name before reading any funding lines");
-        messagesEOL();
+        messagesSay(MessageTypeError, lineNumber, position, "Name %s can only have one funding purpose.",
+                    donor.donorName);
+        messagesSayLine("    Associate the purpose keyword with a name before reading any funding lines");
     }
     if (messagesVerbosity > VerbosityTesting) {
-        messagesStartComment();
-        sendLine(messagesFormat("%s associated with support type %s", donor.donorName, dateString.text()));
+        messagesSay(MessageTypeComment, 0, -1, "%s associated with support type %s", donor.donorName,
+                    dateString.text());
     }
     return LineIsSourceType;
 }
@@ -304,32 +293,31 @@ LineProcessingType_t LineScan::bindName(const Keyword& keyword) {
 LineProcessingType_t LineScan::fundingLine() {
     if (numberOfQuotesInName != 0) {
         if (numberOfQuotesInName == 2 && leadingQuoteSeen && trailingQuoteSeen) {
-            messagesStartWarning(lineNumber, position);
-            sendLine(messagesFormat("Ignoring quotation marks around the name field: '%s'", donorName.text()));
+            messagesSay(MessageTypeWarning, lineNumber, position,
+                        "Ignoring quotation marks around the name field: '%s'", donorName.text());
         } else {
-            messagesStartError(lineNumber, position);
-            sendLine(messagesFormat("Name field has an ignored quotation mark BUT not a quote at both ends: '%s'",
-                                    donorName.text()));
+            messagesSay(MessageTypeError, lineNumber, position,
+                        "Name field has an ignored quotation mark BUT not a quote at both ends: '%s'",
+                        donorName.text());
         }
     }
     const char* pValue = valueString.text();
     for (int i = 0; i < valueString.length; ++i) {
         char c = pValue[i];
         if (isDigit(c) || c == '.' || (c == '-' && i == 0)) continue;
-        messagesStartError(lineNumber, position);
-        sendLine(messagesFormat("Amount '%s' contains or is followed by a non-numeric character", valueString.text()));
+        messagesSay(MessageTypeError, lineNumber, position,
+                    "Amount '%s' contains or is followed by a non-numeric character", valueString.text());
         return LineInvalidAmount;
     }
     long amount = 0;
     if (!parseAmount(valueString.text(), amount)) {
-        messagesStartError(lineNumber, position);
-        sendLine(messagesFormat("Amount '%s' is not a valid number on line %ld: %s", valueString.text(), lineNumber,
-                                pLine));
+        messagesSay(MessageTypeError, lineNumber, position, "Amount '%s' is not a valid number on line %ld: %s",
+                    valueString.text(), lineNumber, pLine);
         return LineIsError;
     }
     if (amount == 0) {
-        messagesStartWarning(lineNumber, position);
-        sendLine("An amount of exactly zero is unexpected for a source of revenue.");
+        messagesSay(MessageTypeWarning, lineNumber, position,
+                    "An amount of exactly zero is unexpected for a source of revenue.");
         return LineZeroAmount;
     }
     processFundingAmount(donorName.text(), unixDate, amount, lineNumber, position);
@@ -420,8 +408,7 @@ LineProcessingType_t processLine(const char* pLine, long lineNumber, long positi
 
 void readDonationList(FILE* pFile) {
     if (pFile == nullptr) {
-        messagesStartError(0, -1);
-        sendLine("No file of income sources to read");
+        messagesSay(MessageTypeError, 0, -1, "No file of income sources to read");
         return;
     }
     PieceReader reader(pFile);
@@ -451,19 +438,15 @@ void readDonationList(FILE* pFile) {
     }
 
     if (sourcesDefined != 0) {
-        messagesStartComment();
-        sendLine(messagesFormat("       %d funding source names associated with a keyword (type of source)",
-                                sourcesDefined));
+        messagesSay(MessageTypeComment, 0, -1,
+                    "       %d funding source names associated with a keyword (type of source)", sourcesDefined);
     }
     if (donationsSeen != 0) {
-        messagesStartComment();
-        sendLine(messagesFormat("       %d funding amounts seen", donationsSeen));
+        messagesSay(MessageTypeComment, 0, -1, "       %d funding amounts seen", donationsSeen);
     }
     if (lineUnexpectedFormat != 0) {
-        messagesStartComment();
-        sendLine(messagesFormat("       %d line%s with unexpected format", lineUnexpectedFormat,
-                                lineUnexpectedFormat == 1 ? "" : "s"));
+        messagesSay(MessageTypeComment, 0, -1, "       %d line%s with unexpected format", lineUnexpectedFormat,
+                    lineUnexpectedFormat == 1 ? "" : "s");
     }
-    messagesStartComment();
-    sendLine(messagesFormat("       %ld lines read", lineNumber));
+    messagesSay(MessageTypeComment, 0, -1, "       %ld lines read", lineNumber);
 }
