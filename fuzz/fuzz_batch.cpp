@@ -37,11 +37,8 @@ void readOneFile(const uint8_t* data, size_t size, int number) {
     FILE* pFile = size > 0 ? fmemopen(const_cast<uint8_t*>(data), size, "r") : std::fopen("/dev/null", "r");
     if (pFile == nullptr) std::abort();
     messagesSetInputFileName(name, -1);
-    messagesStartInfo(0, -1);
-    messagesContinuationText("Reading a list of funding sources or source to keyword bindings");
-    messagesEOL();
-    messagesContinuationLine(messagesFormat("  From %s", name));
-    messagesEOL();
+    messagesSay(MessageTypeInfo, 0, -1, "Reading a list of funding sources or source to keyword bindings");
+    messagesSayLine("  From %s", name);
     readDonationList(pFile);
     std::fclose(pFile);
     messagesSetInputFileName(nullptr, -1);

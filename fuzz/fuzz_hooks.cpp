@@ -24,11 +24,7 @@ bool messagePanelExists() { return fuzzWindowExists; }
 
 bool messageShowFileLine(size_t, long, long) { return false; }
 
-void reportVersionInfo() {
-    messagesStartComment();
-    messagesContinuationText("QUINDLE fuzz banner");
-    messagesEOL();
-}
+void reportVersionInfo() { messagesSay(MessageTypeComment, 0, -1, "QUINDLE fuzz banner"); }
 
 void fuzzSilenceStdout() {
     if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();

@@ -27,12 +27,13 @@
 #include <deque>
 #include <string>
 
-#include "communicate.h"
-#include "fileio.h"
+#include "mainframe.h"
+#include "viewer.h"
 #include "form990data.h"
 #include "messages.h"
 #include "panels.h"
-#include "quindle.h"
+#include "bridge.h"
+#include "startup.h"
 
 namespace {
 

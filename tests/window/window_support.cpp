@@ -8,11 +8,11 @@
 
 #include <cstdlib>
 
-#include "communicate.h"
+#include "mainframe.h"
 #include "form990data.h"
 #include "messages.h"
 #include "panels.h"
-#include "quindle.h"
+#include "bridge.h"
 
 void DialogScript::answerMessage(int id) {
     answers.push_back([id](wxDialog* pDialog) {

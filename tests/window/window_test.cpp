@@ -17,12 +17,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "communicate.h"
+#include "mainframe.h"
 #include "form990data.h"
 #include "host_hooks.h"
 #include "messages.h"
 #include "panels.h"
-#include "quindle.h"
+#include "bridge.h"
 #include "readline.h"
 #include "window_support.h"
 

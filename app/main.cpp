@@ -1,3 +1,3 @@
-#include "quindle.h"
+#include "startup.h"
 
 int main(int argc, char** argv) { return quindleMain(argc, argv); }

@@ -12,12 +12,12 @@
 
 #include <ctime>
 
-#include "communicate.h"
+#include "identifiers.h"
 #include "form990data.h"
 #include "host_hooks.h"
 #include "messageradio.h"
 #include "messages.h"
-#include "quindle.h"
+#include "bridge.h"
 
 namespace {
 
@@ -35,9 +35,8 @@ int lastCalendarYear() {
 } // namespace
 
 Controls::Controls(wxPanel* pPanel, wxFrame* pFrame)
-    : wxPanel(pPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN),
-      pRadio(nullptr), pRead(nullptr), pParent(pPanel), final990yearDisplay(-1), pCalculate(nullptr),
-      pCommunicator(pFrame) {
+    : wxPanel(pPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), pRadio(nullptr), pRead(nullptr),
+      pParent(pPanel), final990yearDisplay(-1), pCalculate(nullptr), pCommunicator(pFrame) {
     wxPanel* pControlsPanel = new wxPanel(this, wxID_ANY);
     pCalculate = new wxButton(pControlsPanel, ID_CALCULATE, "Calculate", wxPoint(10, 10));
     wxBoxSizer* pControlsPanelSizer = new wxBoxSizer(wxVERTICAL);
@@ -50,9 +49,9 @@ Controls::Controls(wxPanel* pPanel, wxFrame* pFrame)
         final990yearDisplay = lastCalendarYear();
         form990setFinalYear(final990yearDisplay);
     }
-    wxSpinCtrl* pYear = new wxSpinCtrl(pControlsPanel, ID_FINALYEAR, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                       wxSP_ARROW_KEYS, firstSelectableYear,
-                                       final990yearDisplay + yearsAheadSelectable, final990yearDisplay);
+    wxSpinCtrl* pYear =
+        new wxSpinCtrl(pControlsPanel, ID_FINALYEAR, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                       firstSelectableYear, final990yearDisplay + yearsAheadSelectable, final990yearDisplay);
     pControlsPanelSizer->Add(pYear, 0, wxEXPAND | wxALL, 0);
     pControlsPanelSizer->Add(pCalculate, 0, wxEXPAND | wxALL, 2);
 

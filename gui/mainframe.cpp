@@ -5,7 +5,7 @@
 // Every analysis forms its totals afresh, so Calculate may be run as often
 // as the user likes; each run appends a complete report.  Saving asks before
 // it replaces a file and says why when a file cannot be written.
-#include "communicate.h"
+#include "mainframe.h"
 
 #include <wx/filedlg.h>
 #include <wx/icon.h>
@@ -19,11 +19,11 @@
 #include <cstring>
 #include <string>
 
-#include "fileio.h"
+#include "viewer.h"
 #include "form990data.h"
 #include "messages.h"
 #include "panels.h"
-#include "quindle.h"
+#include "bridge.h"
 
 #ifndef __WXMSW__
 #include "resources/sample.xpm"
@@ -31,22 +31,21 @@
 
 namespace {
 
-const wxString helpMessage =
-    "Public support calculation for a 501(c)(3) charity is complex. \n"
-    "This program analyzes a list of donations to make those calculations and\n"
-    "to report the appropriate totals for each field on Form 990 Schedule A.\n"
-    "\n"
-    "The file of donations can be created in EXCEL with three columns. The file\n"
-    "is the exported tab seperated. The first column is the donor name. The second is \n"
-    "the date of the donation and the third is the amount. Any tab seperated file will do.\n"
-    "If the first lines are not three tab seperated columns they are ignored, the same\n"
-    "if these lines are not the right format. Lines starting with ! are ignored. Blank\n"
-    "lines are ignored. Once a donation is recognized non-blank lines with incorrect format\n"
-    "are considered errors.\n"
-    "\n"
-    "The README file that comes with the program describes the donation lists, the\n"
-    "keywords for funding sources and every line of the report. To use the program\n"
-    "for anything other than Form 990 Schedule A, ask the Quindlemarr developers.\n";
+const wxString helpMessage = "Public support calculation for a 501(c)(3) charity is complex. \n"
+                             "This program analyzes a list of donations to make those calculations and\n"
+                             "to report the appropriate totals for each field on Form 990 Schedule A.\n"
+                             "\n"
+                             "The file of donations can be created in EXCEL with three columns. The file\n"
+                             "is the exported tab seperated. The first column is the donor name. The second is \n"
+                             "the date of the donation and the third is the amount. Any tab seperated file will do.\n"
+                             "If the first lines are not three tab seperated columns they are ignored, the same\n"
+                             "if these lines are not the right format. Lines starting with ! are ignored. Blank\n"
+                             "lines are ignored. Once a donation is recognized non-blank lines with incorrect format\n"
+                             "are considered errors.\n"
+                             "\n"
+                             "The README file that comes with the program describes the donation lists, the\n"
+                             "keywords for funding sources and every line of the report. To use the program\n"
+                             "for anything other than Form 990 Schedule A, ask the Quindlemarr developers.\n";
 
 const wxString noSourcesRead = "No sources of funding have been read yet. Are you sure?";
 
@@ -67,18 +66,13 @@ void saveFailed(wxWindow* pParent, const wxString& what, const wxString& path, i
 
 } // namespace
 
-wxBEGIN_EVENT_TABLE(Communicate, wxFrame)
-    EVT_MENU(qdl_Calculate, Communicate::OnCalculate)
-    EVT_MENU(qdl_ProgramHelp, Communicate::OnProgramHelp)
-    EVT_MENU(qdl_ProgramUsage, Communicate::OnProgramUsage)
-    EVT_MENU(qdl_Read, Communicate::OnReadFile)
-    EVT_MENU(qdl_Save, Communicate::OnSaveResults)
-    EVT_MENU(qdl_Quit, Communicate::OnQuit)
-    EVT_MENU(qdl_About, Communicate::OnAbout)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(Communicate, wxFrame) EVT_MENU(qdl_Calculate, Communicate::OnCalculate)
+    EVT_MENU(qdl_ProgramHelp, Communicate::OnProgramHelp) EVT_MENU(qdl_ProgramUsage, Communicate::OnProgramUsage)
+        EVT_MENU(qdl_Read, Communicate::OnReadFile) EVT_MENU(qdl_Save, Communicate::OnSaveResults)
+            EVT_MENU(qdl_Quit, Communicate::OnQuit) EVT_MENU(qdl_About, Communicate::OnAbout) wxEND_EVENT_TABLE()
 
-Communicate::Communicate(const wxString& title, wxString programName, wxString versionString,
-                         wxCmdLineParser* pCommandParser)
+                Communicate::Communicate(const wxString& title, wxString programName, wxString versionString,
+                                         wxCmdLineParser* pCommandParser)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(750, 600)), pControls(nullptr),
       pErrorMessagesPanel(nullptr), pReportPanel(nullptr), programVersion(versionString), programName(programName),
       pContainer(nullptr), nextFrameToRead(0), calculationIsDone(false), saveInMenu(nullptr),
@@ -168,9 +162,7 @@ void Communicate::OnReadFile(wxCommandEvent&) {
     Raise();
 
     if (nextFrameToRead > 23) {
-        messagesStartError(0, -1);
-        messagesContinuationText(messagesFormat("Too many input files"));
-        messagesEOL();
+        messagesSay(MessageTypeError, 0, -1, "Too many input files");
         nextFrameToRead = viewerSlots - 1;
     } else {
         ++nextFrameToRead;

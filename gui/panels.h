@@ -1,8 +1,8 @@
 // The control panel of the main window (final year, Calculate, message
 // level) and TextPanel, the titled text control used for the report panel,
 // the problems panel and every file viewer.
-#ifndef QUINDLE_PANELS_H
-#define QUINDLE_PANELS_H
+#ifndef QUINDLE_GUI_PANELS_H
+#define QUINDLE_GUI_PANELS_H
 
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -21,7 +21,7 @@ public:
     void OnFinalYearChange(wxSpinEvent& event);
 
     MessageRadio* pRadio;
-    wxButton* pRead;   // no Read button is made: reading is a menu command
+    wxButton* pRead; // no Read button is made: reading is a menu command
     wxPanel* pParent;
     int final990yearDisplay; // the year the spin control shows, as the core has it
 

@@ -5,7 +5,7 @@
 
 #include <wx/sizer.h>
 
-#include "communicate.h"
+#include "identifiers.h"
 #include "messages.h"
 
 namespace {
@@ -24,8 +24,8 @@ constexpr int currentOptionWidth = 140;
 } // namespace
 
 MessageRadio::MessageRadio(wxPanel* pPanel)
-    : wxPanel(pPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), messageLevel(0),
-      pRadioBox(nullptr), pCurrentOption(nullptr) {
+    : wxPanel(pPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), messageLevel(0), pRadioBox(nullptr),
+      pCurrentOption(nullptr) {
     wxPanel* pRadioPanel = new wxPanel(this, wxID_ANY);
     pRadioBox = new wxRadioBox(pRadioPanel, qdl_MessageRadio, "Messaging", wxDefaultPosition, wxDefaultSize,
                                VerbosityCount, levelLabels, 0, wxRA_SPECIFY_ROWS);

@@ -1,7 +1,7 @@
 // The message-level selector of the control panel: a radio box with the five
 // levels and a text box below it that repeats the chosen level's label.
-#ifndef QUINDLE_MESSAGERADIO_H
-#define QUINDLE_MESSAGERADIO_H
+#ifndef QUINDLE_GUI_MESSAGERADIO_H
+#define QUINDLE_GUI_MESSAGERADIO_H
 
 #include <wx/panel.h>
 #include <wx/radiobox.h>

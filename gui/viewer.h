@@ -1,8 +1,8 @@
 // Reading a donation list into a viewer: Openfile asks for the file and
 // loads it, ProcessText has each line classified and read into the donor
 // table and colours it by how it was understood.
-#ifndef QUINDLE_FILEIO_H
-#define QUINDLE_FILEIO_H
+#ifndef QUINDLE_GUI_VIEWER_H
+#define QUINDLE_GUI_VIEWER_H
 
 #include <wx/frame.h>
 #include <wx/object.h>
@@ -13,25 +13,9 @@
 #include <vector>
 
 #include "readline.h"
+#include "textdecoding.h"
 
 class TextPanel;
-
-// A donation list as read from disk: the original bytes of every line (line
-// feed removed, a carriage return before it kept, a leading UTF-8 byte order
-// mark dropped) and the text the viewer shows, one display line per line.
-struct DonationListText {
-    std::vector<std::string> lines;   // bytes as the classifier gets them
-    std::vector<wxString> shownLines; // decoded: UTF-8 if valid, else Windows-1252
-    bool isUtf8 = true;
-};
-
-// Splits and decodes bytes; never fails.
-DonationListText decodeDonationList(const std::string& bytes);
-
-// Text of the core (names and lines from donation lists included) as the
-// windows show it: each well-formed UTF-8 sequence as UTF-8, any other byte
-// as Windows-1252.
-wxString textFromCoreBytes(const char* pText);
 
 // Reads the whole file at path into bytes; false with errno set on failure.
 bool readWholeFile(const wxString& path, std::string& bytes);

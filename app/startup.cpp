@@ -1,0 +1,196 @@
+// Start-up of both programs: the command line, the version line and banner,
+// and the batch run with its exit status.
+//
+// The command line is parsed before the window toolkit's GUI is initialised,
+// so that a batch run, -h and -v work on a machine without a display: only
+// window mode (no output file and no input file named) starts the GUI, in
+// the way the program's startWindowMode provides.
+#include "startup.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <wx/log.h>
+#include <wx/msgout.h>
+
+#include "form990data.h"
+#include "host_hooks.h"
+#include "messages.h"
+#include "paths.h"
+#include "readline.h"
+
+wxCmdLineParser* pCommandParser = nullptr;
+char programName[12] = "Quindlemarr";
+wxString qdlversion;
+
+namespace {
+
+constexpr int majorVersion = 2;
+constexpr int minorVersion = 4;
+constexpr int editNumber = 11; // revisions of this version
+const char* noticeText = "Written by the Quindlemarr developers for small 501(c)(3) charities";
+
+const wxCmdLineEntryDesc cmdLineDesc[] = {
+    {wxCMD_LINE_OPTION, "d", "debug", "debug level (vervosity of output)", wxCMD_LINE_VAL_NUMBER,
+     wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_SWITCH, "h", "help", "displays help on the command line parameters", wxCMD_LINE_VAL_NONE,
+     wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, "o", "output", "output file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, "r", "finalYear", "final form 990 year", wxCMD_LINE_VAL_NUMBER, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_SWITCH, "v", "version", "print version", wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_PARAM, nullptr, nullptr, "input file", wxCMD_LINE_VAL_STRING,
+     wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE},
+    {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
+};
+
+// Where the parser's texts go: the usage asked for on standard output, a
+// parse error and the usage after it on standard error.
+void parserOutputTo(FILE* pStream) { delete wxMessageOutput::Set(new wxMessageOutputStderr(pStream)); }
+
+// The bytes of the command-line argument that the parser turned into
+// text, searched from argv[from] on; for an option glued to its value
+// ("-ofile", "--output=file") the bytes of the value.  File names are kept
+// as the bytes the user gave, since a name that is not valid text in the
+// current encoding would not survive a round trip through the toolkit's
+// strings and could end up naming another file.
+std::string rawArgument(int argc, char** argv, int& from, const wxString& text,
+                        std::initializer_list<const char*> gluedPrefixes = {}) {
+    for (int i = from; i < argc; ++i) {
+        if (wxSafeConvertMB2WX(argv[i]) == text) {
+            from = i + 1;
+            return argv[i];
+        }
+        for (const char* prefix : gluedPrefixes) {
+            size_t n = std::strlen(prefix);
+            if (std::strncmp(argv[i], prefix, n) == 0 && wxSafeConvertMB2WX(argv[i] + n) == text) {
+                from = i + 1;
+                return argv[i] + n;
+            }
+        }
+    }
+    return std::string(text.utf8_str().data());
+}
+
+void readInputFile(const std::string& path, bool& argumentsFailed) {
+    FILE* pFile = openDonationList(path);
+    if (pFile == nullptr) {
+        messagesSay(MessageTypeArgumentRead, 0, -1, "Open donation list file failed for: %s", path.c_str());
+        argumentsFailed = true;
+        return;
+    }
+    messagesSetInputFileName(path.c_str(), -1);
+    messagesSay(MessageTypeInfo, 0, -1, "Reading a list of funding sources or source to keyword bindings");
+    messagesSayLine("  From %s", path.c_str());
+    readDonationList(pFile);
+    std::fclose(pFile);
+    messagesSetInputFileName(nullptr, -1);
+}
+
+void showVersionLine() {
+    wxLog::DisableTimestamp();
+    wxLog* pOld = wxLog::SetActiveTarget(new wxLogStderr(stdout));
+    wxLogMessage("QUINDLE, %s Version %.2f, %s", noticeText, static_cast<double>(majorVersion), __DATE__);
+    delete wxLog::SetActiveTarget(pOld);
+}
+
+// The message level of -d; a refused level is shown with the usage text.
+// Returns false when the level was refused.
+bool setMessageLevel() {
+    long level = 0;
+    if (!pCommandParser->Found("d", &level)) return true;
+    if (level >= VerbosityForm && level < VerbosityCount && messagesSetVerbosity(static_cast<Verbosity_t>(level)))
+        return true;
+    pCommandParser->AddUsageText(" ");
+    pCommandParser->AddUsageText("Illegal value for -d or --debug switch");
+    pCommandParser->AddUsageText("    0-4 expected");
+    pCommandParser->Usage();
+    std::printf("Debug/verbosity level = %ld\n", level);
+    return false;
+}
+
+} // namespace
+
+void reportVersionInfo() {
+    messagesSay(MessageTypeComment, 0, -1, "QUINDLE %d(%d)-%d", majorVersion, minorVersion, editNumber);
+    messagesSayLine("   %s", noticeText);
+    messagesContinuationLine("");
+    messagesEOL();
+}
+
+int quindleMain(int argc, char** argv) {
+    qdlversion = wxString::Format("%d(%d)-%d", majorVersion, minorVersion, editNumber);
+
+    pCommandParser = new wxCmdLineParser(cmdLineDesc, argc, argv);
+    parserOutputTo(stderr);
+    int parsed = pCommandParser->Parse(false);
+    if (parsed > 0) {
+        pCommandParser->Usage();
+        return exitBadCommandLine;
+    }
+    parserOutputTo(stdout);
+    if (parsed < 0 || pCommandParser->Found("h")) {
+        pCommandParser->Usage();
+        return exitOk;
+    }
+    if (pCommandParser->Found("v")) {
+        showVersionLine();
+        return exitOk;
+    }
+
+    bool windowMode = !pCommandParser->Found("o") && pCommandParser->GetParamCount() == 0;
+    if (windowMode && windowModeHandedOver) return startWindowMode(argc, argv);
+
+    bool argumentsFailed = !setMessageLevel();
+
+    long finalYear = 0;
+    if (pCommandParser->Found("r", &finalYear)) {
+        std::printf("Explicit Final year %ld\n", finalYear);
+        form990setFinalYear(finalYear);
+    }
+
+    wxString reportName;
+    bool reportNamed = pCommandParser->Found("o", &reportName);
+    std::string reportArgument;
+    int from = 1;
+    if (reportNamed) reportArgument = rawArgument(argc, argv, from, reportName, {"-o", "--output="});
+    std::vector<std::string> inputs;
+    from = 1;
+    for (size_t i = 0; i < pCommandParser->GetParamCount(); ++i)
+        inputs.push_back(fullPath(rawArgument(argc, argv, from, pCommandParser->GetParam(i))));
+
+    bool commandLineFilesExist = !inputs.empty();
+    if (reportNamed) {
+        commandLineFilesExist = true;
+        std::string reportPath = fullPath(reportArgument);
+        std::printf("! Writing result to = %s\n", reportPath.c_str());
+        bool isInput = false;
+        for (const std::string& input : inputs) isInput = isInput || sameFile(reportPath, input);
+        if (isInput) {
+            // Opening it for writing would empty the list before it is read.
+            messagesSay(MessageTypeArgumentRead, 0, -1,
+                        "Report file %s is also a donation list of this run; no report file written",
+                        reportPath.c_str());
+            argumentsFailed = true;
+        } else if (!qdlopenReportFile(reportPath.c_str())) {
+            messagesSay(MessageTypeArgumentRead, 0, -1, "Open report file failed: %s", reportPath.c_str());
+            argumentsFailed = true;
+        }
+    }
+
+    for (const std::string& input : inputs) readInputFile(input, argumentsFailed);
+    std::fflush(stdout);
+
+    if (commandLineFilesExist) {
+        analyzeData();
+        qdlcloseReportFile();
+        std::fflush(stdout);
+        bool failed = argumentsFailed || messagesErrorCount > 0 || messagesBugCount > 0;
+        return failed ? exitRunReportedErrors : exitOk;
+    }
+
+    parserOutputTo(stderr);
+    return startWindowMode(argc, argv);
+}

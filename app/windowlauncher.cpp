@@ -1,0 +1,27 @@
+// Window mode of the batch program: it runs the window program installed
+// beside it with the same command line.  The batch program links no window
+// code, since loading the window toolkit's libraries would cost more than
+// reading a list of thousands of lines.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "startup.h"
+
+const bool windowModeHandedOver = true;
+
+int startWindowMode(int, char** argv) {
+    std::vector<char> self(4096);
+    ssize_t length = readlink("/proc/self/exe", self.data(), self.size() - 1);
+    std::string program = length > 0 ? std::string(self.data(), static_cast<size_t>(length)) : std::string(argv[0]);
+    size_t slash = program.rfind('/');
+    program = (slash == std::string::npos ? std::string() : program.substr(0, slash + 1)) + "quindle-gui";
+    argv[0] = &program[0];
+    execv(program.c_str(), argv);
+    std::fprintf(stderr, "Can not start the window program %s: %s\n", program.c_str(), std::strerror(errno));
+    return exitRunReportedErrors;
+}

@@ -1,0 +1,22 @@
+// The window program's window mode: the toolkit's application object, whose
+// start-up builds the main window once the command line has been processed.
+#include "application.h"
+
+#include "bridge.h"
+#include "mainframe.h"
+#include "messages.h"
+#include "startup.h"
+
+const bool windowModeHandedOver = false;
+
+int startWindowMode(int argc, char** argv) {
+    wxApp::SetInitializerFunction([]() -> wxAppConsole* { return new MyApp; });
+    return wxEntry(argc, argv);
+}
+
+bool MyApp::OnInit() {
+    pCommunicate = new Communicate("Form 990 Schedule A calculator", programName, qdlversion, pCommandParser);
+    messagesReportVerbosity();
+    pCommunicate->Show(true);
+    return true;
+}

@@ -1,0 +1,13 @@
+// The application object of the window program.
+#ifndef QUINDLE_GUI_APPLICATION_H
+#define QUINDLE_GUI_APPLICATION_H
+
+#include <wx/app.h>
+
+class MyApp : public wxApp {
+public:
+    // Builds and shows the main window; the command line has been processed.
+    bool OnInit() override;
+};
+
+#endif

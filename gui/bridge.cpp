@@ -1,0 +1,111 @@
+// The window program's side of the core's host hooks, and the helpers the
+// window classes share: messages and report text shown in the main window's
+// panels, a viewer brought forward at a line, a closed viewer forgotten, and
+// control-panel commands forwarded to the main window.
+//
+// Until the main window exists the hooks answer that there is no window.
+// The core's narrow text holds names and lines straight from the donation
+// lists: it is shown as UTF-8 where it is well-formed UTF-8 and as
+// Windows-1252 elsewhere.
+#include "bridge.h"
+
+#include <cstdio>
+#include <string>
+
+#include <wx/log.h>
+
+#include "host_hooks.h"
+#include "mainframe.h"
+#include "messages.h"
+#include "panels.h"
+#include "textdecoding.h"
+
+Communicate* pCommunicate = nullptr;
+
+namespace {
+
+// Report text received so far that no line break has ended yet, as bytes, so
+// that a character split between two sends is decoded whole.
+std::string messageToDate;
+
+bool panelsExist() { return pCommunicate != nullptr && pCommunicate->pReportPanel != nullptr; }
+
+} // namespace
+
+int addMessageToPanel(MessageType_t msgType, long lineNumber, const char* pMessage, long) {
+    if (!panelsExist()) return -1;
+    std::string line = messagesPrefix(msgType);
+    if (lineNumber != 0) {
+        char number[32];
+        std::snprintf(number, sizeof number, " line %ld:", lineNumber);
+        line += number;
+    }
+    line += ' ';
+    if (pMessage) line += pMessage;
+    wxString shown = textFromCoreBytes(line.c_str());
+    pCommunicate->pReportPanel->AddLine(shown);
+
+    bool toProblems = false;
+    switch (msgType) {
+    case MessageTypeInfo: toProblems = lineNumber != 0; break;
+    case MessageTypeWarning:
+    case MessageTypeError:
+    case MessageTypeCalculation: toProblems = true; break;
+    case MessageTypeBug:
+        wxLogError("%s", shown);
+        toProblems = true;
+        break;
+    default: break;
+    }
+    if (!toProblems || pCommunicate->pErrorMessagesPanel == nullptr) return -1;
+    return pCommunicate->pErrorMessagesPanel->AddLine(shown);
+}
+
+bool addMessageToReport(const char* pMessage) {
+    if (!panelsExist()) return false;
+    if (pMessage == nullptr) return true;
+    for (const char* p = pMessage; *p != '\0'; ++p) {
+        if (*p == '\n') {
+            pCommunicate->pReportPanel->AddLine(textFromCoreBytes(messageToDate.c_str()));
+            messageToDate.clear();
+        } else {
+            messageToDate += *p;
+        }
+    }
+    return true;
+}
+
+bool messagePanelExists() { return panelsExist(); }
+
+bool messageShowFileLine(size_t fileID, long lineNumber, long position) {
+    if (pCommunicate == nullptr || fileID >= viewerSlots) return false;
+    wxFrame* pViewer = pCommunicate->pReadFileFrame[fileID];
+    TextPanel* pPanel = pCommunicate->pReadFileText[fileID];
+    if (pViewer == nullptr || pPanel == nullptr) return false;
+    pViewer->Show();
+    pViewer->Raise();
+    wxTextCtrl* pText = pPanel->pText;
+    long length = lineNumber >= 1 ? pText->GetLineLength(lineNumber - 1) : 0;
+    // The selection comes last: moving the insertion point would clear it.
+    pText->SetInsertionPoint(position);
+    pText->ShowPosition(position);
+    pText->SetSelection(position, position + length);
+    return lineNumber >= 0 && position >= 0;
+}
+
+void messageRemoveTextWindow(TextPanel* pTextPanel) {
+    // While the main window is being destroyed its slots are gone already.
+    if (pCommunicate == nullptr) return;
+    for (size_t slot = 0; slot < viewerSlots; ++slot) {
+        if (pCommunicate->pReadFileText[slot] == pTextPanel) {
+            pCommunicate->pReadFileText[slot] = nullptr;
+            pCommunicate->pReadFileFrame[slot] = nullptr;
+            std::printf("TextPanel removed\n");
+            return;
+        }
+    }
+}
+
+void qdltriggerEvent(QDLevent_t eventID, wxCommandEvent& event) {
+    if (eventID == qdl_Calculate && pCommunicate != nullptr) pCommunicate->OnCalculate(event);
+}

@@ -1,0 +1,20 @@
+// What the window classes share with the bridge between the calculation
+// core and the windows (the core's own hooks are in host_hooks.h).
+#ifndef QUINDLE_GUI_BRIDGE_H
+#define QUINDLE_GUI_BRIDGE_H
+
+#include "identifiers.h"
+
+class Communicate;
+class TextPanel;
+class wxCommandEvent;
+
+extern Communicate* pCommunicate; // the main window; null until it exists and after it is gone
+
+// Runs the control-panel command eventID on the main window.
+void qdltriggerEvent(QDLevent_t eventID, wxCommandEvent& event);
+
+// Forgets the viewer whose text panel is being destroyed.
+void messageRemoveTextWindow(TextPanel* pTextPanel);
+
+#endif

@@ -1,0 +1,32 @@
+// Identifiers of the main window's menu commands and controls, and the
+// number of viewer slots.
+#ifndef QUINDLE_GUI_IDENTIFIERS_H
+#define QUINDLE_GUI_IDENTIFIERS_H
+
+#include <wx/defs.h>
+
+#include <cstddef>
+
+// Identifiers of menu commands and controls.
+enum QDLevent_t : unsigned {
+    qdl_Quit = wxID_EXIT,   // File "E&xit\tAlt-X"
+    qdl_About = wxID_ABOUT, // Help "&About\tF1"
+    qdl_Calculate,          // File "&Calculate\tAlt-C" and the Calculate button
+    qdl_Close,              // reserved
+    qdl_ProgramHelp,        // Help "Using the QDL Calculator\tF2"
+    qdl_ProgramUsage,       // Help "&Usage"
+    qdl_MessageRadio,       // the message-level radio box
+    qdl_Read,               // both read entries of the File menu
+    qdl_Save,               // File "&Save Report\tAlt-S"
+    ID_CALCULATE,           // the Calculate button
+    ID_READ,                // reserved
+    ID_MESSAGE_RADIO,       // reserved
+    ID_FINALYEAR,           // the final-year spin control
+    ID_MOUSE_EVENT,         // reserved
+};
+static_assert(qdl_Quit == 5006 && qdl_About == 5014 && qdl_Calculate == 5015 && ID_MOUSE_EVENT == 5026,
+              "command identifiers are fixed");
+
+constexpr size_t viewerSlots = 25; // file IDs 0 to 24
+
+#endif

@@ -1,0 +1,53 @@
+// The main window: menus, status bar, the control panel on the left, the
+// report panel above the problems panel on the right, and the 25 viewer
+// slots that tie a file ID to the viewer window showing that file.
+#ifndef QUINDLE_GUI_MAINFRAME_H
+#define QUINDLE_GUI_MAINFRAME_H
+
+#include <wx/cmdline.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/string.h>
+
+#include "identifiers.h"
+
+class Controls;
+class TextPanel;
+
+class Communicate : public wxFrame {
+public:
+    Communicate(const wxString& title, wxString programName, wxString versionString, wxCmdLineParser* pCommandParser);
+    ~Communicate() override;
+
+    void OnAbout(wxCommandEvent& event);
+    void OnProgramHelp(wxCommandEvent& event);
+    void OnProgramUsage(wxCommandEvent& event);
+    void OnReadFile(wxCommandEvent& event);
+    void OnSaveResults(wxCommandEvent& event);
+    void OnCalculate(wxCommandEvent& event);
+    void OnQuit(wxCommandEvent& event);
+
+    Controls* pControls;
+    TextPanel* pErrorMessagesPanel; // "Problems seen"; a click leads to the input line
+    TextPanel* pReportPanel;        // "990 Tax report"
+    wxString programVersion;
+    wxString programName;
+    wxFrame* pReadFileFrame[viewerSlots];  // viewer window of each file ID, null when free
+    TextPanel* pReadFileText[viewerSlots]; // the text panel inside that viewer
+
+protected:
+    // Writes the report panel to path; on failure tells the user why.
+    bool saveReport(const wxString& path);
+
+    wxPanel* pContainer;
+    size_t nextFrameToRead; // slot the next read fills; stays at 24
+    bool calculationIsDone; // a calculation has run: the report can be saved
+    wxString ReportFileName;
+    wxMenuItem* saveInMenu;
+    wxCmdLineParser* pCommandParser;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+#endif
