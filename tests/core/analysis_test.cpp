@@ -10,42 +10,10 @@
 
 #include "form990data.h"
 #include "messages.h"
+#include "table_support.h"
 #include "test_hooks.h"
 
 namespace {
-
-time_t midYear(int year) {
-    struct tm when;
-    std::memset(&when, 0, sizeof when);
-    when.tm_year = year - 1900;
-    when.tm_mon = 5;
-    when.tm_mday = 15;
-    when.tm_hour = 12;
-    when.tm_isdst = -1;
-    return std::mktime(&when);
-}
-
-void bind(const char* name, FundingSource_t kind) {
-    int index = findOrCreateDonor(name, 1, -1);
-    ASSERT_GE(index, 0);
-    ASSERT_TRUE(setFundingSource(index, 1, -1, kind));
-}
-
-void give(const char* name, int year, long cents) { processFundingAmount(name, midYear(year), cents, 1, -1); }
-
-// Whether text holds line as a whole line (line given without its "\n").
-bool hasLine(const std::string& text, const std::string& line) {
-    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
-
-// The text from the first occurrence of begin up to, not including, end
-// (or the end of the text).
-std::string between(const std::string& text, const std::string& begin, const std::string& end) {
-    size_t from = text.find(begin);
-    if (from == std::string::npos) return "";
-    size_t to = text.find(end, from + begin.size());
-    return text.substr(from, to == std::string::npos ? std::string::npos : to - from);
-}
 
 std::string scheduleA(const std::string& report) {
     return between(report, "! FORM 990 INFORMATION Part II", "! CONTRIBUTION SUMMARY");
