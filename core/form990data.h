@@ -33,7 +33,8 @@ enum FundingSource_t : unsigned {
     SourceFamily = 16,
     SourceRevenue = 17,
     SourceInvestment = 18,
-    SourceCount = 19,
+    SourceUnusual = 19,
+    SourceCount = 20,
 };
 
 constexpr int donorTableSize = 512;

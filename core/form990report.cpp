@@ -60,7 +60,7 @@ enum TwoPercentTest {
 
 // Where the amounts of each kind of funding source land on Schedule A.
 struct KindRule {
-    Field credit;            // window field credited with the name's amount
+    Field credit;            // window field credited with the name's amount; null: none
     bool disqualified;       // also in Part III line 7a; an excluded giver
     bool officer;            // counted among directors, officers and trustees
     bool onePercentTest;     // receipts tested against the line 7b limit
@@ -87,6 +87,7 @@ const KindRule kindRules[SourceCount] = {
     {&IncomeTypes_t::gifts, true, false, false, LimitedAlone},               // SourceFamily
     {&IncomeTypes_t::admissionsEtc, false, false, true, NotLimited},         // SourceRevenue
     {&IncomeTypes_t::investmentEarnings, false, false, false, NotLimited},   // SourceInvestment
+    {nullptr, false, false, false, NotLimited},                              // SourceUnusual
 };
 
 // Report file and final year.
@@ -148,7 +149,7 @@ void computeWindowYear(IncomeTypes_t& support, int yearIndex, int names) {
     for (int n = 0; n < names; ++n) {
         const DonorData_t& donor = allDonors[n];
         const KindRule& rule = ruleOf(donor);
-        support.*rule.credit += donor.yearTotals[yearIndex];
+        if (rule.credit) support.*rule.credit += donor.yearTotals[yearIndex];
         if (rule.disqualified) support.disqualifiedPeople += donor.yearTotals[yearIndex];
     }
     support.partIIline4 = support.gifts + support.taxRevenue + support.governmentFreeUse;

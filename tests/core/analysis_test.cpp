@@ -379,6 +379,27 @@ TEST_F(AnalysisTest, EveryKindOfIncomeLandsInItsLines) {
               std::string::npos);
 }
 
+// Unusual grants are on no line of either Part and under no limit, but in
+// every listing of money received.
+TEST_F(AnalysisTest, UnusualGrantsAreOnNoLineButInTheListings) {
+    messagesSetVerbosity(VerbosityTesting);
+    form990setFinalYear(2020);
+    bind("Windfall Trust", SourceUnusual);
+    give("Ann", 2020, 100000);
+    give("Windfall Trust", 2020, 900000);
+    std::string report = analyze();
+    SCOPED_TRACE(report);
+    EXPECT_TRUE(hasLine(report, "!       Part II line  1 column f     $1000.00"));
+    EXPECT_TRUE(hasLine(report, "!       Part II line 11 column f     $1000.00 (total support)"));
+    // Ann alone: 100,000 over 2% of 100,000; the trust's 900,000 are not limited.
+    EXPECT_TRUE(hasLine(report, "!       Part II line  5 column f      $980.00 (exceeds 2 percent)"));
+    EXPECT_TRUE(hasLine(report, "!       Part III line 13 column f     $1000.00 (total support)"));
+    EXPECT_TRUE(hasLine(report, "!   2020    100.0%   $10000.00   $10000.00  early year below $50K"));
+    EXPECT_TRUE(hasLine(report, "! 2020     $10000.00           $10000.00           $10000.00"));
+    EXPECT_TRUE(hasLine(report, "!    90.0% $9000.00 from source UNUSUAL"));
+    EXPECT_TRUE(hasLine(report, "! Donor[0] Windfall Trust contributed $9000.00 over the 5 year period"));
+}
+
 TEST_F(AnalysisTest, FinalYearsAtAndBeyondTheEndsOfTheTable) {
     struct Case {
         long finalYear;
