@@ -63,7 +63,17 @@ void qdlcloseReportFile();
 void form990setFinalYear(long newFinalYear);
 long form990getFinalYear();
 
-// Empties the donor table and every total, and forgets the final year.  For
+// The organisation's first tax year as a section 501(c)(3) organisation, for
+// the first-five-years boxes of the worksheet; -1 (the value at program
+// start) means not given.  Stored without any check.
+void form990setFirstYear(long firstYear);
+long form990getFirstYear();
+// True when firstYear cannot go with finalYear: both are given (not -1) and
+// the first year comes after the final year.  The caller reports it.
+bool form990firstYearIsAfterFinal(long firstYear, long finalYear);
+
+// Empties the donor table and every total, and forgets the final and first
+// years.  For
 // tests and fuzzing, which need a fresh process state per case.
 void form990dataReset();
 

@@ -11,6 +11,10 @@
 // four-digit calendar years, and the per-year tables are indexed by
 // year - 1900 (1900 to 2155).  A final year outside 1905 to 2155 is refused
 // by the calculation and never used as an index.
+//
+// form990setFirstYear, form990getFirstYear and form990firstYearIsAfterFinal
+// keep and check the first year that the first-five-years boxes of the
+// Schedule A worksheet (worksheet.h) need.
 #include <cstdio>
 #include <cstring>
 
@@ -90,10 +94,11 @@ const KindRule kindRules[SourceCount] = {
     {nullptr, false, false, false, NotLimited},                              // SourceUnusual
 };
 
-// Report file and final year.
+// Report file, final year and the first year.
 FILE* pReportFile = nullptr;
 long final990year = -1;
 bool finalYearDefaulted = false; // final990year was taken from the data, not chosen
+long firstTaxYear = -1;          // first year as a 501(c)(3) organisation; -1: not given
 
 // Totals of one analysis; computeTotals clears and recomputes them.
 IncomeTypes_t support5yr[windowYears];
@@ -740,10 +745,19 @@ void form990setFinalYear(long newFinalYear) {
 
 long form990getFinalYear() { return final990year; }
 
+void form990setFirstYear(long firstYear) { firstTaxYear = firstYear; }
+
+long form990getFirstYear() { return firstTaxYear; }
+
+bool form990firstYearIsAfterFinal(long firstYear, long finalYear) {
+    return firstYear != -1 && finalYear != -1 && firstYear > finalYear;
+}
+
 void form990dataReset() {
     if (pReportFile) qdlcloseReportFile();
     clearTotals();
     final990year = -1;
     finalYearDefaulted = false;
+    firstTaxYear = -1;
     donorTableReset();
 }
