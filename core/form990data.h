@@ -72,9 +72,14 @@ long form990getFirstYear();
 // the first year comes after the final year.  The caller reports it.
 bool form990firstYearIsAfterFinal(long firstYear, long finalYear);
 
-// Empties the donor table and every total, and forgets the final and first
-// years.  For
-// tests and fuzzing, which need a fresh process state per case.
+// Whether analyzeData adds the Schedule A worksheet to the report, after the
+// listings and before the closing counts; off at program start.
+void form990setWorksheet(bool enabled);
+bool form990getWorksheet();
+
+// Empties the donor table and every total, forgets the final and first
+// years and turns the worksheet off.  For tests and fuzzing, which need a
+// fresh process state per case.
 void form990dataReset();
 
 #endif

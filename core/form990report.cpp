@@ -12,9 +12,10 @@
 // year - 1900 (1900 to 2155).  A final year outside 1905 to 2155 is refused
 // by the calculation and never used as an index.
 //
-// form990setFirstYear, form990getFirstYear and form990firstYearIsAfterFinal
-// keep and check the first year that the first-five-years boxes of the
-// Schedule A worksheet (worksheet.h) need.
+// When asked with form990setWorksheet, analyzeData also writes the Schedule A
+// worksheet (worksheet.h) before the closing counts; form990setFirstYear,
+// form990getFirstYear and form990firstYearIsAfterFinal keep and check the
+// first year that the worksheet's first-five-years boxes need.
 #include <cstdio>
 #include <cstring>
 
@@ -22,6 +23,7 @@
 #include "form990data_internal.h"
 #include "host_hooks.h"
 #include "messages.h"
+#include "worksheet.h"
 
 namespace {
 
@@ -94,11 +96,12 @@ const KindRule kindRules[SourceCount] = {
     {nullptr, false, false, false, NotLimited},                              // SourceUnusual
 };
 
-// Report file, final year and the first year.
+// Report file, final year and the worksheet's settings.
 FILE* pReportFile = nullptr;
 long final990year = -1;
 bool finalYearDefaulted = false; // final990year was taken from the data, not chosen
 long firstTaxYear = -1;          // first year as a 501(c)(3) organisation; -1: not given
+bool worksheetWanted = false;
 
 // Totals of one analysis; computeTotals clears and recomputes them.
 IncomeTypes_t support5yr[windowYears];
@@ -715,6 +718,10 @@ void analyzeData() {
     messagesSendToReport("!\n");
     printSources();
     messagesSendToReport("!\n");
+    if (worksheetWanted) {
+        worksheetPrint(worksheetCompute(final990year, firstTaxYear, 0));
+        messagesSendToReport("!\n");
+    }
     messagesSendToReport("!\n");
     printClosingCounts();
 }
@@ -753,11 +760,16 @@ bool form990firstYearIsAfterFinal(long firstYear, long finalYear) {
     return firstYear != -1 && finalYear != -1 && firstYear > finalYear;
 }
 
+void form990setWorksheet(bool enabled) { worksheetWanted = enabled; }
+
+bool form990getWorksheet() { return worksheetWanted; }
+
 void form990dataReset() {
     if (pReportFile) qdlcloseReportFile();
     clearTotals();
     final990year = -1;
     finalYearDefaulted = false;
     firstTaxYear = -1;
+    worksheetWanted = false;
     donorTableReset();
 }

@@ -9,7 +9,9 @@
 // the five years ending with the final year and for the year before, the
 // substantial contributors, the boxes, the percentages (hundredths, rounded
 // half away from zero) and the statements behind lines 5, 7a and 7b and the
-// unusual grants.  worksheetLineText names each form line.
+// unusual grants.  worksheetPrint writes a computed worksheet as a section of
+// the report; worksheetWriteCsv writes its grid as CSV (RFC 4180).
+// worksheetLineText names each form line.
 //
 // Column (a) is the final year - 4, (e) the final year, (f) the sum of (a) to
 // (e).  A donor is an index into allDonors, or worksheetNewDonor for the
@@ -17,6 +19,7 @@
 #ifndef QUINDLE_CORE_WORKSHEET_H
 #define QUINDLE_CORE_WORKSHEET_H
 
+#include <cstdio>
 #include <vector>
 
 #include "form990data.h"
@@ -180,6 +183,16 @@ struct Worksheet_t {
 // worksheetLargestGift as that much).  Any finalYear may be passed; outside
 // worksheetFirstFinalYear to worksheetLastFinalYear nothing is computed.
 Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift);
+
+// Writes the worksheet section of the report through messagesSendToReport:
+// the grid of each Part, the statements behind lines 5, 7a and 7b, the
+// unusual grants, and in plain words the box to check in each Part.
+void worksheetPrint(const Worksheet_t& sheet);
+
+// Writes the grid of both Parts to pFile as CSV: a header row, then one row
+// per form line in form order.  True when every write succeeded; the caller
+// names the file in any error.
+bool worksheetWriteCsv(FILE* pFile, const Worksheet_t& sheet);
 
 // The part, number and caption of a form line.
 const FormLineText_t& worksheetLineText(FormLine_t line);

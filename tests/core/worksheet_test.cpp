@@ -1,15 +1,17 @@
 // The Schedule A worksheet: each rule of the form's lines on a small donor
 // table whose figures are worked out by hand in the comments, the boxes and
-// their boundaries, and the hypothetical gift.
+// their boundaries, the hypothetical gift, and the CSV file.
 //
 // Every case has the final year 2025: columns (a) to (e) are 2021 to 2025,
 // last year's window is 2020 to 2024.
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "form990data.h"
 #include "form990data_internal.h"
 #include "messages.h"
+#include "readline.h"
 #include "table_support.h"
 #include "test_hooks.h"
 #include "worksheet.h"
@@ -62,6 +64,47 @@ protected:
             }
         }
         return boxes;
+    }
+    std::string analyze() {
+        stdoutOf([] { analyzeData(); });
+        return reportText();
+    }
+    void readList(const char* name) {
+        FILE* pList = std::fopen((std::string(QUINDLE_TEST_DATA "/fixtures/worksheet/") + name).c_str(), "r");
+        ASSERT_NE(pList, nullptr) << name;
+        stdoutOf([pList] { readDonationList(pList); });
+        std::fclose(pList);
+    }
+    static std::string fileText(const char* name) {
+        std::string text;
+        FILE* pFile = std::fopen((std::string(QUINDLE_TEST_DATA "/fixtures/worksheet/") + name).c_str(), "rb");
+        EXPECT_NE(pFile, nullptr) << name;
+        if (pFile == nullptr) return text;
+        text = streamText(pFile);
+        std::fclose(pFile);
+        return text;
+    }
+    // What is left to read of pFile.
+    static std::string streamText(FILE* pFile) {
+        std::string text;
+        char buffer[4096];
+        size_t got;
+        while ((got = std::fread(buffer, 1, sizeof buffer, pFile)) > 0) text.append(buffer, got);
+        return text;
+    }
+    // The CSV file of the sheet as text.
+    static std::string csvOf(const Worksheet_t& sheet) {
+        FILE* pFile = std::tmpfile();
+        EXPECT_NE(pFile, nullptr);
+        if (pFile == nullptr) return "";
+        EXPECT_TRUE(worksheetWriteCsv(pFile, sheet));
+        std::rewind(pFile);
+        std::string text = streamText(pFile);
+        std::fclose(pFile);
+        return text;
+    }
+    static std::string csvRecord(const Worksheet_t& sheet, const std::string& start) {
+        return between(csvOf(sheet), "\n" + start, "\r\n").substr(1);
     }
 };
 
@@ -289,7 +332,7 @@ TEST_F(WorksheetTest, UnusualGrantsAreOutOfSupportButInTheContributorBase) {
 }
 
 // Line II 14 of a charity's gifts against other income: hundredths of a
-// percent rounded half away from zero.
+// percent rounded half away from zero, in the grid and in the CSV file.
 TEST_F(WorksheetTest, PercentagesRoundHalfAwayFromZero) {
     struct Case {
         long charity, otherIncome;
@@ -310,6 +353,7 @@ TEST_F(WorksheetTest, PercentagesRoundHalfAwayFromZero) {
         Worksheet_t sheet = compute();
         EXPECT_EQ(sheet.thisYear.lines[FormLineII14][worksheetColumnF].kind, CellPercent);
         EXPECT_EQ(columnF(sheet, FormLineII14), c.hundredths);
+        EXPECT_EQ(csvRecord(sheet, "II,14,"), std::string("II,14,Public support percentage,,,,,,") + c.csv);
     }
 }
 
@@ -328,6 +372,7 @@ TEST_F(WorksheetTest, NoSupportMeetsNoTest) {
         for (FormLine_t line : {FormLineII14, FormLineII15, FormLineIII15, FormLineIII16, FormLineIII17, FormLineIII18})
             EXPECT_TRUE(empty(sheet, line)) << worksheetLineText(line).number;
         EXPECT_EQ(checkedBoxes(sheet), "II.18 III.20");
+        EXPECT_EQ(csvRecord(sheet, "III,15,"), "III,15,Public support percentage,,,,,,");
     }
 }
 
@@ -462,6 +507,115 @@ TEST(WorksheetFirstYear, IsAfterTheFinalYear) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(form990firstYearIsAfterFinal(c.firstYear, c.finalYear), c.after) << c.firstYear << " " << c.finalYear;
+}
+
+// The whole CSV file of a small list (tests/fixtures/worksheet/small.tsv),
+// every figure checked by hand, in dollars:
+//   II 1: city 10,000 a year, the charity's 4,000 (2022), Ann's 100, 200,
+//     300 (2021, 2023, 2025), Bo's 6,000 (2022), the officer's 500 (2024);
+//     the trust's unusual 50,000 on no line.  II 4 adds the tax (2024) and
+//     free use (2025); II 9 is unrelated 300, -200 and other 150; II 11(f)
+//     = 62,350 + 500 + 250 + 75 = 63,175.
+//   II 5: 2% is 1,263.50, Bo alone over it: 4,736.50; II 6 57,613.50;
+//     II 14 = 91.1967% -> 91.20, 16a.  Last year (2020 to 2024): 11(f)
+//     52,375, 2% 1,047.50, line 6 51,800 - 4,952.50: 89.4463% -> 89.45.
+//   III: Bo is a substantial contributor from 2022 (6,000 > 5,000 and > 2%
+//     of 30,100); 7a = 6,000 (b) + the officer's 500 (d).  7b: the tickets'
+//     7,000 of 2025 over 5,000 (1% of 17,800 is 178).  10b drops the loss
+//     of 2024.  13(f) 70,775; 8 = 69,750 - 8,500 = 61,250: 86.5422% ->
+//     86.54, 17 = 800 / 70,775 -> 1.13, 19a.  Last year: 8 = 52,200 -
+//     6,500 of 13(f) 52,975 -> 86.27; 10c 700 -> 1.32.
+TEST_F(WorksheetTest, CsvFileOfASmallList) {
+    readList("small.tsv");
+    EXPECT_EQ(csvOf(compute()), fileText("small.csv"));
+}
+
+// The report section of the same list, with the first year 2015 before
+// the lists begin: after the listings, before the closing counts, only when
+// asked for.
+TEST_F(WorksheetTest, ReportSectionOfASmallList) {
+    for (bool wanted : {false, true}) {
+        SCOPED_TRACE(wanted);
+        freshCase();
+        form990setFinalYear(finalYear);
+        form990setFirstYear(2015);
+        form990setWorksheet(wanted);
+        readList("small.tsv");
+        std::string report = analyze();
+        std::string section = between(report, "! SCHEDULE A WORKSHEET", "! INFO");
+        if (!wanted) {
+            EXPECT_EQ(section, "");
+            continue;
+        }
+        EXPECT_EQ(section, fileText("small_report.txt"));
+        EXPECT_NE(report.find("!    0.4% of all donations\n!\n!\n! SCHEDULE A WORKSHEET"), std::string::npos) << report;
+    }
+}
+
+// The verdict of each Part in plain words, and the notes on the first year.
+// Gifts of a charity against other income in 2025.
+TEST_F(WorksheetTest, VerdictsAndNotesInPlainWords) {
+    struct Case {
+        long charity, otherIncome, firstYear;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {100000,
+         100000,
+         -1,
+         {"! The first year as a section 501(c)(3) organization is not given: boxes 13 and 14 are left unchecked.",
+          "! Part II: check box 16a (33 1/3% support test - this year) on line 14, 50.00%.",
+          "! Part III: check box 19a (33 1/3% support tests - this year) on line 15, 50.00% and line 17, 0.00%."}},
+        {20000,
+         80000,
+         2020,
+         {"! The lists begin in 2025, after the first year 2020: substantial contributors of the years before may "
+          "be missed.",
+          "! Part II: check box 17a (10% facts-and-circumstances test - this year) on line 14, 20.00%.",
+          "!   The organization must also meet the facts-and-circumstances test and explain in Part VI how it does.",
+          "! Part III: the organization does not qualify under Part III: check box 20 (Private foundation) and see "
+          "the instructions."}},
+        {0,
+         100000,
+         2020,
+         {"! Part II: the organization does not qualify under Part II: check box 18 (Private foundation) and see the "
+          "instructions."}},
+        {0,
+         100000,
+         2025,
+         {"! Part II: check box 13 (First five years) and stop here: the first year is 2025.",
+          "! Part III: check box 14 (First five years) and stop here: the first year is 2025."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstYear);
+        charityAndOtherIncome(c.charity, c.otherIncome);
+        form990setFinalYear(finalYear);
+        form990setFirstYear(c.firstYear);
+        form990setWorksheet(true);
+        std::string section = between(analyze(), "! SCHEDULE A WORKSHEET", "! INFO");
+        for (const std::string& line : c.lines) EXPECT_TRUE(hasLine(section, line)) << line << "\n" << section;
+        EXPECT_EQ(section.find("! The lists begin") != std::string::npos, c.firstYear != -1 && c.firstYear < 2025);
+        EXPECT_EQ(section.find("is not given") != std::string::npos, c.firstYear == -1);
+        EXPECT_EQ(section.find("facts-and-circumstances test and explain") != std::string::npos, c.charity == 20000);
+    }
+}
+
+TEST_F(WorksheetTest, ReportWithoutAWorksheetForTheFinalYear) {
+    form990setFinalYear(2156);
+    form990setWorksheet(true);
+    give("Ann", 2020, 100000);
+    EXPECT_EQ(between(analyze(), "! SCHEDULE A WORKSHEET", "! INFO"),
+              "! SCHEDULE A WORKSHEET: Part II and Part III by the rules of the IRS instructions\n"
+              "!   no worksheet for the final year 2156\n"
+              "!\n"
+              "!\n");
+}
+
+TEST_F(WorksheetTest, CsvWriteFailureIsReported) {
+    give("Ann", 2025, 100000);
+    FILE* pFull = std::fopen("/dev/full", "w");
+    ASSERT_NE(pFull, nullptr);
+    EXPECT_FALSE(worksheetWriteCsv(pFull, compute()));
+    std::fclose(pFull);
 }
 
 } // namespace
