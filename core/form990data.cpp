@@ -49,6 +49,7 @@ const char* const sourceNames[SourceCount] = {
     "FAMILY",        // SourceFamily
     "REVENUE",       // SourceRevenue
     "INVESTMENT",    // SourceInvestment
+    "UNUSUAL",       // SourceUnusual
 };
 
 // The table-wide sum of the magnitudes of every amount taken into a total

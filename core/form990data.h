@@ -33,7 +33,8 @@ enum FundingSource_t : unsigned {
     SourceFamily = 16,
     SourceRevenue = 17,
     SourceInvestment = 18,
-    SourceCount = 19,
+    SourceUnusual = 19,
+    SourceCount = 20,
 };
 
 constexpr int donorTableSize = 512;
@@ -62,8 +63,23 @@ void qdlcloseReportFile();
 void form990setFinalYear(long newFinalYear);
 long form990getFinalYear();
 
-// Empties the donor table and every total, and forgets the final year.  For
-// tests and fuzzing, which need a fresh process state per case.
+// The organisation's first tax year as a section 501(c)(3) organisation, for
+// the first-five-years boxes of the worksheet; -1 (the value at program
+// start) means not given.  Stored without any check.
+void form990setFirstYear(long firstYear);
+long form990getFirstYear();
+// True when firstYear cannot go with finalYear: both are given (not -1) and
+// the first year comes after the final year.  The caller reports it.
+bool form990firstYearIsAfterFinal(long firstYear, long finalYear);
+
+// Whether analyzeData adds the Schedule A worksheet to the report, after the
+// listings and before the closing counts; off at program start.
+void form990setWorksheet(bool enabled);
+bool form990getWorksheet();
+
+// Empties the donor table and every total, forgets the final and first
+// years and turns the worksheet off.  For tests and fuzzing, which need a
+// fresh process state per case.
 void form990dataReset();
 
 #endif

@@ -11,6 +11,11 @@
 // four-digit calendar years, and the per-year tables are indexed by
 // year - 1900 (1900 to 2155).  A final year outside 1905 to 2155 is refused
 // by the calculation and never used as an index.
+//
+// When asked with form990setWorksheet, analyzeData also writes the Schedule A
+// worksheet (worksheet.h) before the closing counts; form990setFirstYear,
+// form990getFirstYear and form990firstYearIsAfterFinal keep and check the
+// first year that the worksheet's first-five-years boxes need.
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +23,7 @@
 #include "form990data_internal.h"
 #include "host_hooks.h"
 #include "messages.h"
+#include "worksheet.h"
 
 namespace {
 
@@ -60,7 +66,7 @@ enum TwoPercentTest {
 
 // Where the amounts of each kind of funding source land on Schedule A.
 struct KindRule {
-    Field credit;            // window field credited with the name's amount
+    Field credit;            // window field credited with the name's amount; null: none
     bool disqualified;       // also in Part III line 7a; an excluded giver
     bool officer;            // counted among directors, officers and trustees
     bool onePercentTest;     // receipts tested against the line 7b limit
@@ -87,12 +93,15 @@ const KindRule kindRules[SourceCount] = {
     {&IncomeTypes_t::gifts, true, false, false, LimitedAlone},               // SourceFamily
     {&IncomeTypes_t::admissionsEtc, false, false, true, NotLimited},         // SourceRevenue
     {&IncomeTypes_t::investmentEarnings, false, false, false, NotLimited},   // SourceInvestment
+    {nullptr, false, false, false, NotLimited},                              // SourceUnusual
 };
 
-// Report file and final year.
+// Report file, final year and the worksheet's settings.
 FILE* pReportFile = nullptr;
 long final990year = -1;
 bool finalYearDefaulted = false; // final990year was taken from the data, not chosen
+long firstTaxYear = -1;          // first year as a 501(c)(3) organisation; -1: not given
+bool worksheetWanted = false;
 
 // Totals of one analysis; computeTotals clears and recomputes them.
 IncomeTypes_t support5yr[windowYears];
@@ -148,7 +157,7 @@ void computeWindowYear(IncomeTypes_t& support, int yearIndex, int names) {
     for (int n = 0; n < names; ++n) {
         const DonorData_t& donor = allDonors[n];
         const KindRule& rule = ruleOf(donor);
-        support.*rule.credit += donor.yearTotals[yearIndex];
+        if (rule.credit) support.*rule.credit += donor.yearTotals[yearIndex];
         if (rule.disqualified) support.disqualifiedPeople += donor.yearTotals[yearIndex];
     }
     support.partIIline4 = support.gifts + support.taxRevenue + support.governmentFreeUse;
@@ -709,6 +718,10 @@ void analyzeData() {
     messagesSendToReport("!\n");
     printSources();
     messagesSendToReport("!\n");
+    if (worksheetWanted) {
+        worksheetPrint(worksheetCompute(final990year, firstTaxYear, 0));
+        messagesSendToReport("!\n");
+    }
     messagesSendToReport("!\n");
     printClosingCounts();
 }
@@ -739,10 +752,24 @@ void form990setFinalYear(long newFinalYear) {
 
 long form990getFinalYear() { return final990year; }
 
+void form990setFirstYear(long firstYear) { firstTaxYear = firstYear; }
+
+long form990getFirstYear() { return firstTaxYear; }
+
+bool form990firstYearIsAfterFinal(long firstYear, long finalYear) {
+    return firstYear != -1 && finalYear != -1 && firstYear > finalYear;
+}
+
+void form990setWorksheet(bool enabled) { worksheetWanted = enabled; }
+
+bool form990getWorksheet() { return worksheetWanted; }
+
 void form990dataReset() {
     if (pReportFile) qdlcloseReportFile();
     clearTotals();
     final990year = -1;
     finalYearDefaulted = false;
+    firstTaxYear = -1;
+    worksheetWanted = false;
     donorTableReset();
 }

@@ -56,6 +56,7 @@ const Keyword keywords[] = {
     {"OLD_BUSINESS", SourceOldBusiness},      // other unrelated business income
     {"ADMISSIONS", SourceAdmissions},         // admissions
     {"SALES", SourceSales},                   // sales of merchandise or services
+    {"UNUSUAL", SourceUnusual},               // unusual grants, left out of support
 };
 
 const char columnHeaderWord[] = "date";

@@ -4,11 +4,16 @@
 // year (0: none, the analysis takes the latest year with donations; 1: a
 // year near the table of years, 1890 to 2169, from the next two bytes; any
 // other value: the next eight bytes as any long, as the command line's -r
-// allows), the eight year bytes, then the files, separated by the line
-// "====FILE====".  Each file is read by readDonationList from a memory
+// allows), the eight year bytes; one byte of worksheet choices (bit 0: the
+// worksheet in the report; bit 1: its CSV file; bit 2: a hypothetical gift),
+// a byte and eight bytes choosing the first year as the final year's are
+// chosen, eight bytes of the gift in cents; then the files, separated by the
+// line "====FILE====".  Each file is read by readDonationList from a memory
 // stream, framed by the messages the batch run gives, and the analysis then
 // writes its report into a memory stream.  Every report must end with the
-// closing count of errors.
+// closing count of errors; a CSV file must have been written whole, one
+// record of nine fields per form line after its header; a gift must add
+// itself to line 1 and leave last year's figures alone.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +24,7 @@
 #include "fuzz_hooks.h"
 #include "messages.h"
 #include "readline.h"
+#include "worksheet.h"
 
 namespace {
 
@@ -59,6 +65,63 @@ void checkClosing(const char* pReport, size_t length) {
     if (last != expected) std::abort();
 }
 
+enum WorksheetChoice : uint8_t {
+    WantWorksheet = 1, // the worksheet section in the report
+    WantCsv = 2,       // the CSV file of the worksheet
+    WantGift = 4,      // the worksheet again with a hypothetical gift
+};
+
+// Fields of one CSV record: commas outside quotes, plus one.
+int csvFields(const std::string& record) {
+    int fields = 1;
+    bool quoted = false;
+    for (char c : record) {
+        if (c == '"') quoted = !quoted;
+        if (c == ',' && !quoted) ++fields;
+    }
+    return fields;
+}
+
+// The CSV file of the sheet: written whole, a header and one record per form
+// line, nine fields each, every record ended by CR LF.
+void checkCsv(const Worksheet_t& sheet) {
+    char* pText = nullptr;
+    size_t length = 0;
+    FILE* pStream = open_memstream(&pText, &length);
+    if (pStream == nullptr) std::abort();
+    if (!worksheetWriteCsv(pStream, sheet)) std::abort();
+    std::fclose(pStream);
+    std::string text(pText, length);
+    std::free(pText);
+    unsigned records = 0;
+    for (size_t start = 0; start < text.size(); ++records) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos || csvFields(text.substr(start, end - start)) != 9) std::abort();
+        start = end + 2;
+    }
+    if (records != 1 + FormLineCount) std::abort();
+}
+
+// A gift of a new donor adds itself to line 1 (column e and f) and leaves
+// last year's figures and the table alone.
+void checkGift(const Worksheet_t& sheet, long finalYear, long firstYear, long gift) {
+    unsigned names = 0;
+    while (names < donorTableSize && allDonors[names].donorName[0] != '\0') ++names;
+    Worksheet_t withGift = worksheetCompute(finalYear, firstYear, gift);
+    if (withGift.computed != sheet.computed || !sheet.computed) return;
+    long taken = withGift.newGift;
+    const auto& line1 = sheet.thisYear.lines[FormLineII1];
+    const auto& line1WithGift = withGift.thisYear.lines[FormLineII1];
+    if (line1WithGift[4].value != line1[4].value + taken) std::abort();
+    if (line1WithGift[worksheetColumnF].value != line1[worksheetColumnF].value + taken) std::abort();
+    if (withGift.lastYear.lines[FormLineII11][worksheetColumnF].value !=
+        sheet.lastYear.lines[FormLineII11][worksheetColumnF].value)
+        std::abort();
+    unsigned namesAfter = 0;
+    while (namesAfter < donorTableSize && allDonors[namesAfter].donorName[0] != '\0') ++namesAfter;
+    if (namesAfter != names) std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -72,6 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t yearMode = fuzzTakeByte(data, size);
     int64_t yearBytes = fuzzTakeLong(data, size);
     if (yearMode != 0) form990setFinalYear(chosenYear(yearMode, yearBytes));
+    uint8_t worksheetChoices = fuzzTakeByte(data, size);
+    uint8_t firstYearMode = fuzzTakeByte(data, size);
+    int64_t firstYearBytes = fuzzTakeLong(data, size);
+    long gift = static_cast<long>(fuzzTakeLong(data, size));
+    if (firstYearMode != 0) form990setFirstYear(chosenYear(firstYearMode, firstYearBytes));
+    form990setWorksheet((worksheetChoices & WantWorksheet) != 0);
 
     char* pReport = nullptr;
     size_t reportLength = 0;
@@ -94,5 +163,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(pReportStream);
     checkClosing(pReport, reportLength);
     std::free(pReport);
+
+    if (worksheetChoices & (WantCsv | WantGift)) {
+        Worksheet_t sheet = worksheetCompute(form990getFinalYear(), form990getFirstYear(), 0);
+        if (worksheetChoices & WantCsv) checkCsv(sheet);
+        if (worksheetChoices & WantGift) checkGift(sheet, form990getFinalYear(), form990getFirstYear(), gift);
+    }
     return 0;
 }

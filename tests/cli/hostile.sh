@@ -137,6 +137,23 @@ grep -aqE '^!   2020 +[-0-9.]+% +-\$0\.99' amounts.txt || fail "amounts: 2020 is
 expect_line amounts txt "! Total of all years \$8999999999999998.92"
 expect_line amounts txt "! INFO: 4 Errors reading and reporting on donation list(s)."
 
+# Unusual grants far beyond every other amount, a second kind refused for
+# their name, and a name bound to them after its amount: on no line of
+# Schedule A, yet all of it in the listings of money received.
+{
+  printf 'Windfall\tUNUSUAL\n'
+  printf 'Windfall\t1/1/2020\t999999999999999\n'
+  printf 'Windfall\tCharity\n'
+  printf 'Late\t1/1/2020\t100\n'
+  printf 'Late\tunusual\n'
+} >unusual.tsv
+batch unusual 1 -r 2020 unusual.tsv
+expect_line unusual txt "$work/unusual.tsv:3 Changing the source of funding for a name is not allowed on line 3"
+expect_line unusual txt "$work/unusual.tsv:5 Name Late can only have one funding purpose."
+expect_line unusual txt "!       Part II line 11 column f        \$0.00 (total support)"
+expect_line unusual txt "!       Part III line  1 column f        \$0.00 (Gifts, Grants etc.)"
+expect_line unusual txt "!    100.0% \$1000000000000099.00 from source UNUSUAL"
+
 # ---- dates and years ----
 
 # Each refused date shape, one per line from line 2 on, with the messages it

@@ -10,42 +10,10 @@
 
 #include "form990data.h"
 #include "messages.h"
+#include "table_support.h"
 #include "test_hooks.h"
 
 namespace {
-
-time_t midYear(int year) {
-    struct tm when;
-    std::memset(&when, 0, sizeof when);
-    when.tm_year = year - 1900;
-    when.tm_mon = 5;
-    when.tm_mday = 15;
-    when.tm_hour = 12;
-    when.tm_isdst = -1;
-    return std::mktime(&when);
-}
-
-void bind(const char* name, FundingSource_t kind) {
-    int index = findOrCreateDonor(name, 1, -1);
-    ASSERT_GE(index, 0);
-    ASSERT_TRUE(setFundingSource(index, 1, -1, kind));
-}
-
-void give(const char* name, int year, long cents) { processFundingAmount(name, midYear(year), cents, 1, -1); }
-
-// Whether text holds line as a whole line (line given without its "\n").
-bool hasLine(const std::string& text, const std::string& line) {
-    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
-}
-
-// The text from the first occurrence of begin up to, not including, end
-// (or the end of the text).
-std::string between(const std::string& text, const std::string& begin, const std::string& end) {
-    size_t from = text.find(begin);
-    if (from == std::string::npos) return "";
-    size_t to = text.find(end, from + begin.size());
-    return text.substr(from, to == std::string::npos ? std::string::npos : to - from);
-}
 
 std::string scheduleA(const std::string& report) {
     return between(report, "! FORM 990 INFORMATION Part II", "! CONTRIBUTION SUMMARY");
@@ -409,6 +377,27 @@ TEST_F(AnalysisTest, EveryKindOfIncomeLandsInItsLines) {
                           "!       Part III line  11 column f      $900.00\n"
                           "!       Part III line 13 column f     $4740.00 (total support)\n"),
               std::string::npos);
+}
+
+// Unusual grants are on no line of either Part and under no limit, but in
+// every listing of money received.
+TEST_F(AnalysisTest, UnusualGrantsAreOnNoLineButInTheListings) {
+    messagesSetVerbosity(VerbosityTesting);
+    form990setFinalYear(2020);
+    bind("Windfall Trust", SourceUnusual);
+    give("Ann", 2020, 100000);
+    give("Windfall Trust", 2020, 900000);
+    std::string report = analyze();
+    SCOPED_TRACE(report);
+    EXPECT_TRUE(hasLine(report, "!       Part II line  1 column f     $1000.00"));
+    EXPECT_TRUE(hasLine(report, "!       Part II line 11 column f     $1000.00 (total support)"));
+    // Ann alone: 100,000 over 2% of 100,000; the trust's 900,000 are not limited.
+    EXPECT_TRUE(hasLine(report, "!       Part II line  5 column f      $980.00 (exceeds 2 percent)"));
+    EXPECT_TRUE(hasLine(report, "!       Part III line 13 column f     $1000.00 (total support)"));
+    EXPECT_TRUE(hasLine(report, "!   2020    100.0%   $10000.00   $10000.00  early year below $50K"));
+    EXPECT_TRUE(hasLine(report, "! 2020     $10000.00           $10000.00           $10000.00"));
+    EXPECT_TRUE(hasLine(report, "!    90.0% $9000.00 from source UNUSUAL"));
+    EXPECT_TRUE(hasLine(report, "! Donor[0] Windfall Trust contributed $9000.00 over the 5 year period"));
 }
 
 TEST_F(AnalysisTest, FinalYearsAtAndBeyondTheEndsOfTheTable) {

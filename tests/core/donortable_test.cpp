@@ -166,7 +166,8 @@ TEST_F(DonorTableTest, NamesEveryKindForTheReport) {
     const char* names[] = {"DONOR",         "GOVERNMENT",   "CHARITY",      "DAF",        "DAFDONOR",
                            "OFFICER",       "DIRECTOR",     "TRUSTEE",      "TAX",        "FREE_USE",
                            "UNRELATED",     "NOT_UNRELATED", "OLD_BUSINESS", "OTHER_INCOME", "ADMISSIONS",
-                           "SALES",         "FAMILY",       "REVENUE",      "INVESTMENT"};
+                           "SALES",         "FAMILY",       "REVENUE",      "INVESTMENT",   "UNUSUAL"};
+    static_assert(sizeof names / sizeof names[0] == SourceCount, "one report name per kind");
     for (unsigned kind = SourceFirst; kind < SourceCount; ++kind)
         EXPECT_STREQ(sourceToString(static_cast<FundingSource_t>(kind)), names[kind]);
 }

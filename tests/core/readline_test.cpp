@@ -197,7 +197,7 @@ TEST_F(ClassifierTest, BindsEveryKeywordWithoutRegardToCase) {
         {"INVESTMENT", SourceInvestment}, {"Tax", SourceTax},               {"other_income", SourceOtherIncome},
         {"FREE_USE", SourceFreeUse},      {"UNRELATED", SourceUnrelatedBusiness},
         {"Not_Unrelated", SourceNotUnrelated}, {"OLD_BUSINESS", SourceOldBusiness},
-        {"admissions", SourceAdmissions}, {"SALES", SourceSales},
+        {"admissions", SourceAdmissions}, {"SALES", SourceSales},     {"Unusual", SourceUnusual},
     };
     long lineNumber = 0;
     for (const auto& b : bindings) {

@@ -1,0 +1,200 @@
+// The Schedule A worksheet: Part II and Part III of Schedule A (Form 990)
+// computed again from the donor table by the rules of the IRS instructions,
+// line by line as the form lays them out.
+//
+// worksheetCompute is a pure function of a final year, the organisation's
+// first year (or none) and the donor table, with an optional hypothetical
+// gift of a new private donor in the final year: it reads the table, changes
+// nothing and prints nothing, and returns every form line in whole cents for
+// the five years ending with the final year and for the year before, the
+// substantial contributors, the boxes, the percentages (hundredths, rounded
+// half away from zero) and the statements behind lines 5, 7a and 7b and the
+// unusual grants.  worksheetPrint writes a computed worksheet as a section of
+// the report; worksheetWriteCsv writes its grid as CSV (RFC 4180).
+// worksheetLineText names each form line.
+//
+// Column (a) is the final year - 4, (e) the final year, (f) the sum of (a) to
+// (e).  A donor is an index into allDonors, or worksheetNewDonor for the
+// hypothetical gift's donor.
+#ifndef QUINDLE_CORE_WORKSHEET_H
+#define QUINDLE_CORE_WORKSHEET_H
+
+#include <cstdio>
+#include <vector>
+
+#include "form990data.h"
+
+enum WorksheetPart_t : unsigned {
+    WorksheetPartII = 0,  // section 170(b)(1)(A)(vi)
+    WorksheetPartIII = 1, // section 509(a)(2)
+    WorksheetPartCount = 2,
+};
+
+// The rows of the worksheet in form order: each Part's row of column years,
+// then its lines.
+enum FormLine_t : unsigned {
+    FormLineIIyear,
+    FormLineII1,
+    FormLineII2,
+    FormLineII3,
+    FormLineII4,
+    FormLineII5,
+    FormLineII6,
+    FormLineII7,
+    FormLineII8,
+    FormLineII9,
+    FormLineII10,
+    FormLineII11,
+    FormLineII12,
+    FormLineII13,
+    FormLineII14,
+    FormLineII15,
+    FormLineII16a,
+    FormLineII16b,
+    FormLineII17a,
+    FormLineII17b,
+    FormLineII18,
+    FormLineIIIyear,
+    FormLineIII1,
+    FormLineIII2,
+    FormLineIII3,
+    FormLineIII4,
+    FormLineIII5,
+    FormLineIII6,
+    FormLineIII7a,
+    FormLineIII7b,
+    FormLineIII7c,
+    FormLineIII8,
+    FormLineIII9,
+    FormLineIII10a,
+    FormLineIII10b,
+    FormLineIII10c,
+    FormLineIII11,
+    FormLineIII12,
+    FormLineIII13,
+    FormLineIII14,
+    FormLineIII15,
+    FormLineIII16,
+    FormLineIII17,
+    FormLineIII18,
+    FormLineIII19a,
+    FormLineIII19b,
+    FormLineIII20,
+    FormLineCount,
+};
+
+// What a cell of the grid holds.
+enum CellKind_t : unsigned {
+    CellEmpty,   // nothing: the form has no box there, or a percentage of a base not above zero
+    CellYear,    // value: a calendar year
+    CellAmount,  // value: cents
+    CellPercent, // value: hundredths of a percent, rounded half away from zero
+    CellBox,     // value: 1 when the box is to be checked, 0 when not
+};
+
+struct WorksheetCell_t {
+    CellKind_t kind;
+    long value;
+};
+
+constexpr int worksheetColumns = 6; // (a) to (e), then (f)
+constexpr int worksheetColumnF = 5;
+constexpr int worksheetNewDonor = -1;
+// The final years the worksheet is computed for: its window and the window
+// of the year before lie within the table of years (1900 to 2155).
+constexpr long worksheetFirstFinalYear = 1905;
+constexpr long worksheetLastFinalYear = 2155;
+// The largest hypothetical gift taken, in cents; it keeps every sum far
+// inside a long.
+constexpr long worksheetLargestGift = 1L << 60;
+
+// The part, line number ("1", "7a", "year") and caption of a form line.
+struct FormLineText_t {
+    WorksheetPart_t part;
+    const char* number;
+    const char* caption;
+};
+
+// A substantial contributor: more than $5,000 and more than 2% of all gifts
+// up to and including sinceYear, the first year in which it was both.
+struct WorksheetContributor_t {
+    int donor;
+    long sinceYear;
+};
+
+// Part II line 5: a name whose gifts over the five years exceed the limit.
+struct WorksheetExcess_t {
+    int donor;
+    long gifts;  // (a) to (e)
+    long limit;  // 2% of line 11(f), truncated to the cent
+    long excess; // gifts - limit
+};
+
+// Part III line 7a: a disqualified person and its amounts on the line.
+struct WorksheetDisqualified_t {
+    int donor;
+    const char* role;               // "officer", "director", "trustee" or "family"; null: by sinceYear
+    long sinceYear;                 // substantial contributor since; -1: disqualified by its role
+    long amounts[worksheetColumns]; // (a) to (e), (f) their sum
+};
+
+// Part III line 7b: one payer's receipts of one year over the limit.
+struct WorksheetLargeReceipt_t {
+    long year;
+    int donor;
+    long amount;
+    long onePercent; // 1% of that year's line 13, truncated to the cent
+    long limit;      // the larger of $5,000 and onePercent
+    long excess;     // amount - limit
+};
+
+// A name bound to unusual grants and its amounts, left out of both Parts.
+struct WorksheetUnusual_t {
+    int donor;
+    long amounts[worksheetColumns]; // (a) to (e), (f) their sum
+};
+
+// The figures of one final year.
+struct WorksheetFigures_t {
+    long finalYear;
+    WorksheetCell_t lines[FormLineCount][worksheetColumns];
+    std::vector<WorksheetContributor_t> contributors;   // in table order
+    std::vector<WorksheetExcess_t> overTwoPercent;      // line 5, in table order
+    std::vector<WorksheetDisqualified_t> disqualified;  // line 7a, in table order
+    std::vector<WorksheetLargeReceipt_t> largeReceipts; // line 7b, by year, then table order
+    std::vector<WorksheetUnusual_t> unusualGrants;      // in table order
+};
+
+struct Worksheet_t {
+    bool computed;     // false: the final year lies outside the years above; every cell is empty
+    long firstYear;    // as given; -1: not given
+    long earliestYear; // of the earliest amount in the lists; -1: no amount at all
+    long newGift;      // cents of the hypothetical gift; 0: none
+    WorksheetFigures_t thisYear;
+    // The whole computation again for the final year - 1; its boxes and its
+    // percentages of the year before are empty.
+    WorksheetFigures_t lastYear;
+};
+
+// The worksheet for finalYear from the donor table as it stands.  firstYear
+// is the organisation's first tax year as a section 501(c)(3) organisation,
+// -1 when not given; newGift, when above zero, is one more gift of a new
+// private donor in the final year (below zero counts as none, above
+// worksheetLargestGift as that much).  Any finalYear may be passed; outside
+// worksheetFirstFinalYear to worksheetLastFinalYear nothing is computed.
+Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift);
+
+// Writes the worksheet section of the report through messagesSendToReport:
+// the grid of each Part, the statements behind lines 5, 7a and 7b, the
+// unusual grants, and in plain words the box to check in each Part.
+void worksheetPrint(const Worksheet_t& sheet);
+
+// Writes the grid of both Parts to pFile as CSV: a header row, then one row
+// per form line in form order.  True when every write succeeded; the caller
+// names the file in any error.
+bool worksheetWriteCsv(FILE* pFile, const Worksheet_t& sheet);
+
+// The part, number and caption of a form line.
+const FormLineText_t& worksheetLineText(FormLine_t line);
+
+#endif

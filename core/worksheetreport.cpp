@@ -1,0 +1,309 @@
+// The Schedule A worksheet as text: its section of the report and its CSV
+// file.
+//
+// Exports worksheetPrint and worksheetWriteCsv (worksheet.h).  The report
+// section shows each Part as the form lays it out, one row per line with
+// columns (a) to (e) headed by their years and (f), amounts with thousands
+// separators ("1,234.56"), percentages to hundredths ("40.47%") and boxes as
+// "[X]" or "[ ]"; then the statements a treasurer keeps for lines 5, 7a and
+// 7b and for the unusual grants, and in plain words the box to check.  The
+// CSV file holds the same grid: amounts as "1234.56", percentages as
+// "40.47", a checked box as "X", records ended by CR LF (RFC 4180).
+#include <cstring>
+
+#include "form990data.h"
+#include "messages.h"
+#include "worksheet.h"
+
+namespace {
+
+constexpr int columnF = worksheetColumnF;
+constexpr int windowYears = 5;
+constexpr size_t cellTextSize = 48;
+
+// The two ways a cell is written.
+enum Style {
+    ForReport,
+    ForCsv,
+};
+
+// What the report calls each Part.
+struct PartText {
+    const char* name;
+    const char* heading;
+    FormLine_t years; // the row of column years
+};
+
+const PartText partTexts[WorksheetPartCount] = {
+    {"II", "Support schedule for organizations described in section 170(b)(1)(A)(vi)", FormLineIIyear},
+    {"III", "Support schedule for organizations described in section 509(a)(2)", FormLineIIIyear},
+};
+
+// How the report words a box that is to be checked.
+enum VerdictKind {
+    FirstYears,     // the first five years: stop there
+    OnFigures,      // a support test met, on the percentages named
+    DoesNotQualify, // no test of the Part met
+};
+
+struct Verdict {
+    FormLine_t box;
+    VerdictKind kind;
+    FormLine_t figures[2];      // the percentages the box was decided on; FormLineCount: none
+    bool factsAndCircumstances; // the facts-and-circumstances test must also be met
+};
+
+const Verdict verdicts[] = {
+    {FormLineII13, FirstYears, {FormLineCount, FormLineCount}, false},      // first five years
+    {FormLineII16a, OnFigures, {FormLineII14, FormLineCount}, false},       // 33 1/3% this year
+    {FormLineII16b, OnFigures, {FormLineII15, FormLineCount}, false},       // 33 1/3% last year
+    {FormLineII17a, OnFigures, {FormLineII14, FormLineCount}, true},        // 10% this year
+    {FormLineII17b, OnFigures, {FormLineII15, FormLineCount}, true},        // 10% last year
+    {FormLineII18, DoesNotQualify, {FormLineCount, FormLineCount}, false},  // private foundation
+    {FormLineIII14, FirstYears, {FormLineCount, FormLineCount}, false},     // first five years
+    {FormLineIII19a, OnFigures, {FormLineIII15, FormLineIII17}, false},     // support tests this year
+    {FormLineIII19b, OnFigures, {FormLineIII16, FormLineIII18}, false},     // support tests last year
+    {FormLineIII20, DoesNotQualify, {FormLineCount, FormLineCount}, false}, // private foundation
+};
+
+// Cents as dollars with two decimals, a leading minus when negative, with
+// thousands separators when grouped ("-1,234.56") or without ("-1234.56").
+void dollarsText(char* pOut, size_t size, long cents, bool grouped) {
+    unsigned long magnitude = cents < 0 ? 0UL - static_cast<unsigned long>(cents) : static_cast<unsigned long>(cents);
+    char digits[24];
+    int length = std::snprintf(digits, sizeof digits, "%lu", magnitude / 100);
+    char whole[32];
+    int w = 0;
+    for (int i = 0; i < length; ++i) {
+        if (grouped && i > 0 && (length - i) % 3 == 0) whole[w++] = ',';
+        whole[w++] = digits[i];
+    }
+    whole[w] = '\0';
+    std::snprintf(pOut, size, "%s%s.%02lu", cents < 0 ? "-" : "", whole, magnitude % 100);
+}
+
+// The text of a cell; an empty cell and an unchecked box in the CSV file are
+// empty texts.
+const char* cellText(char* pOut, const WorksheetCell_t& cell, Style style) {
+    unsigned long magnitude =
+        cell.value < 0 ? 0UL - static_cast<unsigned long>(cell.value) : static_cast<unsigned long>(cell.value);
+    switch (cell.kind) {
+    case CellEmpty: pOut[0] = '\0'; break;
+    case CellYear: std::snprintf(pOut, cellTextSize, "%ld", cell.value); break;
+    case CellAmount: dollarsText(pOut, cellTextSize, cell.value, style == ForReport); break;
+    case CellPercent:
+        std::snprintf(pOut, cellTextSize, "%s%lu.%02lu%s", cell.value < 0 ? "-" : "", magnitude / 100, magnitude % 100,
+                      style == ForReport ? "%" : "");
+        break;
+    case CellBox:
+        if (style == ForReport)
+            std::snprintf(pOut, cellTextSize, "%s", cell.value ? "[X]" : "[ ]");
+        else
+            std::snprintf(pOut, cellTextSize, "%s", cell.value ? "X" : "");
+        break;
+    }
+    return pOut;
+}
+
+const char* moneyText(char* pOut, long cents) {
+    dollarsText(pOut, cellTextSize, cents, true);
+    return pOut;
+}
+
+const char* nameOf(int donor) {
+    return donor == worksheetNewDonor ? "(the new gift under test)" : allDonors[donor].donorName;
+}
+
+// One row of the grid: the line number, the six cells, the caption.
+void printCells(const char* number, const WorksheetCell_t* cells, const char* caption) {
+    messagesSendToReport(messagesFormat("! %5s", number));
+    char text[cellTextSize];
+    for (int c = 0; c < worksheetColumns; ++c)
+        messagesSendToReport(messagesFormat("%13s", cellText(text, cells[c], ForReport)));
+    messagesSendToReport(messagesFormat("%s%s\n", caption[0] ? "  " : "", caption));
+}
+
+// A statement's row of amounts, (a) to (f), under the grid's columns.
+void printAmounts(const long* amounts) {
+    WorksheetCell_t cells[worksheetColumns];
+    for (int c = 0; c < worksheetColumns; ++c) cells[c] = {CellAmount, amounts[c]};
+    printCells("", cells, "");
+}
+
+void printGrid(const WorksheetFigures_t& figures, WorksheetPart_t partShown) {
+    const PartText& part = partTexts[partShown];
+    messagesSendToReport(messagesFormat("! Part %s  %s\n", part.name, part.heading));
+    messagesSendToReport(messagesFormat("! %5s", "Line"));
+    char heading[cellTextSize];
+    for (int c = 0; c < windowYears; ++c) {
+        std::snprintf(heading, sizeof heading, "(%c) %ld", 'a' + c, figures.lines[part.years][c].value);
+        messagesSendToReport(messagesFormat("%13s", heading));
+    }
+    messagesSendToReport(messagesFormat("%13s\n", "(f) Total"));
+    for (unsigned line = part.years + 1; line < FormLineCount; ++line) {
+        const FormLineText_t& text = worksheetLineText(static_cast<FormLine_t>(line));
+        if (text.part != partShown) break;
+        printCells(text.number, figures.lines[line], text.caption);
+    }
+}
+
+void printOverTwoPercent(const WorksheetFigures_t& figures) {
+    messagesSendToReport("!\n! Line 5: gifts of each name over 2% of line 11, column (f)\n");
+    messagesSendToReport(messagesFormat("!   %-40s%15s%13s%13s\n", "Name", "Gifts (a)-(e)", "2% limit", "Excess"));
+    char gifts[cellTextSize], limit[cellTextSize], excess[cellTextSize];
+    for (const WorksheetExcess_t& entry : figures.overTwoPercent)
+        messagesSendToReport(messagesFormat("!   %-40s%15s%13s%13s\n", nameOf(entry.donor),
+                                            moneyText(gifts, entry.gifts), moneyText(limit, entry.limit),
+                                            moneyText(excess, entry.excess)));
+    if (figures.overTwoPercent.empty()) messagesSendToReport("!   none\n");
+    messagesSendToReport(
+        messagesFormat("!   %-40s%41s\n", "Line 5", moneyText(excess, figures.lines[FormLineII5][columnF].value)));
+}
+
+void printContributors(const WorksheetFigures_t& figures) {
+    messagesSendToReport("!\n! Substantial contributors: more than $5,000 and more than 2% of all gifts to the year\n");
+    for (const WorksheetContributor_t& entry : figures.contributors)
+        messagesSendToReport(messagesFormat("!   %s, since %ld\n", nameOf(entry.donor), entry.sinceYear));
+    if (figures.contributors.empty()) messagesSendToReport("!   none\n");
+}
+
+void printDisqualified(const WorksheetFigures_t& figures) {
+    messagesSendToReport("!\n! Line 7a: amounts from disqualified persons\n");
+    for (const WorksheetDisqualified_t& entry : figures.disqualified) {
+        if (entry.role)
+            messagesSendToReport(messagesFormat("!   %s, %s\n", nameOf(entry.donor), entry.role));
+        else
+            messagesSendToReport(
+                messagesFormat("!   %s, substantial contributor since %ld\n", nameOf(entry.donor), entry.sinceYear));
+        printAmounts(entry.amounts);
+    }
+    if (figures.disqualified.empty()) messagesSendToReport("!   none\n");
+    printCells("7a", figures.lines[FormLineIII7a], "Line 7a");
+}
+
+void printLargeReceipts(const WorksheetFigures_t& figures) {
+    messagesSendToReport("!\n! Line 7b: receipts of each payer over the larger of $5,000 and 1% of line 13\n");
+    messagesSendToReport(messagesFormat("!   %-4s  %-34s%13s%15s%13s%13s\n", "Year", "Name", "Amount", "1% of line 13",
+                                        "Limit", "Excess"));
+    char amount[cellTextSize], onePercent[cellTextSize], limit[cellTextSize], excess[cellTextSize];
+    for (const WorksheetLargeReceipt_t& entry : figures.largeReceipts)
+        messagesSendToReport(messagesFormat("!   %4ld  %-34s%13s%15s%13s%13s\n", entry.year, nameOf(entry.donor),
+                                            moneyText(amount, entry.amount), moneyText(onePercent, entry.onePercent),
+                                            moneyText(limit, entry.limit), moneyText(excess, entry.excess)));
+    if (figures.largeReceipts.empty()) messagesSendToReport("!   none\n");
+    printCells("7b", figures.lines[FormLineIII7b], "Line 7b");
+}
+
+void printUnusualGrants(const WorksheetFigures_t& figures) {
+    if (figures.unusualGrants.empty()) return;
+    messagesSendToReport("!\n! Unusual grants, left out of both Parts\n");
+    for (const WorksheetUnusual_t& entry : figures.unusualGrants) {
+        messagesSendToReport(messagesFormat("!   %s\n", nameOf(entry.donor)));
+        printAmounts(entry.amounts);
+    }
+}
+
+// The box of the Part that is to be checked, in plain words.
+void printVerdict(const Worksheet_t& sheet, WorksheetPart_t partShown) {
+    const PartText& part = partTexts[partShown];
+    const WorksheetFigures_t& figures = sheet.thisYear;
+    char text[cellTextSize];
+    messagesSendToReport("!\n");
+    for (const Verdict& verdict : verdicts) {
+        const FormLineText_t& box = worksheetLineText(verdict.box);
+        if (box.part != partShown || figures.lines[verdict.box][columnF].value == 0) continue;
+        switch (verdict.kind) {
+        case FirstYears:
+            messagesSendToReport(messagesFormat("! Part %s: check box %s (%s) and stop here: the first year is %ld.\n",
+                                                part.name, box.number, box.caption, sheet.firstYear));
+            break;
+        case OnFigures:
+            messagesSendToReport(messagesFormat("! Part %s: check box %s (%s)", part.name, box.number, box.caption));
+            for (int k = 0; k < 2 && verdict.figures[k] != FormLineCount; ++k)
+                messagesSendToReport(messagesFormat(
+                    "%s line %s, %s", k == 0 ? " on" : " and", worksheetLineText(verdict.figures[k]).number,
+                    cellText(text, figures.lines[verdict.figures[k]][columnF], ForReport)));
+            messagesSendToReport(".\n");
+            break;
+        case DoesNotQualify:
+            messagesSendToReport(messagesFormat(
+                "! Part %s: the organization does not qualify under Part %s: check box %s (%s) and see the "
+                "instructions.\n",
+                part.name, part.name, box.number, box.caption));
+            break;
+        }
+        if (verdict.factsAndCircumstances)
+            messagesSendToReport("!   The organization must also meet the facts-and-circumstances test and explain "
+                                 "in Part VI how it does.\n");
+    }
+}
+
+// The notes on the first year: not given, or before the lists begin.
+void printFirstYearNotes(const Worksheet_t& sheet) {
+    if (sheet.firstYear == -1)
+        messagesSendToReport("! The first year as a section 501(c)(3) organization is not given: boxes 13 and 14 "
+                             "are left unchecked.\n");
+    else if (sheet.earliestYear > sheet.firstYear)
+        messagesSendToReport(messagesFormat("! The lists begin in %ld, after the first year %ld: substantial "
+                                            "contributors of the years before may be missed.\n",
+                                            sheet.earliestYear, sheet.firstYear));
+}
+
+// Writes one field, quoted when it holds a comma, a double quote or a line
+// break, then the separator or the end of the record.
+bool writeField(FILE* pFile, const char* pText, bool last) {
+    bool ok = true;
+    if (std::strpbrk(pText, ",\"\r\n") == nullptr) {
+        ok = std::fputs(pText, pFile) >= 0;
+    } else {
+        ok = std::fputc('"', pFile) != EOF;
+        for (const char* p = pText; ok && *p; ++p) {
+            if (*p == '"') ok = std::fputc('"', pFile) != EOF;
+            ok = ok && std::fputc(*p, pFile) != EOF;
+        }
+        ok = ok && std::fputc('"', pFile) != EOF;
+    }
+    return ok && std::fputs(last ? "\r\n" : ",", pFile) >= 0;
+}
+
+} // namespace
+
+void worksheetPrint(const Worksheet_t& sheet) {
+    messagesSendToReport("! SCHEDULE A WORKSHEET: Part II and Part III by the rules of the IRS instructions\n");
+    if (!sheet.computed) {
+        messagesSendToReport(messagesFormat("!   no worksheet for the final year %ld\n", sheet.thisYear.finalYear));
+        return;
+    }
+    printFirstYearNotes(sheet);
+    const WorksheetFigures_t& figures = sheet.thisYear;
+
+    messagesSendToReport("!\n");
+    printGrid(figures, WorksheetPartII);
+    printOverTwoPercent(figures);
+    printVerdict(sheet, WorksheetPartII);
+
+    messagesSendToReport("!\n");
+    printGrid(figures, WorksheetPartIII);
+    printContributors(figures);
+    printDisqualified(figures);
+    printLargeReceipts(figures);
+    printVerdict(sheet, WorksheetPartIII);
+
+    printUnusualGrants(figures);
+}
+
+bool worksheetWriteCsv(FILE* pFile, const Worksheet_t& sheet) {
+    const char* const header[] = {"part", "line", "label", "a", "b", "c", "d", "e", "f"};
+    bool ok = true;
+    for (size_t k = 0; ok && k < sizeof header / sizeof header[0]; ++k)
+        ok = writeField(pFile, header[k], k + 1 == sizeof header / sizeof header[0]);
+    char text[cellTextSize];
+    for (unsigned line = 0; ok && line < FormLineCount; ++line) {
+        const FormLineText_t& label = worksheetLineText(static_cast<FormLine_t>(line));
+        ok = writeField(pFile, partTexts[label.part].name, false) && writeField(pFile, label.number, false) &&
+             writeField(pFile, label.caption, false);
+        for (int c = 0; ok && c < worksheetColumns; ++c)
+            ok = writeField(pFile, cellText(text, sheet.thisYear.lines[line][c], ForCsv), c == columnF);
+    }
+    return ok && std::fflush(pFile) == 0 && !std::ferror(pFile);
+}
