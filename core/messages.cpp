@@ -90,6 +90,7 @@ constexpr int unknownWriteError = EIO; // a stream in error whose cause was not 
 Output& outputOf(FILE* pFile) { return pFile == stdout ? console : reportFile; }
 
 // Writes fmt to pFile unless the stream has failed; a failure is kept.
+void vput(FILE* pFile, const char* fmt, va_list args) __attribute__((format(printf, 2, 0)));
 void vput(FILE* pFile, const char* fmt, va_list args) {
     Output& out = outputOf(pFile);
     if (out.error != 0) return;
@@ -159,6 +160,7 @@ void handOver(const char* pText) {
 
 namespace {
 
+char* formatInto(const char* fmt, va_list args) __attribute__((format(printf, 1, 0)));
 char* formatInto(const char* fmt, va_list args) {
     if (std::vsnprintf(messagesBuffer, sizeof messagesBuffer, fmt, args) < 0) messagesBuffer[0] = '\0';
     return messagesBuffer;
