@@ -70,9 +70,11 @@ rm -rf seeds && mkdir -p seeds/line seeds/batch seeds/date
 n=0
 for file in ${inputs[@]+"${inputs[@]}"}; do
   n=$((n + 1))
-  # batch: level 0 with the year from the data, and level 4 with 2021.
-  { printf "\\x00\\x00$zero"; cat "$file"; } >"seeds/batch/$n"
-  { printf "\\x04\\x02$year_2021"; cat "$file"; } >"seeds/batch/$n-2021"
+  # batch: level 0 with the year from the data, level 4 with 2021, and a
+  # read that fails half way.
+  { printf "\\x00\\x00$zero\\x00"; cat "$file"; } >"seeds/batch/$n"
+  { printf "\\x04\\x02$year_2021\\x00"; cat "$file"; } >"seeds/batch/$n-2021"
+  { printf "\\x00\\x00$zero\\x80"; cat "$file"; } >"seeds/batch/$n-fails"
   # line: each line at its own number, batch-style (position -1) and in a
   # viewer at the debugging level; date: the second field of each line.
   lineno=0
@@ -88,7 +90,7 @@ for file in ${inputs[@]+"${inputs[@]}"}; do
 done
 # Every seed list in one run, as several files.
 if [ "$n" -gt 1 ]; then
-  { printf "\\x02\\x01$year_index"
+  { printf "\\x02\\x01$year_index\\x00"
     first=1
     for file in "${inputs[@]}"; do
       [ "$first" = 1 ] || printf '\n====FILE====\n'
@@ -97,7 +99,7 @@ if [ "$n" -gt 1 ]; then
     done; } >seeds/batch/all
 fi
 # A table filled past its 512 names, at the testing level, final year 2021.
-{ printf "\\x03\\x02$year_2021"
+{ printf "\\x03\\x02$year_2021\\x00"
   for i in $(seq 1 520); do printf 'N%d\t1/%d/20\t%d\n' "$i" $((i % 28 + 1)) "$i"; done; } >seeds/batch/full-table
 m=0
 while IFS= read -r date; do
