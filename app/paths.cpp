@@ -1,5 +1,6 @@
 // File names of the command line: absolute and normalised paths, the
-// same-file test and the opening of donation lists (see paths.h).
+// same-file test, the opening of donation lists and the record of the lists
+// read in this run (see paths.h).
 //
 // Names are handled as bytes: a round trip through the toolkit's strings
 // would turn a name that is not valid text in the current encoding into
@@ -12,7 +13,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <set>
+#include <utility>
 #include <vector>
+
+#include "messages.h"
 
 namespace {
 
@@ -27,7 +32,8 @@ std::string homeDirectory(const std::string& user) {
 
 } // namespace
 
-std::string fullPath(const std::string& name) {
+bool fullPath(const std::string& name, std::string& fullName) {
+    fullName.clear();
     std::string path = name;
     if (!path.empty() && path[0] == '~') {
         size_t slash = path.find('/');
@@ -37,7 +43,15 @@ std::string fullPath(const std::string& name) {
     }
     if (path.empty() || path[0] != '/') {
         std::vector<char> cwd(4096);
-        while (getcwd(cwd.data(), cwd.size()) == nullptr && errno == ERANGE) cwd.resize(cwd.size() * 2);
+        while (getcwd(cwd.data(), cwd.size()) == nullptr) {
+            if (errno != ERANGE) return false;
+            cwd.resize(cwd.size() * 2);
+        }
+        // A working directory that is gone may be given as "(unreachable)...".
+        if (cwd[0] != '/') {
+            errno = ENOENT;
+            return false;
+        }
         path = std::string(cwd.data()) + "/" + path;
     }
     std::vector<std::string> parts;
@@ -53,9 +67,9 @@ std::string fullPath(const std::string& name) {
         }
         start = end + 1;
     }
-    std::string result;
-    for (const std::string& part : parts) result += "/" + part;
-    return result.empty() ? "/" : result;
+    for (const std::string& part : parts) fullName += "/" + part;
+    if (fullName.empty()) fullName = "/";
+    return true;
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
@@ -75,3 +89,20 @@ FILE* openDonationList(const std::string& path) {
     }
     return pFile;
 }
+
+namespace {
+
+std::set<std::pair<dev_t, ino_t>> listsRead;
+
+} // namespace
+
+bool rememberDonationList(FILE* pFile, const std::string& path) {
+    struct stat info;
+    if (fstat(fileno(pFile), &info) != 0) return true; // nothing to know it by
+    if (listsRead.insert({info.st_dev, info.st_ino}).second) return true;
+    messagesSay(MessageTypeArgumentRead, 0, -1, "Donation list %s is read already in this run; it is not read again",
+                path.c_str());
+    return false;
+}
+
+void forgetDonationLists() { listsRead.clear(); }

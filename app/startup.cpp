@@ -7,6 +7,11 @@
 // the way the program's startWindowMode provides.
 #include "startup.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -74,10 +79,42 @@ std::string rawArgument(int argc, char** argv, int& from, const wxString& text,
     return std::string(text.utf8_str().data());
 }
 
-void readInputFile(const std::string& path, bool& argumentsFailed) {
+// A file named on the command line: as given, and its full path unless
+// that could not be formed (error then holds why).
+struct NamedFile {
+    std::string given;
+    std::string path;
+    int error = 0;
+};
+
+NamedFile namedFile(const std::string& given) {
+    NamedFile file{given, std::string(), 0};
+    if (!fullPath(given, file.path)) file.error = errno;
+    return file;
+}
+
+// False, with an arguments error, for a name that has no full path.
+bool hasFullPath(const NamedFile& file) {
+    if (file.error == 0) return true;
+    messagesSay(MessageTypeArgumentRead, 0, -1, "The working folder can not be found for the relative name %s: %s",
+                file.given.c_str(), std::strerror(file.error));
+    return false;
+}
+
+void readInputFile(const NamedFile& input, bool& argumentsFailed) {
+    if (!hasFullPath(input)) {
+        argumentsFailed = true;
+        return;
+    }
+    const std::string& path = input.path;
     FILE* pFile = openDonationList(path);
     if (pFile == nullptr) {
         messagesSay(MessageTypeArgumentRead, 0, -1, "Open donation list file failed for: %s", path.c_str());
+        argumentsFailed = true;
+        return;
+    }
+    if (!rememberDonationList(pFile, path)) {
+        std::fclose(pFile);
         argumentsFailed = true;
         return;
     }
@@ -107,8 +144,29 @@ bool setMessageLevel() {
     pCommandParser->AddUsageText("Illegal value for -d or --debug switch");
     pCommandParser->AddUsageText("    0-4 expected");
     pCommandParser->Usage();
-    std::printf("Debug/verbosity level = %ld\n", level);
+    messagesToConsole("Debug/verbosity level = %ld\n", level);
     return false;
+}
+
+// Descriptors 0, 1 and 2 that the program was started without are opened
+// on /dev/null: otherwise the next file opened would take the place of one,
+// and standard output would write into the report file.
+void openStandardDescriptors() {
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        int opened = open("/dev/null", descriptor == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != descriptor) {
+            dup2(opened, descriptor);
+            close(opened);
+        }
+    }
+}
+
+// The exit status of a run that never opened a window: status, or the
+// status of a failed run once standard output or the report file failed.
+int finishedRun(int status) {
+    if (!messagesCheckOutput() && status == exitOk) return exitRunReportedErrors;
+    return status;
 }
 
 } // namespace
@@ -121,6 +179,10 @@ void reportVersionInfo() {
 }
 
 int quindleMain(int argc, char** argv) {
+    openStandardDescriptors();
+    // A reader of standard output that went away ends the console output
+    // (its write fails and is reported), never the run and its report file.
+    std::signal(SIGPIPE, SIG_IGN);
     qdlversion = wxString::Format("%d(%d)-%d", majorVersion, minorVersion, editNumber);
 
     pCommandParser = new wxCmdLineParser(cmdLineDesc, argc, argv);
@@ -133,11 +195,11 @@ int quindleMain(int argc, char** argv) {
     parserOutputTo(stdout);
     if (parsed < 0 || pCommandParser->Found("h")) {
         pCommandParser->Usage();
-        return exitOk;
+        return finishedRun(exitOk);
     }
     if (pCommandParser->Found("v")) {
         showVersionLine();
-        return exitOk;
+        return finishedRun(exitOk);
     }
 
     bool windowMode = !pCommandParser->Found("o") && pCommandParser->GetParamCount() == 0;
@@ -147,7 +209,7 @@ int quindleMain(int argc, char** argv) {
 
     long finalYear = 0;
     if (pCommandParser->Found("r", &finalYear)) {
-        std::printf("Explicit Final year %ld\n", finalYear);
+        messagesToConsole("Explicit Final year %ld\n", finalYear);
         form990setFinalYear(finalYear);
     }
 
@@ -156,19 +218,23 @@ int quindleMain(int argc, char** argv) {
     std::string reportArgument;
     int from = 1;
     if (reportNamed) reportArgument = rawArgument(argc, argv, from, reportName, {"-o", "--output="});
-    std::vector<std::string> inputs;
+    std::vector<NamedFile> inputs;
     from = 1;
     for (size_t i = 0; i < pCommandParser->GetParamCount(); ++i)
-        inputs.push_back(fullPath(rawArgument(argc, argv, from, pCommandParser->GetParam(i))));
+        inputs.push_back(namedFile(rawArgument(argc, argv, from, pCommandParser->GetParam(i))));
 
     bool commandLineFilesExist = !inputs.empty();
     if (reportNamed) {
         commandLineFilesExist = true;
-        std::string reportPath = fullPath(reportArgument);
-        std::printf("! Writing result to = %s\n", reportPath.c_str());
+        NamedFile report = namedFile(reportArgument);
+        const std::string& reportPath = report.path;
+        if (report.error == 0) messagesToConsole("! Writing result to = %s\n", reportPath.c_str());
         bool isInput = false;
-        for (const std::string& input : inputs) isInput = isInput || sameFile(reportPath, input);
-        if (isInput) {
+        for (const NamedFile& input : inputs)
+            isInput = isInput || (input.error == 0 && sameFile(reportPath, input.path));
+        if (!hasFullPath(report)) {
+            argumentsFailed = true;
+        } else if (isInput) {
             // Opening it for writing would empty the list before it is read.
             messagesSay(MessageTypeArgumentRead, 0, -1,
                         "Report file %s is also a donation list of this run; no report file written",
@@ -180,15 +246,14 @@ int quindleMain(int argc, char** argv) {
         }
     }
 
-    for (const std::string& input : inputs) readInputFile(input, argumentsFailed);
-    std::fflush(stdout);
+    for (const NamedFile& input : inputs) readInputFile(input, argumentsFailed);
+    messagesCheckOutput();
 
     if (commandLineFilesExist) {
         analyzeData();
         qdlcloseReportFile();
-        std::fflush(stdout);
         bool failed = argumentsFailed || messagesErrorCount > 0 || messagesBugCount > 0;
-        return failed ? exitRunReportedErrors : exitOk;
+        return finishedRun(failed ? exitRunReportedErrors : exitOk);
     }
 
     parserOutputTo(stderr);

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Batch reading speed and memory, measured side by side in one run.
 #
-#   bash bench/batch.sh [path/to/quindle]      (default: build/quindle)
+#   bash bench/batch.sh [path/to/quindle [path/to/other/quindle]]
+#                                              (default: build/quindle;
+#                                              BENCH_ROUNDS rounds, default 5)
 #
 # Generates, with a fixed seed, donation lists of 1,000,000 and 100,000 lines
 # over 500 names (dates month/day/year over ten years, amounts like
@@ -13,17 +15,22 @@
 # the ratios program/awk and program/wc of both, and the program's peak
 # resident memory for both lists.  Aims: program/awk at most 0.5; the same
 # peak memory for both sizes within 1 MiB (the reader streams and the tables
-# are fixed).
+# are fixed).  With a second program (an earlier build, say), it takes its
+# turn in the same rounds, and the ratio program/other shows whether a
+# change made reading slower.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(cd "$here/.." && pwd)"
 quindle="${1:-$repo/build/quindle}"
-if [[ ! -x "$quindle" ]]; then
-    echo "batch.sh: no program at $quindle (build it with scripts/build.sh, or name it)" >&2
-    exit 2
-fi
-rounds=5 # each time is the best of this many
+other="${2:-}"
+for program in "$quindle" ${other:+"$other"}; do
+    if [[ ! -x "$program" ]]; then
+        echo "batch.sh: no program at $program (build it with scripts/build.sh, or name it)" >&2
+        exit 2
+    fi
+done
+rounds=${BENCH_ROUNDS:-5} # each time is the best of this many
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -93,9 +100,10 @@ generate 1000000 >"$work/large.tsv"
 generate 100000 >"$work/small.tsv"
 
 echo "Timing on $(wc -l <"$work/large.tsv") lines (best of $rounds rounds) ..."
-t_quindle="" t_awk="" t_wc=""
+t_quindle="" t_awk="" t_wc="" t_other=""
 for ((round = 0; round < rounds; round++)); do
     keep_best t_quindle "$(measure "$quindle" -o "$work/report.txt" "$work/large.tsv")"
+    if [[ -n "$other" ]]; then keep_best t_other "$(measure "$other" -o "$work/report.txt" "$work/large.tsv")"; fi
     keep_best t_awk "$(measure sum_per_name_and_year "$work/large.tsv")"
     keep_best t_wc "$(measure wc -l "$work/large.tsv")"
 done
@@ -120,3 +128,10 @@ awk -v q="$t_quindle" -v a="$t_awk" -v w="$t_wc" -v pl="$peak_large" -v ps="$pea
     printf "peak memory      %d KiB for 1,000,000 lines, %d KiB for 100,000 lines: difference %d KiB (aim: under 1024)\n",
            pl, ps, pl - ps
 }'
+if [[ -n "$other" ]]; then
+    awk -v q="$t_quindle" -v o="$t_other" 'BEGIN {
+        split(q, Q, " "); split(o, O, " ")
+        printf "other            %7.3f s %7.3f s\n", O[2], O[1]
+        printf "program/other    %7.2f   %7.2f     (above 1: the program is slower)\n", Q[2] / O[2], Q[1] / O[1]
+    }'
+fi

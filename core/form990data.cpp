@@ -58,7 +58,7 @@ const char* const sourceNames[SourceCount] = {
 constexpr unsigned long magnitudeLimit = LONG_MAX / 8;
 unsigned long magnitudeTaken = 0;
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) { return messagesAsciiLower(c); }
 
 // Whether pName, cut as a stored name is cut, equals pStored without regard
 // to ASCII letter case.

@@ -6,16 +6,21 @@
 // section (donations by year, excluded givers, Schedule A Part II and Part
 // III, donors, contribution summary, support by funding source, closing
 // counts); qdlopenReportFile and qdlcloseReportFile, which give the message
-// channel its report file; form990setFinalYear and form990getFinalYear; and
-// form990dataReset.  Every figure is a count of cents in a long; years are
-// four-digit calendar years, and the per-year tables are indexed by
-// year - 1900 (1900 to 2155).  A final year outside 1905 to 2155 is refused
-// by the calculation and never used as an index.
+// channel its report file (standard output itself when the file named is the
+// one standard output writes to) and have its writes checked;
+// form990setFinalYear and form990getFinalYear; and form990dataReset.  Every
+// figure is a count of cents in a long; years are four-digit calendar years,
+// and the per-year tables are indexed by year - 1900 (1900 to 2155).  A
+// final year outside 1905 to 2155 is refused by the calculation and never
+// used as an index.
 //
 // When asked with form990setWorksheet, analyzeData also writes the Schedule A
 // worksheet (worksheet.h) before the closing counts; form990setFirstYear,
 // form990getFirstYear and form990firstYearIsAfterFinal keep and check the
 // first year that the worksheet's first-five-years boxes need.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -97,7 +102,7 @@ const KindRule kindRules[SourceCount] = {
 };
 
 // Report file, final year and the worksheet's settings.
-FILE* pReportFile = nullptr;
+FILE* pReportFile = nullptr; // stdout when the report file is the file of standard output
 long final990year = -1;
 bool finalYearDefaulted = false; // final990year was taken from the data, not chosen
 long firstTaxYear = -1;          // first year as a 501(c)(3) organisation; -1: not given
@@ -671,6 +676,15 @@ void printSources() {
     }
 }
 
+// Whether the file at path is the one standard output writes to, under
+// whatever name: opening it again would give two streams that overwrite
+// each other.
+bool isStandardOutput(const char* path) {
+    struct stat named, out;
+    return stat(path, &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 && named.st_dev == out.st_dev &&
+           named.st_ino == out.st_ino;
+}
+
 // One closing count: "<count> <noun>[s] reading and reporting on donation
 // list(s)." as an information message.
 void printCount(int count, const char* noun) {
@@ -697,8 +711,8 @@ void printClosingCounts() {
 } // namespace
 
 void analyzeData() {
-    std::printf("! Parameters read. Analyzing data.\n");
-    std::fflush(stdout);
+    messagesToConsole("! Parameters read. Analyzing data.\n");
+    messagesCheckOutput();
     checkDonorTable("Pre-analyze");
     messagesSendToReport("!\n");
     checkDonorTable("start compute totals");
@@ -723,24 +737,28 @@ void analyzeData() {
         messagesSendToReport("!\n");
     }
     messagesSendToReport("!\n");
+    // A write that failed is reported before the counts, so they count it.
+    messagesCheckOutput();
     printClosingCounts();
 }
 
 bool qdlopenReportFile(const char* pReportFileName) {
     qdlcloseReportFile();
-    FILE* pFile = pReportFileName ? std::fopen(pReportFileName, "w") : nullptr;
+    FILE* pFile = nullptr;
+    if (pReportFileName != nullptr)
+        pFile = isStandardOutput(pReportFileName) ? stdout : std::fopen(pReportFileName, "w");
     if (pFile == nullptr) {
         messagesSetOutputFile(nullptr);
         return false;
     }
     pReportFile = pFile;
-    messagesSetOutputFile(pReportFile);
+    messagesSetOutputFile(pReportFile, pReportFileName);
     reportVersionInfo();
     return true;
 }
 
 void qdlcloseReportFile() {
-    if (pReportFile) std::fclose(pReportFile);
+    if (pReportFile) messagesCloseOutputFile();
     pReportFile = nullptr;
     messagesSetOutputFile(nullptr);
 }

@@ -6,7 +6,10 @@
 // problems panel to an input line (messagesLookupError), the message level,
 // the counters and the shared buffer messagesBuffer.  A message goes to the
 // console while no window exists, to the report file while one is set, and
-// piece by piece to the host (host_hooks.h).
+// piece by piece to the host (host_hooks.h).  Every write to the console and
+// the report file is checked: a stream that failed is written no more, and
+// messagesCheckOutput reports it (messagesToConsole writes the progress
+// lines that stand outside the channel).
 //
 // The conversions: convertDateToUnixTime reads "12/25/2020", "25 Dec 2020",
 // "25-December-20" and the like as 00:00:01 local time on that day (0 when
@@ -14,11 +17,10 @@
 // percentToString and percentIsGreater work on truncated tenths of a percent.
 #include "messages.h"
 
-#include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstring>
-#include <strings.h>
 
 #include "host_hooks.h"
 
@@ -75,10 +77,46 @@ ErrorLogEntry errorLog[errorLogSize];
 size_t nextErrorLogEntry = 0;
 FILE* pMessagesReportFile = nullptr;
 
-bool toConsole() { return !messagePanelExists(); }
+// A stream the channel writes to, and the first failure of a write to it.
+struct Output {
+    int error = 0;         // errno of the first failed write, flush or close
+    bool reported = false; // that failure has been reported
+};
+Output console;                        // standard output
+Output reportFile;                     // pMessagesReportFile, unless it is stdout
+char reportFileName[4096];             // its name in the message about a failure
+constexpr int unknownWriteError = EIO; // a stream in error whose cause was not seen
+
+Output& outputOf(FILE* pFile) { return pFile == stdout ? console : reportFile; }
+
+// Writes fmt to pFile unless the stream has failed; a failure is kept.
+void vput(FILE* pFile, const char* fmt, va_list args) __attribute__((format(printf, 2, 0)));
+void vput(FILE* pFile, const char* fmt, va_list args) {
+    Output& out = outputOf(pFile);
+    if (out.error != 0) return;
+    errno = 0;
+    if (std::vfprintf(pFile, fmt, args) < 0) out.error = errno != 0 ? errno : unknownWriteError;
+}
+
+void put(FILE* pFile, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void put(FILE* pFile, const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    vput(pFile, fmt, args);
+    va_end(args);
+}
+
+void flush(FILE* pFile) {
+    Output& out = outputOf(pFile);
+    if (out.error != 0) return;
+    errno = 0;
+    if (std::fflush(pFile) != 0 || std::ferror(pFile)) out.error = errno != 0 ? errno : unknownWriteError;
+}
+
+bool toConsole() { return console.error == 0 && !messagePanelExists(); }
 
 void forgetConvertedDates(); // the date cache further down
-bool toReportFile() { return pMessagesReportFile != nullptr && pMessagesReportFile != stdout; }
+bool toReportFile() { return pMessagesReportFile != nullptr && pMessagesReportFile != stdout && reportFile.error == 0; }
 
 // Values that do not fit the log's int fields are treated as absent.
 int logValue(long value) { return (value < INT_MIN || value > INT_MAX) ? -1 : static_cast<int>(value); }
@@ -99,14 +137,14 @@ void messagesStartMessage(MessageType_t messageType, long lineNumber, long posit
     if (messageType < messageKindCount && messageKinds[messageType].pCounter) ++*messageKinds[messageType].pCounter;
     const char* prefix = messagesPrefix(messageType);
     if (toConsole()) {
-        if (lineNumber != 0) std::printf("%s:%ld ", inputFileName, lineNumber);
-        std::printf("%s ", prefix);
+        if (lineNumber != 0) put(stdout, "%s:%ld ", inputFileName, lineNumber);
+        put(stdout, "%s ", prefix);
     }
     if (toReportFile()) {
         if (lineNumber != 0)
-            std::fprintf(pMessagesReportFile, "%s:%ld ", inputFileName, lineNumber);
+            put(pMessagesReportFile, "%s:%ld ", inputFileName, lineNumber);
         else
-            std::fprintf(pMessagesReportFile, "%s ", prefix);
+            put(pMessagesReportFile, "%s ", prefix);
     }
 }
 
@@ -122,6 +160,7 @@ void handOver(const char* pText) {
 
 namespace {
 
+char* formatInto(const char* fmt, va_list args) __attribute__((format(printf, 1, 0)));
 char* formatInto(const char* fmt, va_list args) {
     if (std::vsnprintf(messagesBuffer, sizeof messagesBuffer, fmt, args) < 0) messagesBuffer[0] = '\0';
     return messagesBuffer;
@@ -172,7 +211,13 @@ void messagesSetInputFileName(const char* pName, int fileID) {
     inputFileID = fileID;
 }
 
-void messagesSetOutputFile(FILE* pFile) { pMessagesReportFile = pFile; }
+const char* messagesInputFileName() { return inputFileName; }
+
+void messagesSetOutputFile(FILE* pFile, const char* pName) {
+    pMessagesReportFile = pFile;
+    reportFile = Output();
+    std::snprintf(reportFileName, sizeof reportFileName, "%s", pName ? pName : "");
+}
 
 bool messagesSetVerbosity(Verbosity_t newVerbosity) {
     if (static_cast<unsigned>(newVerbosity) >= static_cast<unsigned>(VerbosityCount)) return false;
@@ -185,6 +230,15 @@ void messagesReportVerbosity() {
     for (int level = VerbosityDebugging; level >= VerbosityForm; --level)
         if (messagesVerbosity >= level) messagesSayLine("%s", verbosityLines[level]);
     messagesEOL();
+}
+
+int messagesAsciiCompare(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        int difference =
+            static_cast<unsigned char>(messagesAsciiLower(a[i])) - static_cast<unsigned char>(messagesAsciiLower(b[i]));
+        if (difference != 0 || a[i] == '\0') return difference;
+    }
+    return 0;
 }
 
 const char* messagesPrefix(MessageType_t msgType) {
@@ -203,33 +257,87 @@ void messagesStartArgumentsError() { messagesStartMessage(MessageTypeArgumentRea
 
 void messagesContinuationText(const char* pText) {
     if (pText == nullptr) return;
-    if (toConsole()) std::printf("%s", pText);
-    if (toReportFile()) std::fprintf(pMessagesReportFile, "%s", pText);
+    if (toConsole()) put(stdout, "%s", pText);
+    if (toReportFile()) put(pMessagesReportFile, "%s", pText);
     handOver(pText);
 }
 
 void messagesContinuationLine(const char* pText) {
     if (pText == nullptr) return;
     const char* prefix = messagesPrefix(latestMessageType);
-    if (toConsole()) std::printf("%s %s", prefix, pText);
-    if (toReportFile()) std::fprintf(pMessagesReportFile, "%s %s", prefix, pText);
+    if (toConsole()) put(stdout, "%s %s", prefix, pText);
+    if (toReportFile()) put(pMessagesReportFile, "%s %s", prefix, pText);
     handOver(pText);
 }
 
 void messagesEOL() {
-    if (toReportFile()) std::fputs("\n", pMessagesReportFile);
-    if (toConsole()) std::fputs("\n", stdout);
+    if (toReportFile()) put(pMessagesReportFile, "\n");
+    if (toConsole()) put(stdout, "\n");
 }
 
 void messagesSendToReport(const char* pText) {
     if (pText == nullptr) return;
     if (addMessageToReport(pText)) {
-        if (toReportFile()) std::fprintf(pMessagesReportFile, "%s", pText);
+        if (toReportFile()) put(pMessagesReportFile, "%s", pText);
     } else if (pMessagesReportFile != nullptr) {
-        std::fprintf(pMessagesReportFile, "%s", pText);
+        put(pMessagesReportFile, "%s", pText);
     } else {
-        std::fputs(pText, stdout);
+        put(stdout, "%s", pText);
     }
+}
+
+void messagesToConsole(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    vput(stdout, fmt, args);
+    va_end(args);
+}
+
+namespace {
+
+// Reports the failure of out once: an error of the channel, which reaches
+// whatever still works, and the same line on standard error.
+void reportFailure(Output& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void reportFailure(Output& out, const char* fmt, ...) {
+    if (out.error == 0 || out.reported) return;
+    out.reported = true;
+    char text[messagesBufferSize];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(text, sizeof text, fmt, args);
+    va_end(args);
+    messagesSay(MessageTypeError, 0, -1, "%s", text);
+    std::fprintf(stderr, "%s %s\n", messagesPrefix(MessageTypeError), text);
+    std::fflush(stderr);
+}
+
+void reportFileFailure() {
+    reportFailure(reportFile, "Writing the report file %s failed: %s", reportFileName, std::strerror(reportFile.error));
+}
+
+} // namespace
+
+bool messagesCheckOutput() {
+    // The report file first: the message about it goes to the console,
+    // which is flushed after it.
+    if (pMessagesReportFile != nullptr && pMessagesReportFile != stdout) flush(pMessagesReportFile);
+    reportFileFailure();
+    flush(stdout);
+    if (!messagePanelExists())
+        reportFailure(console, "Writing standard output failed: %s", std::strerror(console.error));
+    return console.error == 0 && reportFile.error == 0;
+}
+
+void messagesCloseOutputFile() {
+    messagesCheckOutput();
+    FILE* pFile = pMessagesReportFile;
+    pMessagesReportFile = nullptr;
+    if (pFile != nullptr && pFile != stdout) {
+        errno = 0;
+        if (std::fclose(pFile) != 0 && reportFile.error == 0) reportFile.error = errno != 0 ? errno : unknownWriteError;
+        reportFileFailure();
+    }
+    messagesSetOutputFile(nullptr);
 }
 
 bool messagesLookupError(long lineOfPane, int& fileID, long& fileLineNumber, long& position) {
@@ -259,7 +367,8 @@ void messagesReset() {
     std::memset(errorLog, 0, sizeof errorLog);
     forgetConvertedDates();
     nextErrorLogEntry = 0;
-    pMessagesReportFile = nullptr;
+    messagesSetOutputFile(nullptr);
+    console = Output();
 }
 
 // ---------------------------------------------------------------------------
@@ -284,7 +393,7 @@ struct DatePart {
     }
 };
 
-bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool isSpace(char c) { return messagesAsciiSpace(c); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Reads a decimal int the way the scanf conversion %d does: white space, an
@@ -392,7 +501,7 @@ time_t convertDateToUnixTime(const char* pDate, long lineNumber, long position) 
         if (!scanMonthNameShape(pText, day, monthName, year)) return 0;
         month = -1;
         for (int m = 0; m < 12 && month < 0; ++m)
-            if (strncasecmp(monthName, monthNames[m], 3) == 0) month = m;
+            if (messagesAsciiCompare(monthName, monthNames[m], 3) == 0) month = m;
         if (month < 0) return 0;
     }
 

@@ -51,7 +51,11 @@ extern char messagesBuffer[messagesBufferSize];
 char* messagesFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 void messagesSetInputFileName(const char* pName, int fileID);
-void messagesSetOutputFile(FILE* pFile);
+// The name set by messagesSetInputFileName ("" for none).
+const char* messagesInputFileName();
+// Sets the report file (null: none), named pName in the message about a
+// failed write.  The stream may be stdout itself, which is then written once.
+void messagesSetOutputFile(FILE* pFile, const char* pName = nullptr);
 bool messagesSetVerbosity(Verbosity_t newVerbosity);
 void messagesReportVerbosity();
 const char* messagesPrefix(MessageType_t msgType);
@@ -84,12 +88,39 @@ void messagesSayText(const char* fmt, ...) __attribute__((format(printf, 1, 2)))
 
 void messagesSendToReport(const char* pText);
 
+// A progress line on standard output, outside the channel and whether or
+// not a window exists; nothing once standard output has failed.
+void messagesToConsole(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Every write to standard output and to the report file is checked.  The
+// first failure of each stream ends the writing to it and is reported once,
+// by this call or a later one: flushes both streams, then gives an error
+// message for each failed stream ("Writing the report file %s failed: %s",
+// "Writing standard output failed: %s"), through the channel to the
+// destinations that still work and always on standard error as well.  A
+// failure of standard output is not reported while a window exists, for
+// which it is no destination.  False when either stream has failed.
+bool messagesCheckOutput();
+// Checks as messagesCheckOutput, then closes the report file (never stdout)
+// and reports a failed close; the channel has no report file afterwards.
+void messagesCloseOutputFile();
+
 bool messagesLookupError(long lineOfPane, int& fileID, long& fileLineNumber, long& position);
 
 // Puts the channel back in its program-start state (level, counters, error
 // log, input file, report file).  For tests and fuzzing, which need a fresh
 // process state per case; the program itself never calls it.
 void messagesReset();
+
+// Letter case and white space of ASCII, the same in every locale (the C
+// library's strcasecmp and isspace follow LC_CTYPE: under a Turkish locale
+// "DIRECTOR" is not "director").
+inline char messagesAsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+inline bool messagesAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// Compares at most n characters of a and b as strncasecmp does in the C
+// locale: 0 when they are equal without regard to ASCII letter case, else
+// the difference of the first two lower-cased bytes that differ.
+int messagesAsciiCompare(const char* a, const char* b, size_t n);
 
 // Conversions.
 char* normalizeDate(char* pNewDate, const char* pString, char seperator);

@@ -3,7 +3,11 @@
 // Exports processLine, which understands one line of a tab-separated
 // donation list and feeds the donor table, its helpers isblankstring and
 // endOfFieldOrLine, and readDonationList, which runs a whole open file
-// through processLine and closes with a summary.
+// through processLine and closes with a summary.  ReadlineReader is the one
+// place that splits the bytes of a list into lines (the batch reader's and
+// the viewer's), with the sources it reads from; readlineProcess hands a line
+// to processLine after refusing one that holds a NUL byte, and warns of a
+// line longer than the 510 characters that are classified.
 //
 // A line is one of: blank; a comment ("!" as its first character after
 // spaces); name, tab, keyword (binds the name to a kind of funding source);
@@ -16,10 +20,13 @@
 // second field and value must be complete within the first 150 characters.
 #include "readline.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <strings.h>
 
 #include "form990data.h"
 #include "messages.h"
@@ -28,7 +35,6 @@ namespace {
 
 constexpr int maxLine = 150;          // characters of a line that are looked at
 constexpr int maxAmountDigits = 15;   // digits of the dollars, and of the cents
-constexpr size_t readPieceSize = 512; // one read of the batch reader: 511 characters
 
 struct Keyword {
     const char* word;
@@ -67,12 +73,14 @@ bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 // Compared without regard to letter case.  Every keyword and the column
 // header word begin with a letter, so a field that does not (a date, as a
 // rule) is none of them without a comparison.
-bool isWord(const char* pText, const char* pWord) { return isLetter(pText[0]) && strcasecmp(pText, pWord) == 0; }
+bool isWord(const char* pText, const char* pWord) {
+    return isLetter(pText[0]) && messagesAsciiCompare(pText, pWord, SIZE_MAX) == 0;
+}
 
 const Keyword* findKeyword(const char* pText) {
     if (!isLetter(pText[0])) return nullptr;
     for (const Keyword& keyword : keywords)
-        if (strcasecmp(pText, keyword.word) == 0) return &keyword;
+        if (messagesAsciiCompare(pText, keyword.word, SIZE_MAX) == 0) return &keyword;
     return nullptr;
 }
 
@@ -325,68 +333,155 @@ LineProcessingType_t LineScan::fundingLine() {
     return LineIsFundingAmount;
 }
 
-// Hands out the lines of a file as a line read of at most 511 characters
-// would, each without its line feed: a line of up to 510 characters whole,
-// a longer one in pieces of 511.  A carriage return that no line feed
-// follows ends a line too.  The file is read in large blocks, since a
-// call of the system every few thousand bytes costs more than the reading.
-class PieceReader {
-public:
-    explicit PieceReader(FILE* pFile) : pFile(pFile) {}
-    // The next piece, NUL-terminated, or null at the end of the file or at a
-    // read error.
-    char* next() {
-        if (end - start < pieceLength && !atEnd) refill();
-        if (start == end) return nullptr;
-        char* pPiece = block + start;
-        size_t available = std::min(end - start, pieceLength);
-        if (char* pEnd = lineEnd(pPiece, available)) {
-            *pEnd = '\0';
-            start += static_cast<size_t>(pEnd - pPiece) + 1;
-            return pPiece;
-        }
-        std::memcpy(piece, pPiece, available); // a long line, or a last line without a line feed
-        piece[available] = '\0';
-        start += available;
-        return piece;
-    }
+// The end of the line that begins at p: the first line feed in [p, pStop),
+// or a carriage return before it that a byte other than a line feed
+// follows; null when neither comes.  A carriage return whose next byte would
+// lie at pDataEnd or beyond ends no line: it is the last byte of the input,
+// or the caller has yet to read what follows it.
+char* lineBreak(char* p, char* pStop, const char* pDataEnd) {
+    char* pFeed = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(pStop - p)));
+    char* pLimit = pFeed ? pFeed : pStop;
+    for (char* q = p; (q = static_cast<char*>(std::memchr(q, '\r', static_cast<size_t>(pLimit - q)))) != nullptr; ++q)
+        if (q + 1 < pDataEnd && q[1] != '\n') return q;
+    return pFeed;
+}
 
-private:
-    static constexpr size_t pieceLength = readPieceSize - 1;
-    static constexpr size_t blockSize = 64 * 1024;
-    static char block[blockSize];
-    static char piece[readPieceSize];
-    FILE* pFile;
-    size_t start = 0, end = 0;
-    bool atEnd = false;
+// 1-based place of the first NUL byte among n bytes at p, 0 for none.
+size_t firstNul(const char* p, size_t n) {
+    const char* pNul = static_cast<const char*>(std::memchr(p, '\0', n));
+    return pNul ? static_cast<size_t>(pNul - p) + 1 : 0;
+}
 
-    // Where the line that begins at pPiece ends within its first available
-    // characters: at a line feed, or at a carriage return that no line feed
-    // follows (a list saved with carriage returns alone is not one long line
-    // whose records after the first would be lost); null when neither comes.
-    // A carriage return before a line feed stays in the line.
-    char* lineEnd(char* pPiece, size_t available) {
-        char* pFeed = static_cast<char*>(std::memchr(pPiece, '\n', available));
-        char* pStop = pFeed ? pFeed : pPiece + available;
-        for (char* p = pPiece; (p = static_cast<char*>(std::memchr(p, '\r', pStop - p))) != nullptr; ++p)
-            if (p + 1 < block + end && p[1] != '\n') return p;
-        return pFeed;
-    }
-
-    void refill() {
-        std::memmove(block, block + start, end - start);
-        end -= start;
-        start = 0;
-        size_t wanted = blockSize - end;
-        size_t got = std::fread(block + end, 1, wanted, pFile);
-        end += got;
-        if (got < wanted) atEnd = true;
-    }
-};
-char PieceReader::block[blockSize];
-char PieceReader::piece[readPieceSize];
+const char byteOrderMark[] = "\xEF\xBB\xBF";
 
 } // namespace
+
+long ReadlineFileSource::read(char* pBuffer, size_t size) {
+    int descriptor = fileno(pFile);
+    if (descriptor < 0) { // a memory stream: stdio, which keeps the error
+        size_t got = std::fread(pBuffer, 1, size, pFile);
+        if (got == 0 && std::ferror(pFile)) return -1;
+        return static_cast<long>(got);
+    }
+    for (;;) {
+        ssize_t got = ::read(descriptor, pBuffer, size);
+        if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+    }
+}
+
+long ReadlineMemorySource::read(char* pBuffer, size_t size) {
+    if (left == 0 && error != 0) {
+        errno = error;
+        return -1;
+    }
+    size_t n = std::min(size, left);
+    std::memcpy(pBuffer, pNext, n);
+    pNext += n;
+    left -= n;
+    return static_cast<long>(n);
+}
+
+// Moves the unread bytes to the front of the block and reads until it holds
+// at least a window's worth, or the input has ended.
+void ReadlineReader::fill() {
+    std::memmove(block, block + start, end - start);
+    consumed += start;
+    end -= start;
+    start = 0;
+    while (!atEnd && end < window) {
+        long got = source.read(block + end, blockSize - end);
+        if (got > 0) {
+            end += static_cast<size_t>(got);
+            continue;
+        }
+        if (got < 0) error = errno != 0 ? errno : EIO;
+        atEnd = true;
+    }
+}
+
+const ReadlineLine* ReadlineReader::next() {
+    if (finished) return nullptr;
+    if (end - start < window && !atEnd) fill();
+    if (lines == 0 && end - start >= 3 && std::memcmp(block + start, byteOrderMark, 3) == 0) start += 3;
+    if (start == end) return finish();
+    char* p = block + start;
+    size_t available = end - start;
+    char* pBreak = lineBreak(p, p + std::min(available, window - 1), block + end);
+    // Without a break in the window, the line goes on past it, or ends the
+    // input (when it ends at a read error, it is incomplete).
+    if (pBreak == nullptr && available >= window) return longLine();
+    if (pBreak == nullptr && error != 0) return finish();
+    size_t size = pBreak ? static_cast<size_t>(pBreak - p) : available;
+    size_t length = (size > 0 && p[size - 1] == '\r') ? size - 1 : size;
+    if (length > readlineLineLimit) return longLine();
+    p[size] = '\0'; // over the line break, or just past the input
+    start += size + (pBreak ? 1 : 0);
+    line = {++lines, p, length, consumed + static_cast<size_t>(p - block), size, firstNul(p, size)};
+    return &line;
+}
+
+// The line at start is longer than the limit: its first 510 characters are
+// kept, the rest is read past up to its line break.
+const ReadlineLine* ReadlineReader::longLine() {
+    char* p = block + start;
+    std::memcpy(head, p, readlineLineLimit);
+    head[readlineLineLimit] = '\0';
+    size_t lineStart = consumed + start;
+    size_t size = readlineLineLimit;
+    size_t nulAt = firstNul(p, size);
+    bool lastWasReturn = p[size - 1] == '\r';
+    start += size;
+    for (;;) {
+        if (end - start < 2 && !atEnd) fill();
+        if (start == end) {
+            if (error != 0) return finish();
+            break;
+        }
+        p = block + start;
+        char* pDataEnd = block + end;
+        // Short of the end of the input, the last byte waits for the next
+        // read: a carriage return there needs the byte after it.
+        char* pStop = atEnd ? pDataEnd : pDataEnd - 1;
+        char* pBreak = lineBreak(p, pStop, pDataEnd);
+        char* pScanned = pBreak ? pBreak : pStop;
+        size_t n = static_cast<size_t>(pScanned - p);
+        if (nulAt == 0 && firstNul(p, n) != 0) nulAt = size + firstNul(p, n);
+        if (n > 0) lastWasReturn = pScanned[-1] == '\r';
+        size += n;
+        start += n;
+        if (pBreak) {
+            ++start;
+            break;
+        }
+    }
+    line = {++lines, head, lastWasReturn ? size - 1 : size, lineStart, size, nulAt};
+    return &line;
+}
+
+const ReadlineLine* ReadlineReader::finish() {
+    finished = true;
+    return nullptr;
+}
+
+void ReadlineReader::reportReadError() const {
+    if (error == 0) return;
+    messagesSay(MessageTypeError, 0, -1, "Reading %s failed at line %ld: %s", messagesInputFileName(), lines + 1,
+                std::strerror(error));
+}
+
+LineProcessingType_t readlineProcess(const ReadlineLine& line, long position) {
+    if (line.nulAt != 0) {
+        messagesSay(MessageTypeError, line.number, position,
+                    "Line holds a NUL byte at character %zu; the line is not read", line.nulAt);
+        return LineIsError;
+    }
+    LineProcessingType_t result = processLine(line.pText, line.number, position);
+    if (line.length > readlineLineLimit) {
+        messagesSay(MessageTypeWarning, line.number, position,
+                    "Line is longer than %zu characters; the rest of it is ignored", readlineLineLimit);
+    }
+    return result;
+}
 
 bool isblankstring(const char* pString) {
     if (pString == nullptr) return true;
@@ -412,15 +507,13 @@ void readDonationList(FILE* pFile) {
         messagesSay(MessageTypeError, 0, -1, "No file of income sources to read");
         return;
     }
-    PieceReader reader(pFile);
+    ReadlineFileSource source(pFile);
+    ReadlineReader reader(source);
     long lineNumber = 0;
     int donationsSeen = 0, sourcesDefined = 0, lineUnexpectedFormat = 0;
-    while (char* pText = reader.next()) {
-        ++lineNumber;
-        // A byte-order mark that some spreadsheets put at the head of the file
-        // is not part of the first line.
-        if (lineNumber == 1 && std::strncmp(pText, "\xEF\xBB\xBF", 3) == 0) pText += 3;
-        switch (processLine(pText, lineNumber, -1)) {
+    while (const ReadlineLine* pLine = reader.next()) {
+        lineNumber = pLine->number;
+        switch (readlineProcess(*pLine, -1)) {
         case LineIsSourceType:
             ++sourcesDefined;
             break;
@@ -437,6 +530,7 @@ void readDonationList(FILE* pFile) {
             break;
         }
     }
+    reader.reportReadError();
 
     if (sourcesDefined != 0) {
         messagesSay(MessageTypeComment, 0, -1,

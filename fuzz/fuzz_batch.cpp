@@ -4,16 +4,20 @@
 // year (0: none, the analysis takes the latest year with donations; 1: a
 // year near the table of years, 1890 to 2169, from the next two bytes; any
 // other value: the next eight bytes as any long, as the command line's -r
-// allows), the eight year bytes; one byte of worksheet choices (bit 0: the
-// worksheet in the report; bit 1: its CSV file; bit 2: a hypothetical gift),
-// a byte and eight bytes choosing the first year as the final year's are
-// chosen, eight bytes of the gift in cents; then the files, separated by the
-// line "====FILE====".  Each file is read by readDonationList from a memory
+// allows), the eight year bytes, one byte choosing where the reading of each
+// file fails (0: never; n: after n/256 of its bytes, with EIO, as a failing
+// disk would); one byte of worksheet choices (bit 0: the worksheet in the
+// report; bit 1: its CSV file; bit 2: a hypothetical gift), a byte and eight
+// bytes choosing the first year as the final year's are chosen, eight bytes
+// of the gift in cents; then the files, separated by the line
+// "====FILE====".  Each file is read by readDonationList from a memory
 // stream, framed by the messages the batch run gives, and the analysis then
 // writes its report into a memory stream.  Every report must end with the
 // closing count of errors; a CSV file must have been written whole, one
 // record of nine fields per form line after its header; a gift must add
 // itself to line 1 and leave last year's figures alone.
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,11 +40,31 @@ long chosenYear(uint8_t mode, int64_t bytes) {
     return static_cast<long>(bytes);
 }
 
-void readOneFile(const uint8_t* data, size_t size, int number) {
+// A file in memory whose reads fail with EIO once goodBytes are read
+// (never when goodBytes is the size), a little at a time as a slow device
+// gives them.
+struct FailingFile {
+    const uint8_t* data;
+    size_t size, goodBytes, at;
+    static ssize_t read(void* pCookie, char* pBuffer, size_t wanted) {
+        FailingFile& file = *static_cast<FailingFile*>(pCookie);
+        if (file.at >= file.goodBytes) {
+            if (file.goodBytes == file.size) return 0;
+            errno = EIO;
+            return -1;
+        }
+        size_t n = std::min({wanted, file.goodBytes - file.at, size_t{4093}});
+        std::memcpy(pBuffer, file.data + file.at, n);
+        file.at += n;
+        return static_cast<ssize_t>(n);
+    }
+};
+
+void readOneFile(const uint8_t* data, size_t size, int number, uint8_t failAt) {
     char name[32];
     std::snprintf(name, sizeof name, "list%d.tsv", number);
-    // fmemopen refuses an empty buffer; an empty file reads like /dev/null.
-    FILE* pFile = size > 0 ? fmemopen(const_cast<uint8_t*>(data), size, "r") : std::fopen("/dev/null", "r");
+    FailingFile file{data, size, failAt == 0 ? size : size * failAt / 256, 0};
+    FILE* pFile = fopencookie(&file, "r", {FailingFile::read, nullptr, nullptr, nullptr});
     if (pFile == nullptr) std::abort();
     messagesSetInputFileName(name, -1);
     messagesSay(MessageTypeInfo, 0, -1, "Reading a list of funding sources or source to keyword bindings");
@@ -135,6 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t yearMode = fuzzTakeByte(data, size);
     int64_t yearBytes = fuzzTakeLong(data, size);
     if (yearMode != 0) form990setFinalYear(chosenYear(yearMode, yearBytes));
+    uint8_t failAt = fuzzTakeByte(data, size);
     uint8_t worksheetChoices = fuzzTakeByte(data, size);
     uint8_t firstYearMode = fuzzTakeByte(data, size);
     int64_t firstYearBytes = fuzzTakeLong(data, size);
@@ -153,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int number = 0;
     for (;;) {
         const uint8_t* stop = static_cast<const uint8_t*>(memmem(piece, end - piece, fileSeparator, separatorLength));
-        readOneFile(piece, (stop ? stop : end) - piece, ++number);
+        readOneFile(piece, (stop ? stop : end) - piece, ++number, failAt);
         if (stop == nullptr) break;
         piece = stop + separatorLength;
     }

@@ -70,10 +70,12 @@ rm -rf seeds && mkdir -p seeds/line seeds/batch seeds/date
 n=0
 for file in ${inputs[@]+"${inputs[@]}"}; do
   n=$((n + 1))
-  # batch: level 0 with the year from the data and no worksheet, and level
-  # 4 with 2021, the worksheet, its CSV file, a gift and the first year 2019.
-  { printf "\\x00\\x00$zero\\x00\\x00$zero$zero"; cat "$file"; } >"seeds/batch/$n"
-  { printf "\\x04\\x02$year_2021\\x07\\x02$year_2019$gift"; cat "$file"; } >"seeds/batch/$n-2021"
+  # batch: level 0 with the year from the data and no worksheet, level 4
+  # with 2021, the worksheet, its CSV file, a gift and the first year 2019,
+  # and a read that fails half way.
+  { printf "\\x00\\x00$zero\\x00\\x00\\x00$zero$zero"; cat "$file"; } >"seeds/batch/$n"
+  { printf "\\x04\\x02$year_2021\\x00\\x07\\x02$year_2019$gift"; cat "$file"; } >"seeds/batch/$n-2021"
+  { printf "\\x00\\x00$zero\\x80\\x00\\x00$zero$zero"; cat "$file"; } >"seeds/batch/$n-fails"
   # line: each line at its own number, batch-style (position -1) and in a
   # viewer at the debugging level; date: the second field of each line.
   lineno=0
@@ -89,7 +91,7 @@ for file in ${inputs[@]+"${inputs[@]}"}; do
 done
 # Every seed list in one run, as several files.
 if [ "$n" -gt 1 ]; then
-  { printf "\\x02\\x01$year_index\\x03\\x00$zero$zero"
+  { printf "\\x02\\x01$year_index\\x00\\x03\\x00$zero$zero"
     first=1
     for file in "${inputs[@]}"; do
       [ "$first" = 1 ] || printf '\n====FILE====\n'
@@ -98,7 +100,7 @@ if [ "$n" -gt 1 ]; then
     done; } >seeds/batch/all
 fi
 # A table filled past its 512 names, at the testing level, final year 2021.
-{ printf "\\x03\\x02$year_2021\\x07\\x02$year_2019$gift"
+{ printf "\\x03\\x02$year_2021\\x00\\x07\\x02$year_2019$gift"
   for i in $(seq 1 520); do printf 'N%d\t1/%d/20\t%d\n' "$i" $((i % 28 + 1)) "$i"; done; } >seeds/batch/full-table
 m=0
 while IFS= read -r date; do

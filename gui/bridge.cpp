@@ -100,7 +100,7 @@ void messageRemoveTextWindow(TextPanel* pTextPanel) {
         if (pCommunicate->pReadFileText[slot] == pTextPanel) {
             pCommunicate->pReadFileText[slot] = nullptr;
             pCommunicate->pReadFileFrame[slot] = nullptr;
-            std::printf("TextPanel removed\n");
+            messagesToConsole("TextPanel removed\n");
             return;
         }
     }

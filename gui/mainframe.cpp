@@ -155,9 +155,15 @@ void Communicate::OnReadFile(wxCommandEvent&) {
     pViewer->Hide();
 
     Openfile* pOpenfile = new Openfile(this);
-    pOpenfile->ReadFile(pContents, static_cast<int>(slot));
+    bool read = pOpenfile->ReadFile(pContents, static_cast<int>(slot));
     pViewer->SetTitle("File: " + pOpenfile->FileName);
     delete pOpenfile;
+    if (!read) { // a list already read: no viewer, and the slot stays free
+        pReadFileFrame[slot] = nullptr;
+        pReadFileText[slot] = nullptr;
+        pViewer->Destroy();
+        return;
+    }
     pViewer->Show();
     Raise();
 

@@ -1,15 +1,16 @@
 // Donation lists and the core's narrow text as the windows show them.
 //
-// A list is split into lines as the batch reader splits it (at line feeds,
-// and at carriage returns that no line feed follows; a leading UTF-8 byte
-// order mark dropped), each line's bytes kept for the classifier and
-// decoded for the viewer: as UTF-8 when the whole file is valid UTF-8 and
-// as Windows-1252 otherwise.  Characters that the text control would take
+// A list is split into lines by the batch reader's own splitter, and each
+// line decoded for the viewer: as UTF-8 when the whole file is valid UTF-8
+// and as Windows-1252 otherwise.  Characters that the text control would take
 // for a line break or the end of the text are shown as visible symbols, so
 // that every line stays one row.  Nothing here needs a display.
 #include "textdecoding.h"
 
 #include <cstring>
+#include <utility>
+
+#include "readline.h"
 
 namespace {
 
@@ -103,25 +104,24 @@ wxString textFromCoreBytes(const char* pText) {
     return decodeLine(pText, std::strlen(pText), true);
 }
 
-DonationListText decodeDonationList(const std::string& bytes) {
+DonationListText decodeDonationList(std::string bytes, int readError) {
     DonationListText list;
-    size_t start = 0;
-    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
-    list.isUtf8 = isValidUtf8(bytes, start);
-    while (start < bytes.size()) {
-        // A line ends at a line feed, or, as in the batch reader, at a
-        // carriage return that neither a line feed nor the end of the file
-        // follows (lists saved with carriage returns alone).
-        size_t end = start;
-        while (end < bytes.size() && bytes[end] != '\n' &&
-               !(bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] != '\n'))
-            ++end;
-        list.lines.emplace_back(bytes, start, end - start);
-        const std::string& line = list.lines.back();
-        size_t shownLength = line.size();
-        if (shownLength > 0 && line[shownLength - 1] == '\r') --shownLength; // a Windows line break is one break
-        list.shownLines.push_back(decodeLine(line.data(), shownLength, list.isUtf8));
-        start = end + 1;
+    list.bytes = std::move(bytes);
+    list.readError = readError;
+    struct Span {
+        size_t start, size;
+    };
+    std::vector<Span> spans;
+    ReadlineMemorySource source(list.bytes.data(), list.bytes.size(), readError);
+    ReadlineReader reader(source);
+    while (const ReadlineLine* pLine = reader.next()) spans.push_back({pLine->start, pLine->size});
+    list.isUtf8 = isValidUtf8(list.bytes, spans.empty() ? list.bytes.size() : spans.front().start);
+    list.shownLines.reserve(spans.size());
+    for (const Span& span : spans) {
+        size_t shownLength = span.size;
+        // A carriage return that belongs to the line break is not shown.
+        if (shownLength > 0 && list.bytes[span.start + shownLength - 1] == '\r') --shownLength;
+        list.shownLines.push_back(decodeLine(list.bytes.data() + span.start, shownLength, list.isUtf8));
     }
     return list;
 }

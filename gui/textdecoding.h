@@ -7,17 +7,21 @@
 #include <string>
 #include <vector>
 
-// A donation list as read from disk: the original bytes of every line (line
-// feed removed, a carriage return before it kept, a leading UTF-8 byte order
-// mark dropped) and the text the viewer shows, one display line per line.
+// A donation list as read from disk: its bytes, the read error that ended
+// the reading if one did, and the text the viewer shows, one display line
+// per line of the list.
 struct DonationListText {
-    std::vector<std::string> lines;   // bytes as the classifier gets them
+    std::string bytes;                // the file as read
+    int readError = 0;                // errno of the read error after bytes, 0 for none
     std::vector<wxString> shownLines; // decoded: UTF-8 if valid, else Windows-1252
     bool isUtf8 = true;
 };
 
-// Splits and decodes bytes; never fails.
-DonationListText decodeDonationList(const std::string& bytes);
+// Splits bytes into lines as the batch reader does (the core's
+// ReadlineReader: at line feeds and at carriage returns that no line feed
+// follows, a leading UTF-8 byte order mark dropped, a line cut short by a
+// read error left out) and decodes them; never fails.
+DonationListText decodeDonationList(std::string bytes, int readError = 0);
 
 // Text of the core (names and lines from donation lists included) as the
 // windows show it: each well-formed UTF-8 sequence as UTF-8, any other byte

@@ -1,11 +1,11 @@
 // Reading a donation list into a viewer window.
 //
-// The file is read as bytes and split at line feeds.  The classifier gets
-// each line's own bytes, as the batch reader would hand them over (a leading
-// UTF-8 byte order mark dropped, a carriage return before the line feed
-// kept), cut to 255 bytes; the viewer shows the text decoded, as UTF-8 when
-// the whole file is valid UTF-8 and as Windows-1252 otherwise, one row per
-// line.  Positions handed to the classifier count the characters of the
+// The file is read as bytes and split into lines by the batch reader's own
+// splitter, and each line is classified as the batch reader classifies it
+// (readlineProcess); the viewer shows the text decoded, as UTF-8 when the
+// whole file is valid UTF-8 and as Windows-1252 otherwise, one row per line.
+// A list already read in this run is refused, so that no amount is counted
+// twice.  Positions handed to the classifier count the characters of the
 // viewer's text with each line break as one character, so a click on a
 // problem can select the line.
 #include "viewer.h"
@@ -15,9 +15,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "messages.h"
 #include "panels.h"
+#include "paths.h"
 
 namespace {
 
@@ -54,59 +56,60 @@ bool sameColours(const LineColours& a, const LineColours& b) {
            (!a.setBackground || a.background == b.background);
 }
 
-constexpr size_t classifiedLineBytes = 255;
-
 } // namespace
 
-bool readWholeFile(const wxString& path, std::string& bytes) {
+int readWholeFile(FILE* pFile, std::string& bytes) {
     bytes.clear();
-    FILE* pFile = std::fopen(path.fn_str(), "rb");
-    if (!pFile) return false;
+    ReadlineFileSource source(pFile);
     char block[65536];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, pFile)) > 0) bytes.append(block, got);
-    bool failed = std::ferror(pFile) != 0;
-    int savedErrno = errno;
-    std::fclose(pFile);
-    errno = savedErrno;
-    return !failed;
+    long got;
+    while ((got = source.read(block, sizeof block)) > 0) bytes.append(block, static_cast<size_t>(got));
+    return got < 0 ? (errno != 0 ? errno : EIO) : 0;
 }
 
 Openfile::Openfile(wxFrame* pParent) : FileName(), pWXframe(pParent), ForWriting(false) {}
 
-void Openfile::ReadFile(TextPanel* pFileContents, int fileID) {
+bool Openfile::ReadFile(TextPanel* pFileContents, int fileID) {
     ForWriting = false;
     wxFileDialog dialog(pWXframe, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString,
                         wxFileSelectorDefaultWildcardStr, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK) return;
+    if (dialog.ShowModal() != wxID_OK) return true;
     FileName = dialog.GetPath();
     const std::string path = FileName.utf8_string();
-    std::printf("read: %s\n", path.c_str());
-    std::fflush(stdout);
+    messagesToConsole("read: %s\n", path.c_str());
+    messagesCheckOutput();
 
-    bool loaded = false;
+    FILE* pFile = std::fopen(FileName.fn_str(), "rb");
+    if (pFile != nullptr && !rememberDonationList(pFile, path)) {
+        std::fclose(pFile);
+        return false;
+    }
+    int readError = 0;
     if (pFileContents) {
         wxTextCtrl* pText = pFileContents->pText;
         pText->SetEditable(true);
         std::string bytes;
-        loaded = readWholeFile(FileName, bytes);
-        DonationListText list = decodeDonationList(bytes);
+        if (pFile) readError = readWholeFile(pFile, bytes);
+        DonationListText list = decodeDonationList(std::move(bytes), readError);
         ProcessText processor;
         messagesSetInputFileName(path.c_str(), fileID);
-        processor.processLines(pText, list);
+        processor.processLines(pText, list); // a read error is reported after the lines
         processor.readErrorCount = messagesErrorCount;
         processor.readWarningCount = messagesWarningCount;
-        std::printf("%d errors and %d warnings reading %s\n", processor.readErrorCount, processor.readWarningCount,
-                    path.c_str());
+        messagesToConsole("%d errors and %d warnings reading %s\n", processor.readErrorCount,
+                          processor.readWarningCount, path.c_str());
         pText->SetEditable(false);
         messagesSetInputFileName(nullptr, -1);
     }
-    if (loaded) {
+    bool loaded = pFile != nullptr && pFileContents != nullptr;
+    if (pFile) std::fclose(pFile);
+    if (loaded && readError == 0) {
         messagesSay(MessageTypeComment, 0, -1, "Reading sources of funding from '%s'", path.c_str());
-    } else {
+    } else if (!loaded) {
         messagesSay(MessageTypeError, 0, -1, "Failed to read sources of funding from '%s'", path.c_str());
     }
-    std::fflush(stdout);
+    messagesCheckOutput();
+    return true;
 }
 
 ProcessText::ProcessText() : readErrorCount(0), readWarningCount(0) {}
@@ -139,14 +142,13 @@ void ProcessText::processLines(wxTextCtrl* pText, const DonationListText& list) 
         runStart = -1;
     };
 
+    // The lines as the batch reader splits them, one to each shown line.
+    ReadlineMemorySource source(list.bytes.data(), list.bytes.size(), list.readError);
+    ReadlineReader reader(source);
     long currentPoint = 0;
-    char lineText[classifiedLineBytes + 1];
-    for (size_t i = 0; i < list.lines.size(); ++i) {
-        const std::string& line = list.lines[i];
-        size_t n = line.size() < classifiedLineBytes ? line.size() : classifiedLineBytes;
-        std::memcpy(lineText, line.data(), n);
-        lineText[n] = '\0';
-        LineProcessingType_t result = processLine(lineText, static_cast<long>(i) + 1, currentPoint);
+    size_t i = 0;
+    for (const ReadlineLine* pLine; (pLine = reader.next()) != nullptr && i < list.shownLines.size(); ++i) {
+        LineProcessingType_t result = readlineProcess(*pLine, currentPoint);
 
         LineColours colours = coloursFor(result);
         readWarningCount += colours.warnings;
@@ -166,4 +168,5 @@ void ProcessText::processLines(wxTextCtrl* pText, const DonationListText& list) 
     }
     endRun();
     pText->Thaw();
+    reader.reportReadError();
 }

@@ -9,6 +9,7 @@
 #include <wx/string.h>
 #include <wx/textctrl.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,8 +18,10 @@
 
 class TextPanel;
 
-// Reads the whole file at path into bytes; false with errno set on failure.
-bool readWholeFile(const wxString& path, std::string& bytes);
+// Reads the rest of the open file pFile into bytes, as the batch reader
+// reads: 0, or the errno of the read error that ended the reading (the bytes
+// before it are kept).
+int readWholeFile(FILE* pFile, std::string& bytes);
 
 class Openfile : public wxObject {
 public:
@@ -26,7 +29,10 @@ public:
 
     // Asks for a file and loads, reads and colours it in pFileContents, whose
     // messages carry fileID.  FileName holds the chosen path afterwards.
-    void ReadFile(TextPanel* pFileContents, int fileID);
+    // False when the file chosen is a list already read in this run: it is
+    // refused with an arguments error, nothing is loaded, and the caller
+    // drops the viewer.
+    bool ReadFile(TextPanel* pFileContents, int fileID);
 
     wxString FileName;
     wxFrame* pWXframe;
@@ -37,8 +43,10 @@ class ProcessText {
 public:
     ProcessText();
 
-    // Shows the lines of list in pText, each line's original bytes classified
-    // (at most 255 of them) and the line coloured by the result.
+    // Shows the lines of list in pText, each line read as the batch reader
+    // reads it (its first 510 characters classified, a line holding a NUL
+    // byte refused) and coloured by the result; a read error that ended the
+    // list is reported after the lines' messages.
     void processLines(wxTextCtrl* pText, const DonationListText& list);
 
     int readErrorCount;

@@ -10,6 +10,7 @@ packages=(
   xvfb xauth                # window tests and screenshots without a screen
   clang libclang-rt-14-dev  # fuzzing (libFuzzer with the sanitizers)
   time                      # peak memory in the benchmarks
+  locales                   # a Turkish locale for the test of keywords in every locale
 )
 
 missing=()
@@ -22,4 +23,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# Keywords are compared in ASCII whatever the locale; the test of that wants
+# a locale whose letter case differs (a second or two to make).
+if ! locale -a 2>/dev/null | grep -qix 'tr_TR.utf8'; then
+  localedef -i tr_TR -f UTF-8 tr_TR.UTF-8 || echo "install-deps: no Turkish locale made; its test is skipped"
 fi

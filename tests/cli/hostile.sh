@@ -43,7 +43,8 @@ expect_line empty txt "!        0 lines read"
 expect_line empty txt "! No donations at all"
 
 # NUL bytes, random bytes (a fixed sequence) and a list saved as UTF-16: read
-# piece by piece to the end and analysed, whatever the pieces say.
+# line by line to the end and analysed, whatever the lines say; a line that
+# holds a NUL byte is refused.
 head -c 4096 /dev/zero >zeros.tsv
 LC_ALL=C awk 'BEGIN { s = 4242; for (i = 0; i < 65536; i++) { s = (s * 75 + 74) % 65537; printf "%c", s % 256 } }' \
   >random.bin
@@ -55,20 +56,41 @@ for name in zeros random utf16; do
   expect_closing "$name" txt
   grep -aqE '^!        [0-9]+ lines read$' "$name.txt" || fail "$name: the file was not read to its end"
 done
-expect_status zeros 0
+expect_status zeros 1
+expect_line zeros txt "$work/zeros.tsv:1 Line holds a NUL byte at character 1; the line is not read"
 expect_status random 1
 # The UTF-16 file is refused from its first line on.
 expect_status utf16 1
 grep -aq "^$work/utf16.tsv:1 " utf16.txt || fail "utf16: no message on line 1"
 
-# A single line of 10 MB: read in pieces of 511 characters, each refused on
-# a line of its own (the last piece, 40 characters, has no tab).
+# A single line of 10 MB: one line, classified on its first 510 characters
+# (refused for want of a tab) and the rest of it skipped with a warning.
 head -c 10485760 /dev/zero | tr '\0' x >longline.tsv
 batch longline 1 longline.tsv
-expect_line longline txt "!        20521 lines read"
-[ "$(grep -ac 'Expected fields not found in the first 150 characters of the input line.' longline.txt)" = 20520 ] ||
-  fail "longline: not every 511-character piece was refused"
-expect_line longline txt "! INFO: 20521 Errors reading and reporting on donation list(s)."
+expect_line longline txt "!        1 lines read"
+expect_line longline txt "$work/longline.tsv:1 Expected fields not found in the first 150 characters of the input line."
+expect_line longline txt "$work/longline.tsv:1 Line is longer than 510 characters; the rest of it is ignored"
+expect_line longline txt "! INFO: 1 Error reading and reporting on donation list(s)."
+
+# Lines whose bytes are not what they seem: a NUL byte inside an amount
+# refuses the line (never a cut amount credited), a memo that takes a line
+# past 510 characters is ignored with the rest of the line (never read as a
+# line of its own), and a line of 510 characters is read whole.
+memo=$(head -c 500 /dev/zero | tr '\0' n)
+{
+  printf 'Ada\t1/1/2021\t12\x0034.00\n'                          # line 1
+  printf 'Ann Lee\t1/5/2021\t$10.00\t%s\t2/1/2021\t$99.00\n' "$memo" # line 2
+  printf 'Bob\t1/1/2021\t5\t%s\n' "$(head -c 494 /dev/zero | tr '\0' m)" # line 3: 510 characters
+  printf 'Bob\t1/1/2021\t7\n'                                    # line 4
+} >oddbytes.tsv
+batch oddbytes 1 oddbytes.tsv
+expect_line oddbytes txt "$work/oddbytes.tsv:1 Line holds a NUL byte at character 16; the line is not read"
+expect_line oddbytes txt "$work/oddbytes.tsv:2 Line is longer than 510 characters; the rest of it is ignored"
+expect_no oddbytes txt "oddbytes.tsv:3 "
+expect_no oddbytes txt "nnnnnnnnnnnnn"
+expect_line oddbytes txt "!        4 lines read"
+expect_line oddbytes txt "! Total of all years \$22.00"
+expect_line oddbytes txt "! INFO: 1 Error reading and reporting on donation list(s)."
 
 # Lines ended by a carriage return alone (as some older exports save them)
 # are lines like any other: none of their records is lost.  Lines ended by

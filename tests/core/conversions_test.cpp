@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -247,6 +248,37 @@ struct MoneyCase {
     int columns;
     std::string expected;
 };
+
+// Letter case and white space of ASCII only, whatever the locale: bytes
+// beyond ASCII are compared as they are.
+TEST(AsciiText, CompareAndSpace) {
+    const struct {
+        const char* a;
+        const char* b;
+        size_t n;
+        int sign; // of the result
+    } comparisons[] = {
+        {"director", "DIRECTOR", SIZE_MAX, 0},
+        {"Investment", "iNVESTMENT", SIZE_MAX, 0},
+        {"dec", "DECEMBER", 3, 0},
+        {"dec", "DECEMBER", SIZE_MAX, -1},
+        {"date", "dates", SIZE_MAX, -1},
+        {"b", "A", SIZE_MAX, 1},
+        {"_", "a", SIZE_MAX, -1},       // '_' lies between the capitals and the small letters
+        {"\xC4", "\xE4", SIZE_MAX, -1}, // Latin-1 capital and small a with diaeresis: not folded
+        {"\xE4", "\xE4", SIZE_MAX, 0},
+        {"", "", SIZE_MAX, 0},
+        {"abc", "abd", 2, 0},
+        {"x", "y", 0, 0},
+    };
+    for (const auto& c : comparisons) {
+        int result = messagesAsciiCompare(c.a, c.b, c.n);
+        EXPECT_EQ((result > 0) - (result < 0), c.sign) << c.a << " " << c.b << " " << c.n;
+    }
+    for (char c : std::string(" \t\n\v\f\r")) EXPECT_TRUE(messagesAsciiSpace(c)) << static_cast<int>(c);
+    for (char c : std::string("x0_\x85\xA0")) EXPECT_FALSE(messagesAsciiSpace(c)) << static_cast<int>(c);
+    EXPECT_FALSE(messagesAsciiSpace('\0'));
+}
 
 TEST(MoneyToString, Table) {
     const MoneyCase cases[] = {

@@ -3,7 +3,9 @@
 // of the problems panel to an input line.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -183,6 +185,29 @@ TEST_F(MessagesTest, ReportFileThatIsStandardOutputGetsEverythingOnce) {
     });
     EXPECT_EQ(console, "gifts.txt:4 ? ERROR: bad date\n? ERROR: more\n! Line 1 $5.00\n");
     EXPECT_EQ(reportText(), "");
+}
+
+// A report file that cannot be written (a full disk): the failure is one
+// counted error, given once on the console, and nothing more is written to
+// the file, however often the output is checked.
+TEST_F(MessagesTest, FailedReportFileIsReportedOnceAndWrittenNoMore) {
+    FILE* pFull = std::fopen("/dev/full", "w");
+    ASSERT_NE(pFull, nullptr);
+    messagesSetOutputFile(pFull, "/dev/full");
+    bool checks[2];
+    std::string console = stdoutOf([&] {
+        messagesSendToReport("! Line 1 $5.00\n");
+        checks[0] = messagesCheckOutput();
+        checks[1] = messagesCheckOutput();
+        messagesSendToReport("! Line 2 $7.00\n");
+        messagesCloseOutputFile();
+    });
+    EXPECT_FALSE(checks[0]);
+    EXPECT_FALSE(checks[1]);
+    EXPECT_EQ(console,
+              "? ERROR: Writing the report file /dev/full failed: " + std::string(std::strerror(ENOSPC)) + "\n");
+    EXPECT_EQ(messagesErrorCount, 1);
+    EXPECT_TRUE(messagesCheckOutput()) << "the channel has no report file any more";
 }
 
 TEST_F(MessagesTest, WindowSilencesTheConsoleButNotTheReportFile) {

@@ -2,7 +2,12 @@
 // counts of its summary, and the shapes of file that spreadsheets write.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -66,15 +71,35 @@ TEST_F(ReaderTest, ReadsALastLineWithoutALineFeed) {
     EXPECT_EQ(allDonors[1].totalDonations, 2000);
 }
 
-TEST_F(ReaderTest, ReadsALongLineInPiecesOf511Characters) {
-    std::string x89(89, 'x');
+TEST_F(ReaderTest, ClassifiesALongLineOnItsFirst510CharactersAndWarnsAfter) {
     EXPECT_EQ(readFixture("long_line.tsv"),
               "long_line.tsv:1 Expected fields not found in the first 150 characters of the input line.\n"
-              "long_line.tsv:2 Name field " + x89 + " with no other fields on line: " + x89 + "\n"
-              "long_line.tsv:3 An amount of exactly zero is unexpected for a source of revenue.\n"
+              "long_line.tsv:1 Line is longer than 510 characters; the rest of it is ignored\n"
+              "long_line.tsv:2 An amount of exactly zero is unexpected for a source of revenue.\n"
               "!        1 funding amounts seen\n"
               "!        1 line with unexpected format\n"
-              "!        4 lines read\n");
+              "!        3 lines read\n");
+}
+
+// A memo column that takes the line past 510 characters: the amount before
+// it is credited, nothing after it is taken for a line of its own.
+TEST_F(ReaderTest, NothingAfterTheFirst510CharactersIsReadAsALine) {
+    EXPECT_EQ(readFixture("memo_line.tsv"),
+              "memo_line.tsv:1 Line is longer than 510 characters; the rest of it is ignored\n"
+              "!        2 funding amounts seen\n"
+              "!        2 lines read\n");
+    EXPECT_EQ(numberOfDonors, 2u);
+    EXPECT_STREQ(allDonors[0].donorName, "Ann Lee");
+    EXPECT_EQ(allDonors[0].totalDonations, 1000);
+    EXPECT_EQ(allDonors[1].totalDonations, 500);
+}
+
+TEST_F(ReaderTest, RefusesALineThatHoldsANulByte) {
+    EXPECT_EQ(readFixture("nul.tsv"), "nul.tsv:1 Line holds a NUL byte at character 16; the line is not read\n"
+                                      "!        1 funding amounts seen\n"
+                                      "!        2 lines read\n");
+    EXPECT_EQ(numberOfDonors, 1u);
+    EXPECT_STREQ(allDonors[0].donorName, "Bob");
 }
 
 TEST_F(ReaderTest, DropsAByteOrderMarkBeforeTheFirstLine) {
@@ -101,16 +126,17 @@ TEST_F(ReaderTest, TakesCarriageReturnsAsTheEndOfALine) {
 }
 
 // The file is read in large blocks: lines that straddle the blocks, long
-// lines among them, must come out as a line read of 511 characters gives
-// them.
-TEST_F(ReaderTest, NumbersLinesAcrossLargeFilesAsALineReadDoes) {
+// lines among them, must come out as the lines of the file.
+TEST_F(ReaderTest, NumbersTheLinesOfLargeFilesAsTheFileHasThem) {
     FILE* pFile = std::tmpfile();
     ASSERT_NE(pFile, nullptr);
     long expectedCents = 0;
-    int fundingLines = 0;
+    int fundingLines = 0, longLines = 0;
     for (int i = 1; i <= 12000; ++i) {
         if (i % 997 == 0) {
-            std::fprintf(pFile, "! %s\n", std::string(500 + i % 300, '-').c_str()); // one or two pieces
+            size_t dashes = 500 + i % 300; // the line is 2 characters longer
+            std::fprintf(pFile, "! %s\n", std::string(dashes, '-').c_str());
+            if (dashes + 2 > readlineLineLimit) ++longLines;
         } else {
             std::fprintf(pFile, "Donor %d\t1/2/2021\t%d\n", i % 40, i);
             expectedCents += 100L * i;
@@ -120,10 +146,6 @@ TEST_F(ReaderTest, NumbersLinesAcrossLargeFilesAsALineReadDoes) {
     std::fprintf(pFile, "Donor 1\t1/2/2021\t7"); // no line feed at the end
     expectedCents += 700;
     ++fundingLines;
-    std::rewind(pFile);
-    long pieces = 0;
-    char line[512];
-    while (std::fgets(line, sizeof line, pFile) != nullptr) ++pieces;
     ASSERT_GT(std::ftell(pFile), 4 * 64 * 1024);
     std::rewind(pFile);
 
@@ -132,9 +154,112 @@ TEST_F(ReaderTest, NumbersLinesAcrossLargeFilesAsALineReadDoes) {
     long credited = 0;
     for (unsigned i = 0; i < numberOfDonors; ++i) credited += allDonors[i].yearTotals[121];
     EXPECT_EQ(credited, expectedCents);
+    ASSERT_GT(longLines, 0);
+    EXPECT_EQ(messagesWarningCount, longLines);
     std::string report = reportText();
     EXPECT_NE(report.find("!        " + std::to_string(fundingLines) + " funding amounts seen\n"), std::string::npos);
-    EXPECT_NE(report.find("!        " + std::to_string(pieces) + " lines read\n"), std::string::npos) << pieces;
+    EXPECT_NE(report.find("!        12001 lines read\n"), std::string::npos);
+}
+
+// A stream whose reads fail after a number of bytes, as a failing disk or a
+// network share would make them: made with fopencookie, so that the reader
+// reads it through stdio.
+struct FailingStream {
+    std::string bytes;
+    size_t goodBytes;
+    size_t at = 0;
+    static ssize_t read(void* pCookie, char* pBuffer, size_t size) {
+        FailingStream& stream = *static_cast<FailingStream*>(pCookie);
+        if (stream.at >= stream.goodBytes) {
+            errno = EIO;
+            return -1;
+        }
+        size_t n = std::min(size, stream.goodBytes - stream.at);
+        std::memcpy(pBuffer, stream.bytes.data() + stream.at, n);
+        stream.at += n;
+        return static_cast<ssize_t>(n);
+    }
+};
+
+TEST_F(ReaderTest, AReadErrorIsReportedAndTheLinesBeforeItStay) {
+    FailingStream stream{"Ada\t1/1/2021\t5\nBob\t1/1/2021\t7\nCarol\t1/1/2021\t1234.00\nDan\t1/1/2021\t1\n", 0};
+    stream.goodBytes = stream.bytes.find("34.00"); // inside line 3
+    cookie_io_functions_t functions = {FailingStream::read, nullptr, nullptr, nullptr};
+    FILE* pFile = fopencookie(&stream, "r", functions);
+    ASSERT_NE(pFile, nullptr);
+    messagesSetInputFileName("share.tsv", -1);
+    readDonationList(pFile);
+    std::fclose(pFile);
+    EXPECT_EQ(reportText(), "? ERROR: Reading share.tsv failed at line 3: " + std::string(std::strerror(EIO)) +
+                                "\n"
+                                "!        2 funding amounts seen\n"
+                                "!        2 lines read\n");
+    EXPECT_EQ(numberOfDonors, 2u) << "the cut line is not credited";
+    EXPECT_EQ(messagesErrorCount, 1);
+}
+
+// How bytes are split into lines, at the edges: line breaks of every
+// platform, the 510 characters that are classified, NUL bytes, a byte-order
+// mark, and the end of the input with and without a read error.
+struct SplitLine {
+    std::string text; // what the classifier gets
+    size_t length, start, size, nulAt;
+    bool operator==(const SplitLine& o) const {
+        return text == o.text && length == o.length && start == o.start && size == o.size && nulAt == o.nulAt;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const SplitLine& line) {
+    return out << "{\"" << line.text << "\" (" << line.text.size() << "), length " << line.length << ", start "
+               << line.start << ", size " << line.size << ", NUL at " << line.nulAt << "}";
+}
+
+TEST(LineSplitting, TableOfEdges) {
+    const std::string x510(510, 'x'), x511(511, 'x');
+    const struct {
+        std::string input;
+        int error; // read error after the input
+        std::vector<SplitLine> lines;
+    } cases[] = {
+        {"", 0, {}},
+        {"a\nb", 0, {{"a", 1, 0, 1, 0}, {"b", 1, 2, 1, 0}}},
+        {"a\n\n", 0, {{"a", 1, 0, 1, 0}, {"", 0, 2, 0, 0}}},
+        {"a\r\nb\r", 0, {{"a\r", 1, 0, 2, 0}, {"b\r", 1, 3, 2, 0}}},
+        {"a\rb\r\r\n", 0, {{"a", 1, 0, 1, 0}, {"b", 1, 2, 1, 0}, {"\r", 0, 4, 1, 0}}},
+        {"\xEF\xBB\xBF"
+         "a\n",
+         0,
+         {{"a", 1, 3, 1, 0}}},
+        {"a\n\xEF\xBB\xBF", 0, {{"a", 1, 0, 1, 0}, {"\xEF\xBB\xBF", 3, 2, 3, 0}}},
+        {x510 + "\n", 0, {{x510, 510, 0, 510, 0}}},
+        {x510 + "\r\n", 0, {{x510 + "\r", 510, 0, 511, 0}}},
+        {x510, 0, {{x510, 510, 0, 510, 0}}},
+        {x511 + "\n", 0, {{x510, 511, 0, 511, 0}}},
+        {x511 + "\r\nb", 0, {{x510, 511, 0, 512, 0}, {"b", 1, 513, 1, 0}}},
+        {x511 + "\rb", 0, {{x510, 511, 0, 511, 0}, {"b", 1, 512, 1, 0}}},
+        {std::string(600, 'x') + "\r", 0, {{x510, 600, 0, 601, 0}}},
+        {std::string(70000, 'x') + "\nb", 0, {{x510, 70000, 0, 70000, 0}, {"b", 1, 70001, 1, 0}}},
+        {std::string("a\0b\nc", 5), 0, {{"a", 3, 0, 3, 2}, {"c", 1, 4, 1, 0}}},
+        {std::string(600, 'x') + '\0' + "\n", 0, {{x510, 601, 0, 601, 601}}},
+        {"a\nbc", EIO, {{"a", 1, 0, 1, 0}}},
+        {"a\nb\r", EIO, {{"a", 1, 0, 1, 0}}},
+        {std::string(700, 'x'), EIO, {}},
+        {std::string(700, 'x') + "\n", EIO, {{x510, 700, 0, 700, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "input of " << c.input.size() << " bytes: \"" << c.input.substr(0, 20)
+                                        << "\", error " << c.error);
+        ReadlineMemorySource source(c.input.data(), c.input.size(), c.error);
+        ReadlineReader reader(source);
+        std::vector<SplitLine> lines;
+        while (const ReadlineLine* pLine = reader.next()) {
+            EXPECT_EQ(pLine->number, static_cast<long>(lines.size()) + 1);
+            lines.push_back({pLine->pText, pLine->length, pLine->start, pLine->size, pLine->nulAt});
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(reader.readError(), c.error);
+        EXPECT_EQ(reader.next(), nullptr) << "the end stays the end";
+    }
 }
 
 TEST_F(ReaderTest, AddsTheListsOfOneRunToOneTable) {

@@ -2,6 +2,7 @@
 // reports, and what reaches the donor table.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -208,6 +209,33 @@ TEST_F(ClassifierTest, BindsEveryKeywordWithoutRegardToCase) {
     }
     EXPECT_EQ(numberOfDonors, sizeof bindings / sizeof bindings[0]);
     EXPECT_EQ(seenMessages(), std::vector<Seen>{});
+}
+
+// Under a Turkish locale the C library lower-cases "I" to a dotless i, so a
+// comparison that followed the locale would take "DIRECTOR" for no keyword
+// and drop the director from Part III line 7a.
+TEST_F(ClassifierTest, KeywordsMatchUnderATurkishLocale) {
+    std::string before = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "tr_TR.UTF-8") == nullptr) GTEST_SKIP() << "no tr_TR.UTF-8 locale installed";
+    const struct {
+        const char* line;
+        FundingSource_t kind;
+    } bindings[] = {
+        {"Dana\tDIRECTOR", SourceDirector},
+        {"Ivy\tinvestment", SourceInvestment},
+        {"Irma\tOTHER_INCOME", SourceOtherIncome},
+        {"Iris\tcharity", SourceCharity},
+    };
+    for (const auto& b : bindings) {
+        SCOPED_TRACE(b.line);
+        EXPECT_EQ(processLine(b.line, 2, -1), LineIsSourceType);
+        int index = findOrCreateDonor(std::string(b.line, std::strchr(b.line, '\t')).c_str(), 0, -1);
+        EXPECT_EQ(allDonors[index].source, b.kind);
+    }
+    EXPECT_EQ(processLine("NAME\tDATE\tAMOUNT", 1, -1), LineIsIgnored);
+    std::setlocale(LC_ALL, before.c_str());
+    EXPECT_EQ(seenMessages(), (std::vector<Seen>{{kInfo, "Ignoring line which looks like names for the columns: "
+                                                         "NAME\tDATE\tAMOUNT"}}));
 }
 
 TEST_F(ClassifierTest, BindsANameOnceAndRefusesASecondKind) {

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <deque>
 #include <string>
+#include <utility>
 
 #include "mainframe.h"
 #include "viewer.h"
@@ -157,10 +158,14 @@ int bench(int argc, char** argv) {
             } else {
                 // What the read command does once the file is chosen.
                 std::string bytes;
-                readWholeFile(path, bytes);
+                int readError = 0;
+                if (FILE* pFile = std::fopen(pathBytes.c_str(), "rb")) {
+                    readError = readWholeFile(pFile, bytes);
+                    std::fclose(pFile);
+                }
                 messagesSetInputFileName(pathBytes.c_str(), 0);
                 ProcessText processor;
-                processor.processLines(pPanel->pText, decodeDonationList(bytes));
+                processor.processLines(pPanel->pText, decodeDonationList(std::move(bytes), readError));
                 messagesSetInputFileName(nullptr, -1);
             }
             settle();

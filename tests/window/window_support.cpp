@@ -12,6 +12,7 @@
 #include "form990data.h"
 #include "messages.h"
 #include "panels.h"
+#include "paths.h"
 #include "bridge.h"
 
 void DialogScript::answerMessage(int id) {
@@ -81,6 +82,7 @@ std::string fixture(const char* name) {
 void WindowTest::SetUp() {
     messagesReset();
     form990dataReset();
+    forgetDonationLists();
     pLog = new KeptLog;
     pOldLog = wxLog::SetActiveTarget(pLog);
     static const wxCmdLineEntryDesc desc[] = {

@@ -22,8 +22,11 @@
 #include "host_hooks.h"
 #include "messages.h"
 #include "panels.h"
+#include "paths.h"
 #include "bridge.h"
 #include "readline.h"
+#include "textdecoding.h"
+#include "viewer.h"
 #include "window_support.h"
 
 namespace {
@@ -129,6 +132,37 @@ void expectPositionsMatchViewer(Communicate* pFrame, int fileID, int expectedRow
     EXPECT_EQ(rows, expectedRows);
 }
 
+struct DonorSnapshot {
+    std::string name;
+    long total;
+    FundingSource_t source;
+    bool operator==(const DonorSnapshot& o) const { return name == o.name && total == o.total && source == o.source; }
+};
+
+std::vector<DonorSnapshot> donorTable() {
+    std::vector<DonorSnapshot> donors;
+    for (int i = 0; i < donorTableSize && allDonors[i].donorName[0] != '\0'; ++i)
+        donors.push_back({allDonors[i].donorName, allDonors[i].totalDonations, allDonors[i].source});
+    return donors;
+}
+
+// The batch reader, over the same file from a fresh state, fills the donor
+// table as the viewer did and counts the same errors and warnings.
+void expectBatchReaderAgrees(const std::string& path, const std::vector<DonorSnapshot>& shown) {
+    int errors = messagesErrorCount, warnings = messagesWarningCount;
+    messagesReset();
+    form990dataReset();
+    FILE* pFile = std::fopen(path.c_str(), "r");
+    ASSERT_NE(pFile, nullptr);
+    messagesSetInputFileName(path.c_str(), -1);
+    readDonationList(pFile);
+    std::fclose(pFile);
+    messagesSetInputFileName(nullptr, -1);
+    EXPECT_EQ(donorTable(), shown);
+    EXPECT_EQ(messagesErrorCount, errors);
+    EXPECT_EQ(messagesWarningCount, warnings);
+}
+
 } // namespace
 
 TEST_F(WindowTest, ViewerColoursEveryLineByHowItWasUnderstood) {
@@ -182,7 +216,83 @@ TEST_F(WindowTest, UnreadableFileIsReportedAndLeavesAnEmptyViewer) {
     readFile(path);
     rmdir(path.c_str());
     EXPECT_EQ(pFrame->pReadFileText[0]->pText->GetValue(), "");
-    EXPECT_EQ(problemLines().back(), "? ERROR: Failed to read sources of funding from '" + wxString(path) + "'");
+    EXPECT_EQ(problemLines().back(),
+              "? ERROR: Reading " + wxString(path) + " failed at line 1: " + wxString(std::strerror(EISDIR)));
+}
+
+// A read that fails in the middle of a list (a failing disk, a network
+// share): the lines before it are shown and read, the line it cut is left
+// out, and the error names the file, the line reached and the reason.
+TEST_F(WindowTest, ReadErrorInTheMiddleKeepsTheLinesBeforeIt) {
+    std::string bytes = "Ada\t1/1/2021\t5\nBob\t1/1/2021\t7\nCarol\t1/1/2021\t12";
+    TextPanel* pPanel = new TextPanel(pFrame, "File contents", false, false);
+    messagesSetInputFileName("share.tsv", 0);
+    ProcessText processor;
+    processor.processLines(pPanel->pText, decodeDonationList(bytes, EIO));
+    messagesSetInputFileName(nullptr, -1);
+    EXPECT_EQ(lines(pPanel->pText), (std::vector<wxString>{"Ada\t1/1/2021\t5", "Bob\t1/1/2021\t7"}));
+    expectColours(pPanel->pText,
+                  {{0, LineIsFundingAmount, true, blue, false, {}}, {1, LineIsFundingAmount, true, blue, false, {}}});
+    EXPECT_EQ(problemLines().back(), "? ERROR: Reading share.tsv failed at line 3: " + wxString(std::strerror(EIO)));
+    EXPECT_EQ(donorTable().size(), 2u) << "the cut line is not credited";
+    pPanel->Destroy();
+}
+
+// Lines whose bytes are not what they seem, as the batch reader reads them:
+// a NUL byte refuses the line, a line past 510 characters is read on its
+// first 510 with a warning after its own messages.
+TEST_F(WindowTest, NulByteAndLongLineAreReadAsTheBatchReaderReadsThem) {
+    std::string path = fixture("odd_bytes.tsv");
+    readFile(path);
+    ASSERT_NE(pFrame->pReadFileText[0], nullptr);
+    wxTextCtrl* pText = pFrame->pReadFileText[0]->pText;
+    std::vector<wxString> rows = lines(pText);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], wxString::FromUTF8("Ada\t1/1/2021\t12\xE2\x90\x80"
+                                          "34.00"))
+        << "the NUL is shown";
+    EXPECT_EQ(rows[1].length(), 540u) << "a long line is shown whole";
+    expectColours(pText, {{0, LineIsError, true, black, true, red},
+                          {1, LineIsFundingAmount, true, blue, false, {}},
+                          {2, LineIsFundingAmount, true, blue, false, {}}});
+    std::vector<wxString> problems = problemLines();
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0], "? ERROR: line 1: Line holds a NUL byte at character 16; the line is not read");
+    EXPECT_EQ(problems[1], "% WARNING: line 2: Line is longer than 510 characters; the rest of it is ignored");
+    expectPositionsMatchViewer(pFrame, 0, 2);
+
+    std::vector<DonorSnapshot> shown = donorTable();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].name, "Ann Lee");
+    EXPECT_EQ(shown[0].total, 1000) << "the amount after the memo is not credited";
+    expectBatchReaderAgrees(path, shown);
+}
+
+// The same list read twice would count every amount twice: the second read,
+// under another spelling of the name, is refused and opens no viewer.
+TEST_F(WindowTest, ListReadTwiceIsRefusedWithoutAViewer) {
+    std::string path = fixture("colours.tsv");
+    std::string spelling = temporaryPath("link.tsv");
+    ASSERT_EQ(symlink(path.c_str(), spelling.c_str()), 0);
+    readFile(path);
+    std::vector<DonorSnapshot> once = donorTable();
+    size_t windows = wxTopLevelWindows.size();
+    readFile(spelling);
+    EXPECT_EQ(donorTable(), once);
+    EXPECT_EQ(reportLines().back(), "! Argument-Issue: Donation list " + wxString(spelling) +
+                                        " is read already in this run; it is not read again");
+    EXPECT_EQ(pFrame->pReadFileFrame[1], nullptr);
+    EXPECT_EQ(wxTopLevelWindows.size(), windows) << "no viewer for the refused list";
+    readFile(fixture("cp1252.tsv"));
+    EXPECT_NE(pFrame->pReadFileFrame[1], nullptr) << "the next list takes the free slot";
+
+    // Once the record is forgotten (the donor table emptied with it), the
+    // list can be read again.
+    form990dataReset();
+    forgetDonationLists();
+    readFile(spelling);
+    EXPECT_EQ(donorTable(), once);
+    std::remove(spelling.c_str());
 }
 
 // Files that are not donation lists at all: read, classified and coloured to
@@ -482,22 +592,6 @@ struct EncodedList {
 
 class EncodedListTest : public WindowTest, public ::testing::WithParamInterface<EncodedList> {};
 
-struct DonorSnapshot {
-    std::string name;
-    long total;
-    FundingSource_t source;
-    bool operator==(const DonorSnapshot& o) const {
-        return name == o.name && total == o.total && source == o.source;
-    }
-};
-
-std::vector<DonorSnapshot> donorTable() {
-    std::vector<DonorSnapshot> donors;
-    for (int i = 0; i < donorTableSize && allDonors[i].donorName[0] != '\0'; ++i)
-        donors.push_back({allDonors[i].donorName, allDonors[i].totalDonations, allDonors[i].source});
-    return donors;
-}
-
 TEST_P(EncodedListTest, LoadsShowsAndClassifiesLikeTheBatchReader) {
     std::string path = fixture(GetParam().file);
     readFile(path);
@@ -524,24 +618,11 @@ TEST_P(EncodedListTest, LoadsShowsAndClassifiesLikeTheBatchReader) {
     EXPECT_GE(problemRow(wxString::FromUTF8("Kr\xC3\xA4mer without a tab")), 0) << "messages show the letters";
 
     std::vector<DonorSnapshot> shown = donorTable();
-    int errors = messagesErrorCount, warnings = messagesWarningCount;
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].total, 10000);
     EXPECT_EQ(shown[1].total, 200000);
     EXPECT_EQ(shown[1].source, SourceCharity);
-
-    // The batch reader, over the same bytes, from the same fresh state.
-    messagesReset();
-    form990dataReset();
-    FILE* pFile = std::fopen(path.c_str(), "r");
-    ASSERT_NE(pFile, nullptr);
-    messagesSetInputFileName(path.c_str(), -1);
-    readDonationList(pFile);
-    std::fclose(pFile);
-    messagesSetInputFileName(nullptr, -1);
-    EXPECT_EQ(donorTable(), shown);
-    EXPECT_EQ(messagesErrorCount, errors);
-    EXPECT_EQ(messagesWarningCount, warnings);
+    expectBatchReaderAgrees(path, shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, EncodedListTest,
