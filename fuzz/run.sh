@@ -70,9 +70,12 @@ rm -rf seeds && mkdir -p seeds/line seeds/batch seeds/date
 n=0
 for file in ${inputs[@]+"${inputs[@]}"}; do
   n=$((n + 1))
-  # batch: level 0 with the year from the data, and level 4 with 2021.
+  # batch: level 0 with the year from the data, and level 4 with 2021;
+  # level 0 with tax years from March while reading and from May at
+  # analysis (130 = 26 * 5 + 0, 26 % 12 = 2, 130 / 60 = 2).
   { printf "\\x00\\x00$zero"; cat "$file"; } >"seeds/batch/$n"
   { printf "\\x04\\x02$year_2021"; cat "$file"; } >"seeds/batch/$n-2021"
+  { printf "\\x82\\x00$zero"; cat "$file"; } >"seeds/batch/$n-fiscal"
   # line: each line at its own number, batch-style (position -1) and in a
   # viewer at the debugging level; date: the second field of each line.
   lineno=0
@@ -96,7 +99,8 @@ if [ "$n" -gt 1 ]; then
       cat "$file"
     done; } >seeds/batch/all
 fi
-# A table filled past its 512 names, at the testing level, final year 2021.
+# A table grown past its first 512 names, at the testing level, final year
+# 2021.
 { printf "\\x03\\x02$year_2021"
   for i in $(seq 1 520); do printf 'N%d\t1/%d/20\t%d\n' "$i" $((i % 28 + 1)) "$i"; done; } >seeds/batch/full-table
 m=0
