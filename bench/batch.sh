@@ -6,18 +6,22 @@
 #                                              BENCH_ROUNDS rounds, default 5)
 #
 # Generates, with a fixed seed, donation lists of 1,000,000 and 100,000 lines
-# over 500 names (dates month/day/year over ten years, amounts like
-# $1,234.56), then times on the large list: the program at message level 0,
-# awk summing the amounts per lower-cased name and year, and wc -l, taking
-# turns round after round so that all three see the same load on the
-# machine.  Prints the best time of each, as processor time (user + system,
-# which other work on a shared machine disturbs least) and as elapsed time,
-# the ratios program/awk and program/wc of both, and the program's peak
-# resident memory for both lists.  Aims: program/awk at most 0.5; the same
-# peak memory for both sizes within 1 MiB (the reader streams and the tables
-# are fixed).  With a second program (an earlier build, say), it takes its
-# turn in the same rounds, and the ratio program/other shows whether a
-# change made reading slower.
+# over 500 names and one of 1,000,000 lines over 100,000 names (dates
+# month/day/year over ten years, amounts like $1,234.56), then times on the
+# large lists: the program at message level 0 on both, awk summing the
+# amounts per lower-cased name and year, and wc -l, taking turns round after
+# round so that all of them see the same load on the machine.  Prints the
+# best time of each, as processor time (user + system, which other work on a
+# shared machine disturbs least) and as elapsed time, the ratios
+# program/awk and program/wc of both, the ratio of the program's time on
+# 100,000 names to its time on 500, and the program's peak resident memory
+# for the three lists.  Aims: program/awk at most 0.5; the same peak memory
+# for both sizes over 500 names within 1 MiB (the reader streams and a
+# name's memory follows the months it has amounts in, not the lines);
+# 100,000 names at most 1.5 times the time of 500.
+# With a second program (an earlier build, say), it takes its turn in the
+# same rounds on the 500-name list, and the ratio program/other shows
+# whether a change made reading slower.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -35,14 +39,15 @@ rounds=${BENCH_ROUNDS:-5} # each time is the best of this many
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# name (tab) m/d/yyyy (tab) $d,ddd.cc, with 500 names in three letter cases.
+# generate LINES NAMES: name (tab) m/d/yyyy (tab) $d,ddd.cc, with NAMES names
+# (at most 1,000,000) in three letter cases.
 generate() {
-    awk -v lines="$1" 'BEGIN {
+    awk -v lines="$1" -v names="$2" 'BEGIN {
         srand(42)
         split("Alder Birch Cedar Dogwood Elm Fir Ginkgo Hazel Ivy Juniper", first, " ")
         split("Brook Field Glen Hill Marsh Meadow Ridge Stone Vale Wood", last, " ")
         for (i = 0; i < lines; i++) {
-            n = int(rand() * 500)
+            n = int(rand() * names)
             name = first[n % 10 + 1] " " last[int(n / 10) % 10 + 1] " " int(n / 100)
             r = rand()
             if (r < 0.1) name = toupper(name); else if (r < 0.2) name = tolower(name)
@@ -96,37 +101,46 @@ sum_per_name_and_year() {
 }
 
 echo "Generating the lists ..."
-generate 1000000 >"$work/large.tsv"
-generate 100000 >"$work/small.tsv"
+generate 1000000 500 >"$work/large.tsv"
+generate 100000 500 >"$work/small.tsv"
+generate 1000000 100000 >"$work/names.tsv"
 
 echo "Timing on $(wc -l <"$work/large.tsv") lines (best of $rounds rounds) ..."
-t_quindle="" t_awk="" t_wc="" t_other=""
+t_quindle="" t_names="" t_awk="" t_wc="" t_other=""
 for ((round = 0; round < rounds; round++)); do
     keep_best t_quindle "$(measure "$quindle" -o "$work/report.txt" "$work/large.tsv")"
+    keep_best t_names "$(measure "$quindle" -o "$work/report.txt" "$work/names.tsv")"
     if [[ -n "$other" ]]; then keep_best t_other "$(measure "$other" -o "$work/report.txt" "$work/large.tsv")"; fi
     keep_best t_awk "$(measure sum_per_name_and_year "$work/large.tsv")"
     keep_best t_wc "$(measure wc -l "$work/large.tsv")"
 done
 peak_large=$(peak_kib "$quindle" -o "$work/report.txt" "$work/large.tsv")
 peak_small=$(peak_kib "$quindle" -o "$work/report.txt" "$work/small.tsv")
+peak_names=$(peak_kib "$quindle" -o "$work/report.txt" "$work/names.tsv")
 
-"$quindle" -o "$work/report.txt" "$work/large.tsv" >"$work/stdout.txt" 2>&1 || true
-if ! grep -q "1000000 funding amounts seen" "$work/stdout.txt"; then
-    echo "batch.sh: the program did not take every line of the large list:" >&2
-    head -n 20 "$work/stdout.txt" >&2
-    exit 1
-fi
+for list in large names; do
+    "$quindle" -o "$work/report.txt" "$work/$list.tsv" >"$work/stdout.txt" 2>&1 || true
+    if ! grep -q "1000000 funding amounts seen" "$work/stdout.txt" || ! grep -q "No errors" "$work/stdout.txt"; then
+        echo "batch.sh: the program did not take every line of $list.tsv:" >&2
+        head -n 20 "$work/stdout.txt" >&2
+        exit 1
+    fi
+done
 
-awk -v q="$t_quindle" -v a="$t_awk" -v w="$t_wc" -v pl="$peak_large" -v ps="$peak_small" 'BEGIN {
-    split(q, Q, " "); split(a, A, " "); split(w, W, " ")
+awk -v q="$t_quindle" -v n="$t_names" -v a="$t_awk" -v w="$t_wc" \
+    -v pl="$peak_large" -v ps="$peak_small" -v pn="$peak_names" 'BEGIN {
+    split(q, Q, " "); split(n, N, " "); split(a, A, " "); split(w, W, " ")
     printf "                 processor   elapsed\n"
     printf "quindle          %7.3f s %7.3f s\n", Q[2], Q[1]
+    printf "  100,000 names  %7.3f s %7.3f s\n", N[2], N[1]
     printf "awk              %7.3f s %7.3f s\n", A[2], A[1]
     printf "wc -l            %7.3f s %7.3f s\n", W[2], W[1]
     printf "program/awk      %7.2f   %7.2f     (aim: at most 0.5)\n", Q[2] / A[2], Q[1] / A[1]
     printf "program/wc       %7.2f   %7.2f\n", (W[2] > 0 ? Q[2] / W[2] : 0), Q[1] / W[1]
+    printf "100,000/500 names %6.2f   %7.2f     (aim: at most 1.5)\n", N[2] / Q[2], N[1] / Q[1]
     printf "peak memory      %d KiB for 1,000,000 lines, %d KiB for 100,000 lines: difference %d KiB (aim: under 1024)\n",
            pl, ps, pl - ps
+    printf "peak memory      %d KiB for 1,000,000 lines over 100,000 names\n", pn
 }'
 if [[ -n "$other" ]]; then
     awk -v q="$t_quindle" -v o="$t_other" 'BEGIN {

@@ -4,30 +4,49 @@
 // without regard to ASCII letter case, or give it the next free record),
 // setFundingSource (bind a name once to a kind of funding source),
 // processFundingAmount (credit a dated amount in cents to a name and to its
-// calendar year, 1900 to 2155), sourceToString (the report name of a kind),
-// checkDonorTable (report records in use that have lost their name) and
-// donorTableReset.  Names are kept as first met, cut to 255 characters.
+// calendar month, 1900 to 2155), the tax-year view of a name's months
+// (YearTotals) with form990setFiscalStart and form990getFiscalStart,
+// sourceToString (the report name of a kind), checkDonorTable (report
+// records in use that have lost their name) and donorTableReset.  Names are
+// kept as first met, cut to 255 characters.
 //
 // Every problem is a counted message at the input line and position that the
-// caller hands in.  The table is fixed in size; lookups go through a fixed
-// hash index over the lower-cased names, so a line costs no scan of the
-// table, and every amount is checked before it is added so that no total of
-// the table, nor any later sum of the analysis, can overflow.
+// caller hands in.  The table grows block by block as names come; lookups go
+// through a hash index over the lower-cased names that grows with it, so a
+// line costs no scan of the table.  A name keeps one entry per calendar month
+// with amounts, so its memory follows what it has, not the span of years.
+// Memory that cannot be had refuses the name or the amount with a message;
+// nothing is thrown out of the module.  Every amount is checked before it is
+// added so that no total of the table, nor any later sum of the analysis,
+// can overflow.
 #include "form990data_internal.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "messages.h"
 
-DonorData_t allDonors[donorTableSize];
+namespace {
+
+DonorData_t firstBlock[DonorTable::blockSize]; // records 0 to 511 need no allocation
+
+} // namespace
+
+DonorTable allDonors;
 unsigned numberOfDonors = 0;
+long donorTableAllocationsLeft = -1;
 
 namespace {
 
 constexpr size_t nameLimit = donorNameSize - 1; // characters kept of a name
+constexpr int monthsInYear = 12;
+constexpr int monthsInTable = yearsInTable * monthsInYear;
+constexpr size_t monthBytes = sizeof(long) + sizeof(uint16_t); // one month of a YearTotals block
 
 const char* const sourceNames[SourceCount] = {
     "DONOR",         // SourceDonor
@@ -58,11 +77,228 @@ const char* const sourceNames[SourceCount] = {
 constexpr unsigned long magnitudeLimit = LONG_MAX / 8;
 unsigned long magnitudeTaken = 0;
 
-char lower(char c) { return messagesAsciiLower(c); }
+// The first month of every tax year, 0 (January) to 11.
+int fiscalStartMonth = 0;
+
+// An amount for a month that its name already has is added one credit late:
+// its memory line is fetched while the next line of the list is read,
+// instead of holding this one up when other work has pushed it out of the
+// cache.  Everything that reads or changes the months of any name settles
+// it first.
+long* pPendingAmount = nullptr;
+long pendingValue = 0;
+
+void settle() {
+    if (pPendingAmount == nullptr) return;
+    *pPendingAmount += pendingValue;
+    pPendingAmount = nullptr;
+}
+
+// Whether the next allocation is to be taken for a failure (the test seam
+// donorTableAllocationsLeft); counts it down otherwise.
+bool allocationRefused() {
+    if (donorTableAllocationsLeft < 0) return false;
+    if (donorTableAllocationsLeft == 0) return true;
+    --donorTableAllocationsLeft;
+    return false;
+}
+
+// The tax year (counted from 1900, -1 for 1899) of a month index.
+int taxYearOf(int monthIndex) { return (monthIndex - fiscalStartMonth + monthsInYear) / monthsInYear - 1; }
+
+// The month index that opens tax year yearIndex.
+int firstMonthOf(int yearIndex) { return yearIndex * monthsInYear + fiscalStartMonth; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// A name's months, read by tax year
+
+YearTotals::Iterator::Iterator(const YearTotals& totals, unsigned first)
+    : pTotals(&totals), group(first), after(first), current{0, 0} {
+    settle();
+    next();
+}
+
+void YearTotals::Iterator::next() {
+    const uint16_t* months = pTotals->monthIndexes();
+    const long* amounts = pTotals->amounts();
+    unsigned count = pTotals->count;
+    for (group = after; group != count; group = after) {
+        int year = taxYearOf(months[group]);
+        long sum = 0;
+        for (after = group; after != count && taxYearOf(months[after]) == year; ++after) sum += amounts[after];
+        if (year >= 0 && sum != 0) {
+            current = {year, sum};
+            return;
+        }
+    }
+}
+
+YearTotals::YearTotals(const YearTotals& other) { *this = other; }
+
+YearTotals& YearTotals::operator=(const YearTotals& other) {
+    if (this == &other) return *this;
+    clear(); // settles
+    if (other.pHeap) {
+        pHeap = static_cast<long*>(std::malloc(other.capacity * monthBytes));
+        if (pHeap == nullptr) throw std::bad_alloc();
+        capacity = other.capacity;
+    }
+    count = other.count;
+    firstMonth = other.firstMonth;
+    lastMonth = other.lastMonth;
+    std::memcpy(amounts(), other.amounts(), count * sizeof(long));
+    std::memcpy(monthIndexes(), other.monthIndexes(), count * sizeof(uint16_t));
+    return *this;
+}
+
+YearTotals::~YearTotals() { clear(); }
+
+void YearTotals::clear() {
+    settle();
+    std::free(pHeap);
+    pHeap = nullptr;
+    count = capacity = firstMonth = lastMonth = 0;
+}
+
+unsigned YearTotals::firstAtOrAfter(int monthIndex) const {
+    const uint16_t* months = monthIndexes();
+    return static_cast<unsigned>(std::lower_bound(months, months + count, monthIndex) - months);
+}
+
+long YearTotals::operator[](int yearIndex) const {
+    if (yearIndex < 0 || yearIndex >= yearsInTable) return 0;
+    settle();
+    int first = firstMonthOf(yearIndex);
+    long sum = 0;
+    for (unsigned at = firstAtOrAfter(first); at < count && monthIndexes()[at] < first + monthsInYear; ++at)
+        sum += amounts()[at];
+    return sum;
+}
+
+long YearTotals::beforeFirstTaxYear() const {
+    settle();
+    long sum = 0;
+    for (unsigned at = 0; at < count && monthIndexes()[at] < fiscalStartMonth; ++at) sum += amounts()[at];
+    return sum;
+}
+
+// Moves the months into a block twice the size of where they are; false
+// when memory runs out.
+bool YearTotals::grow() {
+    unsigned room = pHeap ? capacity : inlineMonths;
+    unsigned larger = std::min(2u * room, unsigned{monthsInTable});
+    if (allocationRefused()) return false;
+    long* pLarger = static_cast<long*>(std::malloc(larger * monthBytes));
+    if (pLarger == nullptr) return false;
+    std::memcpy(pLarger, amounts(), count * sizeof(long));
+    std::memcpy(reinterpret_cast<uint16_t*>(pLarger + larger), monthIndexes(), count * sizeof(uint16_t));
+    std::free(pHeap);
+    pHeap = pLarger;
+    capacity = static_cast<uint16_t>(larger);
+    return true;
+}
+
+bool YearTotals::credit(int monthIndex, long value) {
+    settle();
+    if (count == 0 || monthIndex < firstMonth || monthIndex > lastMonth) return addMonth(monthIndex, value);
+    // Lists in date order mostly add to the last month, and a name with
+    // amounts in every month of its span holds each month at its distance
+    // from the first: neither needs the month indexes.
+    unsigned at = count - 1u;
+    if (monthIndex != lastMonth) {
+        if (lastMonth - firstMonth + 1 == count) {
+            at = static_cast<unsigned>(monthIndex - firstMonth);
+        } else {
+            // Months are distinct and in order: the month sits no further
+            // from either end than its distance in months.
+            const uint16_t* months = monthIndexes();
+            unsigned from = count - 1u - std::min(count - 1u, static_cast<unsigned>(lastMonth - monthIndex));
+            unsigned to = std::min(count - 1u, static_cast<unsigned>(monthIndex - firstMonth)) + 1;
+            at = static_cast<unsigned>(std::lower_bound(months + from, months + to, monthIndex) - months);
+            if (at == to || months[at] != monthIndex) return addMonth(monthIndex, value);
+        }
+    }
+    pPendingAmount = amounts() + at;
+    pendingValue = value;
+    __builtin_prefetch(pPendingAmount, 1);
+    return true;
+}
+
+bool YearTotals::addMonth(int monthIndex, long value) {
+    if (count == (pHeap ? capacity : inlineMonths) && !grow()) return false;
+    unsigned at = count == 0 || monthIndex > lastMonth ? count : firstAtOrAfter(monthIndex);
+    std::memmove(amounts() + at + 1, amounts() + at, (count - at) * sizeof(long));
+    std::memmove(monthIndexes() + at + 1, monthIndexes() + at, (count - at) * sizeof(uint16_t));
+    amounts()[at] = value;
+    monthIndexes()[at] = static_cast<uint16_t>(monthIndex);
+    ++count;
+    firstMonth = monthIndexes()[0];
+    lastMonth = monthIndexes()[count - 1];
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// The records
+
+DonorTable::DonorTable() : blocks{firstBlock} {}
+
+DonorTable::~DonorTable() { freeBlocks(); }
+
+void DonorTable::freeBlocks() {
+    for (size_t b = 1; b < blocks.size(); ++b) delete[] blocks[b];
+    blocks.resize(1);
+}
+
+bool DonorTable::reserve(unsigned count) {
+    constexpr unsigned mostRecords = INT_MAX / blockSize * blockSize; // every index fits an int
+    if (count > mostRecords) return false;
+    while (records() < count) {
+        if (allocationRefused()) return false;
+        if (blocks.size() == blocks.capacity() && allocationRefused()) return false;
+        DonorData_t* pBlock = new (std::nothrow) DonorData_t[blockSize]();
+        if (pBlock == nullptr) return false;
+        try {
+            blocks.push_back(pBlock);
+        } catch (const std::bad_alloc&) {
+            delete[] pBlock;
+            return false;
+        }
+    }
+    return true;
+}
+
+void DonorTable::reset() {
+    freeBlocks();
+    blocks.shrink_to_fit();
+    for (DonorData_t& donor : firstBlock) {
+        donor.yearTotals.clear();
+        std::memset(donor.donorName, 0, sizeof donor.donorName);
+        donor.totalDonations = 0;
+        donor.source = SourceDonor;
+        donor.fiveYearSum = 0;
+    }
+}
+
+namespace {
+
+// Every byte with the ASCII capitals lowered: a lookup costs no branch.
+struct LowerCase {
+    unsigned char of[256];
+    constexpr LowerCase() : of() {
+        for (int c = 0; c < 256; ++c) of[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+};
+constexpr LowerCase lowerCase;
+
+unsigned char lower(char c) { return lowerCase.of[static_cast<unsigned char>(c)]; }
 
 // Whether pName, cut as a stored name is cut, equals pStored without regard
 // to ASCII letter case.
 bool sameName(const char* pName, const char* pStored) {
+    // Lists mostly write a name as it was first met.
+    if (std::strncmp(pName, pStored, nameLimit) == 0) return true;
     for (size_t i = 0; i < nameLimit; ++i) {
         char a = pName[i], b = pStored[i];
         if (a != b && lower(a) != lower(b)) return false;
@@ -75,102 +311,96 @@ bool sameName(const char* pName, const char* pStored) {
 uint32_t nameHash(const char* pName) {
     uint32_t hash = 2166136261u;
     for (size_t i = 0; i < nameLimit && pName[i]; ++i) {
-        hash ^= static_cast<unsigned char>(lower(pName[i]));
+        hash ^= lower(pName[i]);
         hash *= 16777619u;
     }
     return hash;
 }
 
-unsigned donorsInUse() { return numberOfDonors < donorTableSize ? numberOfDonors : donorTableSize; }
+unsigned donorsInUse() { return std::min(numberOfDonors, allDonors.records()); }
 
 // The lookup index: open addressing over the name hashes, each slot naming a
-// record.  A slot is only a hint; a hit is confirmed against the record's
-// name, so a record changed behind the index's back is never returned for the
-// wrong name, and a name the index does not know is looked for by a scan.
+// record, at most three quarters full; it doubles as the table grows.  A
+// slot is only a hint: a hit is confirmed against the record's name, so a
+// record changed behind the index's back is never returned for the wrong
+// name.
 struct IndexSlot {
     uint32_t hash;
-    uint16_t donorPlusOne; // 0: free, so the index starts out empty
+    uint32_t donorPlusOne; // 0: free, so a new index starts out empty
 };
-constexpr size_t indexSize = 1024; // a power of two, twice the table
-IndexSlot nameIndex[indexSize];
+constexpr size_t firstIndexSize = 1024; // a power of two, twice the first block
+std::vector<IndexSlot> nameIndex;
 size_t indexEntries = 0;
 
-void indexClear() {
-    std::memset(nameIndex, 0, sizeof nameIndex);
-    indexEntries = 0;
+void indexPlace(std::vector<IndexSlot>& index, IndexSlot entry) {
+    size_t mask = index.size() - 1;
+    size_t slot = entry.hash & mask;
+    while (index[slot].donorPlusOne != 0) slot = (slot + 1) & mask;
+    index[slot] = entry;
 }
 
-void indexPut(uint32_t hash, int donor);
-
-// Rebuilds the index from the records in use.
-void indexRebuild() {
-    indexClear();
-    for (unsigned i = 0; i < donorsInUse(); ++i)
-        if (allDonors[i].donorName[0] != '\0') indexPut(nameHash(allDonors[i].donorName), static_cast<int>(i));
-}
-
-void indexPut(uint32_t hash, int donor) {
-    if (indexEntries >= indexSize * 3 / 4) {
-        indexRebuild(); // only slots left behind by records renamed from outside fill it
-        if (indexEntries >= indexSize * 3 / 4) return;
+// Makes room in the index for one more entry; false when memory runs out.
+bool indexReserve() {
+    if (!nameIndex.empty() && indexEntries + 1 <= nameIndex.size() / 4 * 3) return true;
+    if (allocationRefused()) return false;
+    try {
+        std::vector<IndexSlot> larger(nameIndex.empty() ? firstIndexSize : nameIndex.size() * 2);
+        for (const IndexSlot& entry : nameIndex)
+            if (entry.donorPlusOne != 0) indexPlace(larger, entry);
+        nameIndex.swap(larger);
+    } catch (const std::bad_alloc&) {
+        return false;
     }
-    size_t slot = hash & (indexSize - 1);
-    while (nameIndex[slot].donorPlusOne != 0) slot = (slot + 1) & (indexSize - 1);
-    nameIndex[slot] = {hash, static_cast<uint16_t>(donor + 1)};
+    return true;
+}
+
+// Enters a record; indexReserve has made room.
+void indexPut(uint32_t hash, unsigned donor) {
+    indexPlace(nameIndex, {hash, donor + 1});
     ++indexEntries;
 }
 
 int indexFind(const char* pName, uint32_t hash) {
-    for (size_t slot = hash & (indexSize - 1); nameIndex[slot].donorPlusOne != 0; slot = (slot + 1) & (indexSize - 1)) {
-        int donor = nameIndex[slot].donorPlusOne - 1;
-        if (nameIndex[slot].hash != hash || static_cast<unsigned>(donor) >= donorsInUse()) continue;
-        // The total is wanted next; fetch its line while the name is compared.
-        __builtin_prefetch(&allDonors[donor].totalDonations, 1);
-        if (allDonors[donor].donorName[0] != '\0' && sameName(pName, allDonors[donor].donorName)) return donor;
+    if (nameIndex.empty()) return -1;
+    size_t mask = nameIndex.size() - 1;
+    for (size_t slot = hash & mask; nameIndex[slot].donorPlusOne != 0; slot = (slot + 1) & mask) {
+        unsigned donor = nameIndex[slot].donorPlusOne - 1;
+        if (nameIndex[slot].hash != hash || donor >= donorsInUse()) continue;
+        const DonorData_t& record = allDonors[static_cast<int>(donor)];
+        // The total and the months are wanted next; fetch their lines while
+        // the name is compared.
+        for (const char* pLine = reinterpret_cast<const char*>(&record.totalDonations);
+             pLine < reinterpret_cast<const char*>(&record + 1); pLine += 64)
+            __builtin_prefetch(pLine, 1);
+        if (record.donorName[0] != '\0' && sameName(pName, record.donorName)) return static_cast<int>(donor);
     }
     return -1;
 }
 
-// The plain scan of the records in use, reporting those that have lost their
-// name; what it finds goes into the index.
-int scanTable(const char* pName, uint32_t hash, long lineNumber, long position) {
-    for (unsigned i = 0; i < donorsInUse(); ++i) {
-        if (allDonors[i].donorName[0] == '\0') {
-            messagesSay(MessageTypeBug, lineNumber, position, "Entry %u in the donor table has an empty donor name", i);
-            continue;
-        }
-        if (sameName(pName, allDonors[i].donorName)) {
-            indexPut(hash, static_cast<int>(i));
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
+// The calendar month of each date seen, so that a list of a million lines
+// over a few thousand days calls localtime a few thousand times.  Keyed by
+// the exact time, so a hit gives what localtime gave.  An entry packs the
+// time (0 to 2^48) above 16 bits of month index + 1 (0: empty), so that ten
+// years of days fit in 32 KiB.
+constexpr size_t monthCacheSize = 4096;
+constexpr unsigned monthBits = 16;
+uint64_t monthCache[monthCacheSize];
 
-// The calendar year (counted from 1900) of each date seen, so that a list of
-// a million lines over a few thousand days calls localtime a few thousand
-// times.  Keyed by the exact time, so a hit gives what localtime gave.  An
-// entry packs the time (0 to 2^52) above 12 bits of year + 1 (0: empty), so
-// that ten years of days fit in 32 KiB.
-constexpr size_t yearCacheSize = 4096;
-constexpr unsigned yearBits = 12;
-uint64_t yearCache[yearCacheSize];
+uint64_t& monthCacheEntry(time_t date) { return monthCache[static_cast<uint64_t>(date) / 86400u % monthCacheSize]; }
 
-uint64_t& yearCacheEntry(time_t date) { return yearCache[static_cast<uint64_t>(date) / 86400u % yearCacheSize]; }
-
-// The year of date counted from 1900, or false when localtime cannot break
-// it down.
-bool localYear(time_t date, int& year) {
-    uint64_t& entry = yearCacheEntry(date);
-    if (entry != 0 && date >= 0 && entry >> yearBits == static_cast<uint64_t>(date)) {
-        year = static_cast<int>(entry & ((1u << yearBits) - 1)) - 1;
+// The month index of date, (calendar year - 1900) * 12 + month with January
+// 0, whatever the year; false when localtime cannot break date down.
+bool localMonth(time_t date, long& monthIndex) {
+    uint64_t& entry = monthCacheEntry(date);
+    if (entry != 0 && date >= 0 && entry >> monthBits == static_cast<uint64_t>(date)) {
+        monthIndex = static_cast<long>(entry & ((1u << monthBits) - 1)) - 1;
         return true;
     }
     struct tm* pWhen = std::localtime(&date);
     if (pWhen == nullptr) return false;
-    year = pWhen->tm_year;
-    if (date >= 0 && date < (time_t{1} << 52) && year >= 0 && year < (1 << yearBits) - 1)
-        entry = static_cast<uint64_t>(date) << yearBits | static_cast<uint64_t>(year + 1);
+    monthIndex = static_cast<long>(pWhen->tm_year) * monthsInYear + pWhen->tm_mon;
+    if (date >= 0 && date < (time_t{1} << (64 - monthBits)) && monthIndex >= 0 && monthIndex < (1 << monthBits) - 1)
+        entry = static_cast<uint64_t>(date) << monthBits | static_cast<uint64_t>(monthIndex + 1);
     return true;
 }
 
@@ -183,7 +413,6 @@ int findOrCreateDonor(const char* pName, long lineNumber, long position) {
     }
     uint32_t hash = nameHash(pName);
     int index = indexFind(pName, hash);
-    if (index < 0) index = scanTable(pName, hash, lineNumber, position);
     if (index >= 0) {
         if (messagesVerbosity > VerbosityTesting) {
             messagesSay(MessageTypeComment, 0, -1, "   FOUND donor[%d] '%s'", index, allDonors[index].donorName);
@@ -191,12 +420,13 @@ int findOrCreateDonor(const char* pName, long lineNumber, long position) {
         return index;
     }
 
+    // The record after the new one must exist too: it ends every walk.
     unsigned newIndex = numberOfDonors;
-    if (newIndex >= donorTableSize) {
+    if (newIndex >= UINT_MAX - 1 || !allDonors.reserve(newIndex + 2) || !indexReserve()) {
         messagesSay(MessageTypeError, lineNumber, position, "No room to create donor %s", pName);
         return -1;
     }
-    DonorData_t& donor = allDonors[newIndex];
+    DonorData_t& donor = allDonors[static_cast<int>(newIndex)];
     if (donor.donorName[0] != '\0') {
         messagesSay(MessageTypeBug, lineNumber, position,
                     "Poluted donor table, should be all 0s after donor count at index %u", newIndex);
@@ -207,12 +437,12 @@ int findOrCreateDonor(const char* pName, long lineNumber, long position) {
         messagesSay(MessageTypeComment, 0, -1, "  Create donor[%u] '%s'", newIndex, donor.donorName);
     }
     ++numberOfDonors;
-    indexPut(hash, static_cast<int>(newIndex));
+    indexPut(hash, newIndex);
     return static_cast<int>(newIndex);
 }
 
 bool setFundingSource(int index, long lineNumber, long position, FundingSource_t newSource) {
-    if (index < 0 || index >= donorTableSize) return false;
+    if (index < 0 || static_cast<unsigned>(index) >= donorsInUse()) return false;
     DonorData_t& donor = allDonors[index];
     if (donor.source == newSource) return true;
     if (donor.source != SourceDonor) {
@@ -225,14 +455,14 @@ bool setFundingSource(int index, long lineNumber, long position, FundingSource_t
 }
 
 void processFundingAmount(const char* pDonor, time_t date, long value, long lineNumber, long position) {
-    // The year's cache entry is fetched while the name is looked up.
-    __builtin_prefetch(&yearCacheEntry(date));
+    // The month's cache entry is fetched while the name is looked up.
+    __builtin_prefetch(&monthCacheEntry(date));
     int index = findOrCreateDonor(pDonor, lineNumber, position);
-    int year = 0;
-    bool dated = localYear(date, year);
+    long monthIndex = 0;
+    bool dated = localMonth(date, monthIndex);
     if (index < 0) {
-        // An empty name has been reported by the lookup; only a full table
-        // is worth the second error.
+        // An empty name has been reported by the lookup; only a refused
+        // record is worth the second error.
         if (pDonor != nullptr && pDonor[0] != '\0') {
             messagesSay(MessageTypeError, lineNumber, position, "Can not create donor %s table full", pDonor);
         }
@@ -244,19 +474,31 @@ void processFundingAmount(const char* pDonor, time_t date, long value, long line
                     moneyToString(value, 0), pDonor);
         return;
     }
-    magnitudeTaken += magnitude;
     DonorData_t& donor = allDonors[index];
+    bool inTable = dated && monthIndex >= 0 && monthIndex < monthsInTable;
+    if (inTable && !donor.yearTotals.credit(static_cast<int>(monthIndex), value)) {
+        messagesSay(MessageTypeError, lineNumber, position, "No room to keep the amount for donor %s", pDonor);
+        return;
+    }
+    magnitudeTaken += magnitude;
     donor.totalDonations += value;
     if (!dated) {
         messagesSay(MessageTypeError, lineNumber, position, "Invalid date for donor %s", pDonor);
         return;
     }
-    if (year < 0 || year >= yearsInTable) {
-        messagesSay(MessageTypeError, lineNumber, position, "Invalid year %d for donor %s", year + 1900, pDonor);
-        return;
+    if (!inTable) {
+        long year = (monthIndex >= 0 ? monthIndex : monthIndex - (monthsInYear - 1)) / monthsInYear; // floor
+        messagesSay(MessageTypeError, lineNumber, position, "Invalid year %ld for donor %s", year + 1900, pDonor);
     }
-    donor.yearTotals[year] += value;
 }
+
+bool form990setFiscalStart(int month) {
+    if (month < 1 || month > monthsInYear) return false;
+    fiscalStartMonth = month - 1;
+    return true;
+}
+
+int form990getFiscalStart() { return fiscalStartMonth + 1; }
 
 char* sourceToString(FundingSource_t source) {
     static char sourceName[25];
@@ -267,7 +509,7 @@ char* sourceToString(FundingSource_t source) {
 void checkDonorTable(const char* pCaller) {
     bool calledReported = false;
     for (unsigned i = 0; i < donorsInUse(); ++i) {
-        if (allDonors[i].donorName[0] != '\0') continue;
+        if (allDonors[static_cast<int>(i)].donorName[0] != '\0') continue;
         if (!calledReported) {
             messagesSay(MessageTypeBug, 0, -1, "    Called from %s", pCaller ? pCaller : "");
             calledReported = true;
@@ -277,9 +519,12 @@ void checkDonorTable(const char* pCaller) {
 }
 
 void donorTableReset() {
-    std::memset(allDonors, 0, sizeof allDonors);
+    allDonors.reset();
     numberOfDonors = 0;
     magnitudeTaken = 0;
-    indexClear();
-    std::memset(yearCache, 0, sizeof yearCache);
+    fiscalStartMonth = 0;
+    donorTableAllocationsLeft = -1;
+    std::vector<IndexSlot>().swap(nameIndex);
+    indexEntries = 0;
+    std::memset(monthCache, 0, sizeof monthCache);
 }

@@ -1,16 +1,21 @@
 // The donor table and the Form 990 Schedule A analysis.
 //
-// The donor table holds one record per name met in the donation lists: its
-// kind of funding source, its total and its amounts per calendar year
-// (1900 to 2155).  The reader creates, binds and credits records with
-// findOrCreateDonor, setFundingSource and processFundingAmount.
-// analyzeData turns the table into the report: yearly totals, the five-year
-// window ending with the final Form 990 year, Schedule A Part II and Part III
-// and the listings that let the user check them.  Money is in cents.
+// The donor table holds one record per name met in the donation lists, as
+// many as the lists hold: its kind of funding source, its total and its
+// amounts by calendar month (1900 to 2155), read back as totals per tax
+// year.  The reader creates, binds and credits records with
+// findOrCreateDonor, setFundingSource and processFundingAmount.  A tax year
+// begins in the month that form990setFiscalStart sets (January by default);
+// it is named by the calendar year it begins in.  analyzeData turns the
+// table into the report: yearly totals, the five-year window ending with the
+// final Form 990 year, Schedule A Part II and Part III and the listings that
+// let the user check them.  Money is in cents.
 #ifndef QUINDLE_CORE_FORM990DATA_H
 #define QUINDLE_CORE_FORM990DATA_H
 
+#include <cstdint>
 #include <ctime>
+#include <vector>
 
 enum FundingSource_t : unsigned {
     SourceDonor = 0,
@@ -37,21 +42,130 @@ enum FundingSource_t : unsigned {
     SourceCount = 20,
 };
 
-constexpr int donorTableSize = 512;
 constexpr int yearsInTable = 256; // 1900 to 2155
 constexpr int donorNameSize = 256;
 
-typedef struct donor {
+// A tax year of a name and the name's total for it.
+struct YearAmount {
+    int yearIndex; // tax year - 1900
+    long amount;   // cents, never 0 when listed
+};
+
+// A name's amounts, kept by calendar month and read by tax year of the
+// current fiscal start, so that a change of the start needs no new reading.
+// yearTotals[y] is the total of tax year index y (0 for a year without
+// amounts, and for any y outside 0 to 255); iterating gives the tax years
+// whose total is not 0, in increasing order.  Amounts whose tax year comes
+// before 1900 (with a start after January, the first months of 1900) are in
+// no tax year: beforeFirstTaxYear gives their sum.
+class YearTotals {
+public:
+    class Iterator {
+    public:
+        const YearAmount& operator*() const { return current; }
+        const YearAmount* operator->() const { return &current; }
+        Iterator& operator++() {
+            next();
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return group == other.group; }
+        bool operator!=(const Iterator& other) const { return group != other.group; }
+
+    private:
+        friend class YearTotals;
+        Iterator(const YearTotals& totals, unsigned first);
+        void next();
+        const YearTotals* pTotals;
+        unsigned group; // first month of the current tax year; the month count at the end
+        unsigned after; // first month after it
+        YearAmount current;
+    };
+
+    YearTotals() = default;
+    // A copy that cannot get memory throws std::bad_alloc, as a container's
+    // does; the donor table never copies.
+    YearTotals(const YearTotals& other);
+    YearTotals& operator=(const YearTotals& other);
+    ~YearTotals();
+
+    long operator[](int yearIndex) const;
+    Iterator begin() const { return Iterator(*this, 0); }
+    Iterator end() const { return Iterator(*this, count); }
+    long beforeFirstTaxYear() const;
+    // Adds value to month monthIndex, (calendar year - 1900) * 12 + month
+    // with January 0, from 0 to 3071; false, and nothing added, when there
+    // is no memory for a month new to the name.  For the donor table.
+    bool credit(int monthIndex, long value);
+    // Forgets every amount and gives back the memory.
+    void clear();
+
+private:
+    static constexpr unsigned inlineMonths = 15; // most names never need more
+    const long* amounts() const { return pHeap ? pHeap : inlineAmounts; }
+    long* amounts() { return pHeap ? pHeap : inlineAmounts; }
+    const uint16_t* monthIndexes() const {
+        return pHeap ? reinterpret_cast<const uint16_t*>(pHeap + capacity) : inlineIndexes;
+    }
+    uint16_t* monthIndexes() { return pHeap ? reinterpret_cast<uint16_t*>(pHeap + capacity) : inlineIndexes; }
+    unsigned firstAtOrAfter(int monthIndex) const;
+    // Adds value as a month new to the name; false when memory runs out.
+    __attribute__((noinline)) bool addMonth(int monthIndex, long value);
+    bool grow();
+    // The months, the first count of them in use, in increasing month
+    // order: in the record itself up to inlineMonths of them, so that most
+    // names cost no allocation and no second fetch from memory; beyond that
+    // in one allocated block of capacity amounts followed by capacity month
+    // indexes.  All zero is an empty name.
+    long* pHeap = nullptr;
+    uint16_t count = 0;
+    uint16_t capacity = 0;   // of the block; 0 while the months are in the record
+    uint16_t firstMonth = 0; // month indexes of the first and the last month
+    uint16_t lastMonth = 0;
+    long inlineAmounts[inlineMonths] = {};
+    uint16_t inlineIndexes[inlineMonths] = {};
+};
+
+// A record starts a cache line: the name's first line and the lines from
+// the total on are all that a line of a list touches.
+typedef struct alignas(64) donor {
     char donorName[donorNameSize];
     long totalDonations;
-    long yearTotals[yearsInTable];
+    YearTotals yearTotals;
     FundingSource_t source;
-    long disqualified[yearsInTable];
-    bool excludedGiver[yearsInTable];
     long fiveYearSum;
 } DonorData_t;
 
-extern DonorData_t allDonors[donorTableSize];
+// The records, in blocks that never move once made: a record keeps its
+// address while the table grows.  allDonors[i] is record i for i from 0 to
+// numberOfDonors, the record after the last one in use always being there
+// and empty.  The table grows only through findOrCreateDonor.
+class DonorTable {
+public:
+    static constexpr unsigned blockSize = 512; // records per block, a power of two
+    DonorTable();
+    ~DonorTable();
+    DonorTable(const DonorTable&) = delete;
+    DonorTable& operator=(const DonorTable&) = delete;
+    DonorData_t& operator[](int index) { return blocks[unsigned(index) / blockSize][unsigned(index) % blockSize]; }
+    const DonorData_t& operator[](int index) const {
+        return blocks[unsigned(index) / blockSize][unsigned(index) % blockSize];
+    }
+    // Records that exist, in use or not.
+    unsigned records() const { return static_cast<unsigned>(blocks.size()) * blockSize; }
+    // Makes records exist up to index count - 1; false when memory runs out.
+    bool reserve(unsigned count);
+    // Empties every record and gives back every block but the first.
+    void reset();
+
+private:
+    void freeBlocks();
+    std::vector<DonorData_t*> blocks; // the first one is static
+};
+
+extern DonorTable allDonors;
+// Records in use: 0 to numberOfDonors - 1, in the order their names were
+// first met.
+extern unsigned numberOfDonors;
 
 int findOrCreateDonor(const char* pName, long lineNumber, long position);
 bool setFundingSource(int index, long lineNumber, long position, FundingSource_t newSource);
@@ -62,6 +176,11 @@ bool qdlopenReportFile(const char* pReportFileName);
 void qdlcloseReportFile();
 void form990setFinalYear(long newFinalYear);
 long form990getFinalYear();
+// The first month (1 to 12) of every tax year: 1, the default, makes tax
+// years calendar years.  A month outside 1 to 12 is refused (false) and the
+// start stays.  Every total read from the table follows the start at once.
+bool form990setFiscalStart(int month);
+int form990getFiscalStart();
 
 // The organisation's first tax year as a section 501(c)(3) organisation, for
 // the first-five-years boxes of the worksheet; -1 (the value at program
@@ -78,8 +197,8 @@ void form990setWorksheet(bool enabled);
 bool form990getWorksheet();
 
 // Empties the donor table and every total, forgets the final and first
-// years and turns the worksheet off.  For tests and fuzzing, which need a
-// fresh process state per case.
+// years and the fiscal start, and turns the worksheet off.  For tests and
+// fuzzing, which need a fresh process state per case.
 void form990dataReset();
 
 #endif

@@ -6,12 +6,15 @@
 
 #include "form990data.h"
 
-extern unsigned numberOfDonors;
-
 char* sourceToString(FundingSource_t source);
 void checkDonorTable(const char* pCaller);
 
-// Empties the donor table (records, count, lookup state).
+// Empties the donor table (records, count, lookup state, fiscal start).
 void donorTableReset();
+
+// Allocations that the donor table may still make before it takes each
+// further one for a failure, as if memory had run out; -1, the default and
+// the value after a reset, never fails one.  For tests of the rare paths.
+extern long donorTableAllocationsLeft;
 
 #endif

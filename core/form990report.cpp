@@ -9,10 +9,11 @@
 // channel its report file (standard output itself when the file named is the
 // one standard output writes to) and have its writes checked;
 // form990setFinalYear and form990getFinalYear; and form990dataReset.  Every
-// figure is a count of cents in a long; years are four-digit calendar years,
-// and the per-year tables are indexed by year - 1900 (1900 to 2155).  A
-// final year outside 1905 to 2155 is refused by the calculation and never
-// used as an index.
+// figure is a count of cents in a long; years are tax years named by the
+// four-digit calendar year they begin in (calendar years unless a fiscal
+// start is set), and the per-year tables are indexed by year - 1900 (1900 to
+// 2155).  A final year outside 1905 to 2155 is refused by the calculation and
+// never used as an index.
 //
 // When asked with form990setWorksheet, analyzeData also writes the Schedule A
 // worksheet (worksheet.h) before the closing counts; form990setFirstYear,
@@ -21,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -38,7 +40,7 @@ constexpr int windowYears = 5;
 
 // The Schedule A figures of one year of the window.
 struct IncomeTypes_t {
-    int year; // calendar year - 1900
+    int year; // tax year - 1900
     long gifts;
     long admissionsEtc;
     long notUnrelated;
@@ -121,10 +123,13 @@ long totalYearsOfDonations = 0;
 
 const KindRule& ruleOf(const DonorData_t& donor) { return kindRules[donor.source]; }
 
+// Records counted in use that exist.
+int recordsInUse() { return static_cast<int>(std::min(numberOfDonors, allDonors.records())); }
+
 // Records in use: the walk stops at the first empty name.
 int namesInUse() {
     int count = 0;
-    while (count < donorTableSize && allDonors[count].donorName[0] != '\0') ++count;
+    while (count < recordsInUse() && allDonors[count].donorName[0] != '\0') ++count;
     return count;
 }
 
@@ -143,7 +148,7 @@ void clearTotals() {
     allOfficerDonations = 0;
     firstDonationYear = -1;
     totalYearsOfDonations = 0;
-    for (DonorData_t& donor : allDonors) donor.fiveYearSum = 0;
+    for (int n = 0; n < recordsInUse(); ++n) allDonors[n].fiveYearSum = 0;
 }
 
 // final - first + 1, held within +-2^40 so that no final year a caller can
@@ -155,16 +160,27 @@ long yearsOfDonations(long finalYear, long firstYear) {
     return finalYear - firstYear + 1;
 }
 
-// Credits one year of the window with every name's amounts, derives the
-// total lines and applies the one-percent test of line 7b.
-void computeWindowYear(IncomeTypes_t& support, int yearIndex, int names) {
-    support.year = yearIndex;
-    for (int n = 0; n < names; ++n) {
-        const DonorData_t& donor = allDonors[n];
-        const KindRule& rule = ruleOf(donor);
-        if (rule.credit) support.*rule.credit += donor.yearTotals[yearIndex];
-        if (rule.disqualified) support.disqualifiedPeople += donor.yearTotals[yearIndex];
+// Element i of support5yr for a year index, or -1 outside the window that
+// ends with finalIndex.
+int windowElement(int yearIndex, int finalIndex) {
+    int i = finalIndex - yearIndex;
+    return i >= 0 && i < windowYears ? i : -1;
+}
+
+// Credits the window years and the five-year sum with a name's amounts.
+void creditWindow(DonorData_t& donor, int finalIndex) {
+    const KindRule& rule = ruleOf(donor);
+    for (const YearAmount& year : donor.yearTotals) {
+        int i = windowElement(year.yearIndex, finalIndex);
+        if (i < 0) continue;
+        donor.fiveYearSum += year.amount;
+        if (rule.credit) support5yr[i].*rule.credit += year.amount;
+        if (rule.disqualified) support5yr[i].disqualifiedPeople += year.amount;
     }
+}
+
+// Derives the total lines of one window year from its credited fields.
+void deriveWindowYear(IncomeTypes_t& support) {
     support.partIIline4 = support.gifts + support.taxRevenue + support.governmentFreeUse;
     support.partIIline7 = support.partIIline4;
     support.partIIIline6 = support.gifts + support.admissionsEtc + support.notUnrelated + support.taxRevenue +
@@ -176,15 +192,22 @@ void computeWindowYear(IncomeTypes_t& support, int yearIndex, int names) {
     constexpr long smallestOnePercentLimit = 500000; // $5,000.00
     support.onePercentLimit = support.partIIIline13 / 100;
     if (support.onePercentLimit < smallestOnePercentLimit) support.onePercentLimit = smallestOnePercentLimit;
-
     support.excessOnePercent = 0;
+}
+
+// The one-percent test of line 7b: each payer's receipts of a window year
+// over that year's limit, added to line 7c.
+void applyOnePercentTest(int finalIndex, int names) {
     for (int n = 0; n < names; ++n) {
         const DonorData_t& donor = allDonors[n];
-        long received = donor.yearTotals[yearIndex];
-        if (ruleOf(donor).onePercentTest && received > support.onePercentLimit)
-            support.excessOnePercent += received - support.onePercentLimit;
+        if (!ruleOf(donor).onePercentTest) continue;
+        for (const YearAmount& year : donor.yearTotals) {
+            int i = windowElement(year.yearIndex, finalIndex);
+            if (i >= 0 && year.amount > support5yr[i].onePercentLimit)
+                support5yr[i].excessOnePercent += year.amount - support5yr[i].onePercentLimit;
+        }
     }
-    support.partIIIline7c += support.excessOnePercent;
+    for (IncomeTypes_t& support : support5yr) support.partIIIline7c += support.excessOnePercent;
 }
 
 // Turns the donor table into every total of the report, from scratch: the
@@ -201,10 +224,16 @@ void computeTotals() {
         bool officer = ruleOf(donor).officer;
         totalBySource[donor.source] += donor.totalDonations;
         if (officer) ++numberOfficers;
-        for (int y = 0; y < yearsInTable; ++y) {
-            if (donor.yearTotals[y] == 0) continue;
-            allDonationsByYear[y] += donor.yearTotals[y];
-            if (officer) allOfficerDonations += donor.yearTotals[y];
+        for (const YearAmount& year : donor.yearTotals) {
+            allDonationsByYear[year.yearIndex] += year.amount;
+            if (officer) allOfficerDonations += year.amount;
+        }
+        long early = donor.yearTotals.beforeFirstTaxYear();
+        if (early != 0) {
+            messagesSay(MessageTypeError, 0, -1,
+                        "Amounts of %s for donor %s fall in the tax year %ld, before the table of years: counted in "
+                        "the total only",
+                        moneyToString(early, 0), donor.donorName, firstTableYear - 1);
         }
     }
     for (int y = 0; y < yearsInTable; ++y) {
@@ -258,9 +287,10 @@ void computeTotals() {
     }
 
     int finalIndex = static_cast<int>(final990year - firstTableYear);
-    for (int n = 0; n < names; ++n)
-        for (int i = 0; i < windowYears; ++i) allDonors[n].fiveYearSum += allDonors[n].yearTotals[finalIndex - i];
-    for (int i = 0; i < windowYears; ++i) computeWindowYear(support5yr[i], finalIndex - i, names);
+    for (int i = 0; i < windowYears; ++i) support5yr[i].year = finalIndex - i;
+    for (int n = 0; n < names; ++n) creditWindow(allDonors[n], finalIndex);
+    for (IncomeTypes_t& support : support5yr) deriveWindowYear(support);
+    applyOnePercentTest(finalIndex, names);
 }
 
 // ---------------------------------------------------------------------------
@@ -531,15 +561,14 @@ void printForm990info() {
 // The years with donations in a name's record: year, share of that year's
 // total, amount; yearLead is the text before the year.
 void printYearsOfName(const DonorData_t& donor, const char* yearLead) {
-    for (int y = 0; y < yearsInTable; ++y) {
-        if (donor.yearTotals[y] == 0) continue;
-        messagesSendToReport(messagesFormat("%s%d %s ", yearLead, calendarYear(y),
-                                            percentToString(donor.yearTotals[y], allDonationsByYear[y], 8)));
-        messagesSendToReport(messagesFormat("%s\n", moneyToString(donor.yearTotals[y], 12)));
+    for (const YearAmount& year : donor.yearTotals) {
+        messagesSendToReport(messagesFormat("%s%d %s ", yearLead, calendarYear(year.yearIndex),
+                                            percentToString(year.amount, allDonationsByYear[year.yearIndex], 8)));
+        messagesSendToReport(messagesFormat("%s\n", moneyToString(year.amount, 12)));
     }
 }
 
-// Donations by calendar year, with a note on the first three years, whose
+// Donations by tax year, with a note on the first three years, whose
 // size matters for the first years of a new organization.
 void printYears() {
     messagesSendToReport("! Donations by year\n");

@@ -1,6 +1,9 @@
 // Fuzz target: a whole batch run over in-memory donation lists.
 //
-// Input: one byte of message level (0 to 4), one byte choosing the final
+// Input: one byte of message level (0 to 4, the byte modulo 5) and fiscal
+// starts (the byte divided by 5 picks the month that tax years begin in
+// while the lists are read, 1 to 12, and the byte divided by 60 how many
+// months later they begin at analysis, 0 to 4), one byte choosing the final
 // year (0: none, the analysis takes the latest year with donations; 1: a
 // year near the table of years, 1890 to 2169, from the next two bytes; any
 // other value: the next eight bytes as any long, as the command line's -r
@@ -15,7 +18,9 @@
 // writes its report into a memory stream.  Every report must end with the
 // closing count of errors; a CSV file must have been written whole, one
 // record of nine fields per form line after its header; a gift must add
-// itself to line 1 and leave last year's figures alone.
+// itself to line 1 and leave last year's figures alone; and every name must
+// hold the same amounts in its tax years (those before 1900 included)
+// whichever month they begin in.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -129,8 +134,7 @@ void checkCsv(const Worksheet_t& sheet) {
 // A gift of a new donor adds itself to line 1 (column e and f) and leaves
 // last year's figures and the table alone.
 void checkGift(const Worksheet_t& sheet, long finalYear, long firstYear, long gift) {
-    unsigned names = 0;
-    while (names < donorTableSize && allDonors[names].donorName[0] != '\0') ++names;
+    unsigned names = numberOfDonors;
     Worksheet_t withGift = worksheetCompute(finalYear, firstYear, gift);
     if (withGift.computed != sheet.computed || !sheet.computed) return;
     long taken = withGift.newGift;
@@ -141,9 +145,22 @@ void checkGift(const Worksheet_t& sheet, long finalYear, long firstYear, long gi
     if (withGift.lastYear.lines[FormLineII11][worksheetColumnF].value !=
         sheet.lastYear.lines[FormLineII11][worksheetColumnF].value)
         std::abort();
-    unsigned namesAfter = 0;
-    while (namesAfter < donorTableSize && allDonors[namesAfter].donorName[0] != '\0') ++namesAfter;
-    if (namesAfter != names) std::abort();
+    if (numberOfDonors != names) std::abort();
+}
+
+// The sum of every name's tax-year totals and of its amounts before the
+// first tax year: the same for every fiscal start.
+long yearsSum() {
+    long sum = 0;
+    for (unsigned n = 0; n < numberOfDonors; ++n) {
+        const DonorData_t& donor = allDonors[static_cast<int>(n)];
+        for (const YearAmount& year : donor.yearTotals) {
+            if (year.amount == 0 || donor.yearTotals[year.yearIndex] != year.amount) std::abort();
+            sum += year.amount;
+        }
+        sum += donor.yearTotals.beforeFirstTaxYear();
+    }
+    return sum;
 }
 
 } // namespace
@@ -155,7 +172,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzResetCore();
-    messagesSetVerbosity(static_cast<Verbosity_t>(fuzzTakeByte(data, size) % VerbosityCount));
+    uint8_t levelByte = fuzzTakeByte(data, size);
+    messagesSetVerbosity(static_cast<Verbosity_t>(levelByte % VerbosityCount));
+    int readingStart = levelByte / VerbosityCount % 12 + 1;
+    int analysisStart = (readingStart - 1 + levelByte / 60) % 12 + 1;
+    if (!form990setFiscalStart(readingStart)) std::abort();
     uint8_t yearMode = fuzzTakeByte(data, size);
     int64_t yearBytes = fuzzTakeLong(data, size);
     if (yearMode != 0) form990setFinalYear(chosenYear(yearMode, yearBytes));
@@ -183,6 +204,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         piece = stop + separatorLength;
     }
 
+    long readingSum = yearsSum();
+    if (!form990setFiscalStart(analysisStart)) std::abort();
+    if (yearsSum() != readingSum) std::abort();
     analyzeData();
     messagesSetOutputFile(nullptr);
     std::fclose(pReportStream);

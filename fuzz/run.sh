@@ -72,10 +72,13 @@ for file in ${inputs[@]+"${inputs[@]}"}; do
   n=$((n + 1))
   # batch: level 0 with the year from the data and no worksheet, level 4
   # with 2021, the worksheet, its CSV file, a gift and the first year 2019,
-  # and a read that fails half way.
+  # a read that fails half way, and level 0 with tax years from March while
+  # reading and from May at analysis (130 = 26 * 5 + 0, 26 % 12 = 2,
+  # 130 / 60 = 2).
   { printf "\\x00\\x00$zero\\x00\\x00\\x00$zero$zero"; cat "$file"; } >"seeds/batch/$n"
   { printf "\\x04\\x02$year_2021\\x00\\x07\\x02$year_2019$gift"; cat "$file"; } >"seeds/batch/$n-2021"
   { printf "\\x00\\x00$zero\\x80\\x00\\x00$zero$zero"; cat "$file"; } >"seeds/batch/$n-fails"
+  { printf "\\x82\\x00$zero\\x00\\x00\\x00$zero$zero"; cat "$file"; } >"seeds/batch/$n-fiscal"
   # line: each line at its own number, batch-style (position -1) and in a
   # viewer at the debugging level; date: the second field of each line.
   lineno=0
@@ -99,7 +102,8 @@ if [ "$n" -gt 1 ]; then
       cat "$file"
     done; } >seeds/batch/all
 fi
-# A table filled past its 512 names, at the testing level, final year 2021.
+# A table grown past its first 512 names, at the testing level, final year
+# 2021.
 { printf "\\x03\\x02$year_2021\\x00\\x07\\x02$year_2019$gift"
   for i in $(seq 1 520); do printf 'N%d\t1/%d/20\t%d\n' "$i" $((i % 28 + 1)) "$i"; done; } >seeds/batch/full-table
 m=0

@@ -126,15 +126,15 @@ grep -aqE '^/[^ ]{254}:2 Amount' deep.txt || fail "deep: the message does not ca
 
 # ---- tables and amounts beyond their limits ----
 
-# 600 distinct names: the table holds 512; each later name is refused twice
-# and its amount dropped, every amount taken is in the totals.
+# 600 distinct names, more than the table's first block of 512: every name
+# is taken, in the order met, and every amount is in the totals.
 for i in $(seq 1 600); do printf 'Donor %d\t1/1/2020\t%d\n' "$i" "$i"; done >names.tsv
-batch names 1 names.tsv
-expect_line names txt "$work/names.tsv:513 No room to create donor Donor 513"
-expect_line names txt "$work/names.tsv:513 Can not create donor Donor 513 table full"
-expect_line names txt "$work/names.tsv:600 Can not create donor Donor 600 table full"
-expect_line names txt "! Total of all years \$131328.00" # 1 + 2 + ... + 512 dollars
-expect_line names txt "! INFO: 176 Errors reading and reporting on donation list(s)."
+batch names 0 -d 2 names.tsv
+expect_line names txt "!   Donor[512] Donor 513 donated \$513.00 which was 0.2% of total donations"
+expect_line names txt "!   Donor[599] Donor 600 donated \$600.00 which was 0.3% of total donations"
+expect_line names txt "! Total of all years \$180300.00" # 1 + 2 + ... + 600 dollars
+expect_line names txt "!       Part II line  1 column f   \$180300.00"
+expect_line names txt "! INFO: No errors."
 
 # Amounts of 15 digits are taken to the cent, 16 digits are refused; the
 # totals refuse, by name, the amounts that could make them overflow.

@@ -15,6 +15,18 @@
 
 namespace {
 
+// An amount dated 00:00:01 local time on the day (month 1 to 12).
+void giveOn(const char* name, int year, int month, int day, long cents) {
+    struct tm when;
+    std::memset(&when, 0, sizeof when);
+    when.tm_year = year - 1900;
+    when.tm_mon = month - 1;
+    when.tm_mday = day;
+    when.tm_sec = 1;
+    when.tm_isdst = -1;
+    processFundingAmount(name, std::mktime(&when), cents, 1, -1);
+}
+
 std::string scheduleA(const std::string& report) {
     return between(report, "! FORM 990 INFORMATION Part II", "! CONTRIBUTION SUMMARY");
 }
@@ -537,6 +549,145 @@ TEST_F(AnalysisTest, SourcesAndOfficersListing) {
               "!\n"
               "!\n")
         << report;
+}
+
+// Names past the first 512 of the table count in every figure and listing:
+// each of n names gives $1.00 in 2020, name 550 $10,000.00 more in 2019 and
+// the last name, bound as an officer after its first amount, $500.00 more
+// in 2019.
+TEST_F(AnalysisTest, EveryNameCountsHoweverManyThereAre) {
+    for (int names : {600, 100000}) {
+        SCOPED_TRACE(names);
+        freshCase(VerbosityExplaination, 2020);
+        std::string officer = "Name " + std::to_string(names - 1);
+        for (int i = 0; i < names; ++i) give(("Name " + std::to_string(i)).c_str(), 2020, 100);
+        bind(officer.c_str(), SourceOfficer);
+        give("NAME 550", 2019, 1000000);
+        give(officer.c_str(), 2019, 50000);
+        std::string report = analyze();
+        ASSERT_EQ(numberOfDonors, static_cast<unsigned>(names));
+
+        long total = names * 100L + 1050000;
+        long threshold = total / 50;
+        long line5 = (1000100 - threshold) + (50100 > threshold ? 50100 - threshold : 0);
+        std::string money = moneyToString(total, 12);
+        EXPECT_TRUE(hasLine(report, "!            Part II line 1 column e" + std::string(" ") +
+                                        moneyToString(names * 100L, 12)));
+        EXPECT_TRUE(hasLine(report, "!            Part II line 1 column d    $10500.00"));
+        EXPECT_TRUE(hasLine(report, "!           Part III line 7a column d     $500.00"));
+        std::string columnF = "!       Part II line  1 column f " + money + "\n";
+        columnF += "!       Part II line  4 column f " + money + "\n";
+        columnF +=
+            "!       Part II line  5 column f " + std::string(moneyToString(line5, 12)) + " (exceeds 2 percent)\n";
+        columnF +=
+            "!       Part II line  6 column f " + std::string(moneyToString(total - line5, 12)) + " (public support)\n";
+        columnF += "!       Part II line  7 column f " + money + " (from line 4)\n";
+        columnF += "!       Part II line 11 column f " + money + " (total support)\n";
+        EXPECT_NE(report.find(columnF), std::string::npos) << columnF;
+        EXPECT_TRUE(hasLine(report, "! Total of all years " + std::string(moneyToString(total, 0))));
+        std::string share = percentToString(50100, total, 0);
+        EXPECT_TRUE(hasLine(report, "!   Donor[" + std::to_string(names - 1) + "] " + officer +
+                                        " donated $501.00 which was " + share +
+                                        " of total donations type of source OFFICER"));
+        EXPECT_TRUE(hasLine(report, "!    " + officer + " is a OFFICER and gave or provided " + share +
+                                        " $501.00 over all years"));
+        EXPECT_TRUE(hasLine(report, "! A total of 1 directors, officers or trustees"));
+        EXPECT_TRUE(hasLine(report, "! INFO: No errors."));
+    }
+}
+
+// The fiscal start is read at analysis: set after the lists were read, it
+// moves every amount to its tax year in every section, and set back it gives
+// the first report again.  With a start in July, 30 June belongs to the tax
+// year before and 1 July to its own calendar year.
+TEST_F(AnalysisTest, FiscalStartSetAfterReadingMovesEveryAmount) {
+    messagesSetVerbosity(VerbosityAllData);
+    bind("Olive", SourceOfficer);
+    giveOn("Ann", 2020, 6, 30, 10000);
+    giveOn("Ann", 2020, 7, 1, 20000);
+    giveOn("Olive", 2021, 6, 30, 100000);
+    giveOn("Olive", 2021, 7, 1, 200000);
+    std::string calendar = analyze();
+    ASSERT_TRUE(form990setFiscalStart(7));
+    std::string fiscal = analyze().substr(calendar.size());
+    ASSERT_TRUE(form990setFiscalStart(1));
+    std::string again = analyze().substr(calendar.size() + fiscal.size());
+
+    const std::string lastHeading = "!            !         !           !\n";
+    struct ByYear {
+        const std::string& report;
+        const char* rows; // of the donations by year
+    } byYear[] = {
+        {calendar, "!   2020      9.0%     $300.00    $3300.00  early year below $50K\n"
+                   "!   2021     90.9%    $3000.00    $3300.00  early year below $50K\n"},
+        {fiscal, "!   2019      3.0%     $100.00    $3300.00  early year below $50K\n"
+                 "!   2020     36.3%    $1200.00    $3300.00  early year below $50K\n"
+                 "!   2021     60.6%    $2000.00    $3300.00  early year below $50K\n"},
+    };
+    for (const ByYear& b : byYear) EXPECT_EQ(between(b.report, lastHeading, "!\n"), lastHeading + b.rows) << b.report;
+    EXPECT_TRUE(hasLine(fiscal, "! Form 990 report is for year 2021")) << fiscal;
+    EXPECT_TRUE(hasLine(fiscal, "!       2021\n!            Part II line 1 column e     $2000.00")) << fiscal;
+    EXPECT_TRUE(hasLine(fiscal, "!       2020\n!            Part II line 1 column d     $1200.00")) << fiscal;
+    EXPECT_TRUE(hasLine(fiscal, "!           Part III line 7a column d    $1000.00")) << fiscal;
+    EXPECT_EQ(between(fiscal, "!    Donor[0] 'Olive'", "!  All officers"),
+              "!    Donor[0] 'Olive' type OFFICER gave a total of 90.9%     $3000.00\n"
+              "!      2020    83.3%     $1000.00\n"
+              "!      2021   100.0%     $2000.00\n")
+        << fiscal;
+    EXPECT_EQ(between(fiscal, "!   Donor[1] Ann", "!\n"),
+              "!   Donor[1] Ann donated $300.00 which was 9.0% of total donations\n"
+              "!     2019   100.0%      $100.00\n"
+              "!     2020    16.6%      $200.00\n")
+        << fiscal;
+    EXPECT_EQ(between(fiscal, "! CONTRIBUTION SUMMARY", "! Support"),
+              "! CONTRIBUTION SUMMARY\n"
+              "!\n"
+              "! Year     this year        last 5 years          Sum of only the form 990 years\n"
+              "! 2021      $2000.00            $3300.00            $3300.00\n"
+              "! 2020      $1200.00            $1300.00            $1300.00\n"
+              "! 2019       $100.00             $100.00             $100.00\n"
+              "! 2018         $0.00               $0.00               $0.00\n"
+              "! 2017         $0.00               $0.00               $0.00\n"
+              "!\n"
+              "!\n")
+        << fiscal;
+    EXPECT_EQ(again.substr(0, again.find("! INFO")), calendar.substr(0, calendar.find("! INFO")));
+}
+
+// With a start after January the first months of 1900 fall in the tax year
+// 1899, before the table of years: they count where an amount of a refused
+// year counts, in the name's total and the listings of totals, and each
+// analysis says so.  With calendar years nothing is left out.
+TEST_F(AnalysisTest, AmountsBeforeTheFirstTaxYearCountInTheTotalOnly) {
+    struct Case {
+        int start;
+        const char* years;   // the "Donations by year" rows
+        std::string share;   // of the $30.00 total in all years' donations
+        const char* message; // null: none
+    } cases[] = {
+        {1, "!   1900    100.0%      $30.00      $30.00  early year below $50K\n", "100.0%", nullptr},
+        {7, "!   1900    100.0%      $20.00      $20.00  early year below $50K\n", "150.0%",
+         "? ERROR: Amounts of $10.00 for donor Ann fall in the tax year 1899, before the table of years: counted in "
+         "the total only\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        freshCase(VerbosityAllData, 1905);
+        giveOn("Ann", 1900, 1, 15, 1000);
+        giveOn("Ann", 1900, 7, 1, 2000);
+        ASSERT_TRUE(form990setFiscalStart(c.start));
+        std::string report = analyze();
+        SCOPED_TRACE(report);
+        EXPECT_EQ(between(report, "!   1900", "!\n"), c.years);
+        if (c.message) {
+            EXPECT_NE(report.find(c.message), std::string::npos);
+            EXPECT_TRUE(hasLine(report, "! INFO: 1 Error reading and reporting on donation list(s)."));
+        } else {
+            EXPECT_TRUE(hasLine(report, "! INFO: No errors."));
+        }
+        EXPECT_TRUE(hasLine(report, "!   Donor[0] Ann donated $30.00 which was " + c.share + " of total donations"));
+        EXPECT_TRUE(hasLine(report, "!    " + c.share + " $30.00 from source DONOR"));
+    }
 }
 
 // The report of a second analysis in one run, as after reading one more

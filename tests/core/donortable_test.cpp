@@ -1,5 +1,5 @@
-// The donor table: lookups, bindings, crediting, the table's limits and its
-// self-check.
+// The donor table: lookups, bindings, crediting by tax year, growth, the
+// refusals when memory runs out and the table's self-check.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -55,28 +55,81 @@ TEST_F(DonorTableTest, CutsLongNamesAndFindsThemByWhatIsKept) {
     EXPECT_EQ(seenMessages(), std::vector<Seen>{});
 }
 
-TEST_F(DonorTableTest, Holds512NamesAndRefusesThe513th) {
-    for (int i = 0; i < donorTableSize; ++i) ASSERT_EQ(findOrCreateDonor(nameNumber(i).c_str(), i + 1, -1), i);
-    for (int i = donorTableSize - 1; i >= 0; --i) {
-        std::string upper = "DONOR " + std::to_string(i);
-        ASSERT_EQ(findOrCreateDonor(upper.c_str(), 600, -1), i);
+// The table grows past its first block of 512 records without moving a
+// record, keeps the order of first appearance and an empty record after the
+// last one in use, and finds every name whatever its letter case.
+TEST_F(DonorTableTest, GrowsAsNamesComeAndFindsEachOne) {
+    for (int names : {600, 100000}) {
+        SCOPED_TRACE(names);
+        form990dataReset();
+        ASSERT_EQ(findOrCreateDonor(nameNumber(0).c_str(), 1, -1), 0);
+        const DonorData_t* pFirst = &allDonors[0];
+        for (int i = 1; i < names; ++i) ASSERT_EQ(findOrCreateDonor(nameNumber(i).c_str(), i + 1, -1), i);
+        EXPECT_EQ(numberOfDonors, static_cast<unsigned>(names));
+        EXPECT_EQ(&allDonors[0], pFirst);
+        EXPECT_EQ(allDonors[names].donorName[0], '\0');
+        for (int i = names - 1; i >= 0; i -= 97) {
+            std::string upper = "DONOR " + std::to_string(i);
+            ASSERT_EQ(findOrCreateDonor(upper.c_str(), 700, -1), i);
+        }
+        processFundingAmount("donor 513", localDate(2022, 1, 1), 100, 702, -1);
+        processFundingAmount(nameNumber(names - 1).c_str(), localDate(2022, 3, 1), 250, 703, -1);
+        EXPECT_EQ(allDonors[513].yearTotals[122], 100);
+        EXPECT_EQ(allDonors[names - 1].totalDonations, 250);
+        EXPECT_EQ(numberOfDonors, static_cast<unsigned>(names));
+        EXPECT_EQ(seenMessages(), std::vector<Seen>{});
     }
-    EXPECT_EQ(seenMessages(), std::vector<Seen>{});
+}
 
-    EXPECT_EQ(findOrCreateDonor("Latecomer", 700, -1), -1);
-    EXPECT_EQ(seenMessages(), (std::vector<Seen>{{kError, "No room to create donor Latecomer"}}));
-    testHooks.pieces.clear();
-    processFundingAmount("Latecomer", localDate(2022, 1, 1), 100, 701, -1);
-    EXPECT_EQ(seenMessages(), (std::vector<Seen>{{kError, "No room to create donor Latecomer"},
-                                                 {kError, "Can not create donor Latecomer table full"}}));
-    EXPECT_EQ(testHooks.pieces[1].lineNumber, 701);
-    EXPECT_EQ(numberOfDonors, 512u);
+// Memory refused at each place the table asks for it: a new block of
+// records, a larger index, a new month of a name.  The name or the amount is
+// refused with its message and nothing of it is kept; what the table holds
+// stays, and the table goes on once memory is there again.
+TEST_F(DonorTableTest, RefusesANameOrAnAmountWhenMemoryRunsOut) {
+    const std::vector<Seen> nameRefused = {{kError, "No room to create donor Latecomer"},
+                                           {kError, "Can not create donor Latecomer table full"}};
+    struct Case {
+        int namesBefore;    // names in the table when memory runs out, one month each
+        int monthsOfDonor1; // months of Donor 1 then
+        const char* name;   // the amount's name
+        std::vector<Seen> seen;
+    } cases[] = {
+        // The 512th name needs the second block for the empty record after it.
+        {511, 1, "Latecomer", nameRefused},
+        // The 769th name needs an index of 2048 slots.
+        {768, 1, "Latecomer", nameRefused},
+        // A name with amounts in 15 months, all that its record holds, gets
+        // a 16th.
+        {3, 15, "Donor 1", {{kError, "No room to keep the amount for donor Donor 1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.namesBefore);
+        form990dataReset();
+        testHooks.pieces.clear();
+        for (int i = 0; i < c.namesBefore; ++i)
+            processFundingAmount(nameNumber(i).c_str(), localDate(2021, 5, 1), 100, i + 1, -1);
+        for (int month = 1; month < c.monthsOfDonor1; ++month)
+            processFundingAmount("Donor 1", localDate(2000 + month / 12, month % 12 + 1, 1), 100, 800, -1);
+        long donor1 = allDonors[1].totalDonations;
+        donorTableAllocationsLeft = 0;
+        processFundingAmount(c.name, localDate(2022, 1, 1), 700, 900, -1);
+        EXPECT_EQ(seenMessages(), c.seen);
+        EXPECT_EQ(testHooks.pieces[0].lineNumber, 900);
+        EXPECT_EQ(numberOfDonors, static_cast<unsigned>(c.namesBefore));
+        EXPECT_EQ(allDonors[c.namesBefore].donorName[0], '\0');
+        // Amounts in months a name already has need no memory.
+        testHooks.pieces.clear();
+        processFundingAmount("donor 1", localDate(2021, 5, 9), 50, 901, -1);
+        EXPECT_EQ(allDonors[1].totalDonations, donor1 + 50);
+        EXPECT_EQ(allDonors[1].yearTotals[122], 0);
+        EXPECT_EQ(seenMessages(), std::vector<Seen>{});
 
-    // Names already in the full table are still credited.
-    testHooks.pieces.clear();
-    processFundingAmount("donor 511", localDate(2022, 1, 1), 100, 702, -1);
-    EXPECT_EQ(allDonors[511].yearTotals[122], 100);
-    EXPECT_EQ(seenMessages(), std::vector<Seen>{});
+        donorTableAllocationsLeft = -1;
+        processFundingAmount(c.name, localDate(2022, 1, 1), 700, 902, -1);
+        int index = findOrCreateDonor(c.name, 903, -1);
+        EXPECT_EQ(allDonors[index].yearTotals[122], 700);
+        EXPECT_EQ(seenMessages(), std::vector<Seen>{});
+    }
 }
 
 TEST_F(DonorTableTest, BindsANameOnce) {
@@ -102,6 +155,90 @@ TEST_F(DonorTableTest, CreditsAmountsByCalendarYearRefundsIncluded) {
     EXPECT_EQ(allDonors[0].yearTotals[120], 125000);
     EXPECT_EQ(allDonors[0].yearTotals[121], 1500);
     EXPECT_EQ(seenMessages(), std::vector<Seen>{});
+}
+
+// With a start month M an amount belongs to the calendar year of its date
+// from month M on, and to the year before until then.
+TEST_F(DonorTableTest, CreditsEachAmountToItsTaxYear) {
+    struct Case {
+        int start;
+        int year, month, day;
+        int taxYear;
+    } cases[] = {
+        {1, 2023, 12, 31, 2023}, {1, 2024, 1, 1, 2024},  {7, 2024, 6, 30, 2023},   {7, 2024, 7, 1, 2024},
+        {7, 2024, 8, 15, 2024},  {7, 2025, 3, 15, 2024}, {12, 2024, 11, 30, 2023}, {12, 2024, 12, 1, 2024},
+        {2, 2155, 12, 31, 2155}, {7, 1900, 7, 1, 1900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + ": " + std::to_string(c.month) + "/" + std::to_string(c.day) + "/" +
+                     std::to_string(c.year));
+        form990dataReset();
+        ASSERT_TRUE(form990setFiscalStart(c.start));
+        processFundingAmount("Ann", localDate(c.year, c.month, c.day), 100, 1, -1);
+        EXPECT_EQ(allDonors[0].yearTotals[c.taxYear - 1900], 100);
+        std::vector<std::pair<int, long>> listed;
+        for (const YearAmount& entry : allDonors[0].yearTotals) listed.push_back({entry.yearIndex, entry.amount});
+        EXPECT_EQ(listed, (std::vector<std::pair<int, long>>{{c.taxYear - 1900, 100}}));
+    }
+}
+
+// The tax years of a name as listed and as indexed, which must agree.
+std::vector<std::pair<int, long>> taxYears(const DonorData_t& donor) {
+    std::vector<std::pair<int, long>> listed, indexed;
+    for (const YearAmount& entry : donor.yearTotals) listed.push_back({entry.yearIndex + 1900, entry.amount});
+    for (int y = -1; y <= yearsInTable; ++y)
+        if (donor.yearTotals[y] != 0) indexed.push_back({y + 1900, donor.yearTotals[y]});
+    EXPECT_EQ(listed, indexed) << donor.donorName;
+    return listed;
+}
+
+// The amounts are kept by month: a start set after reading gives every name
+// the totals it would have had with that start from the beginning.  A tax
+// year whose amounts cancel out is not listed; amounts of the months of 1900
+// before the start belong to no tax year and stay in the total.
+TEST_F(DonorTableTest, ChangingTheStartRederivesEveryTotal) {
+    struct Amount {
+        const char* name;
+        int year, month, day;
+        long cents;
+    } amounts[] = {
+        {"Ann", 2023, 6, 30, 100}, {"Ann", 2023, 7, 1, 200},  {"Ann", 2024, 1, 15, 400},   {"Ann", 2024, 6, 30, 800},
+        {"Ann", 2024, 7, 1, 1600}, {"Bob", 2025, 1, 1, 6400}, {"Bob", 2024, 12, 31, 3200}, {"Cy", 2024, 1, 10, 500},
+        {"Cy", 2024, 3, 10, -500}, {"Dee", 1900, 7, 1, 2},    {"Dee", 1900, 1, 15, 1},
+    };
+    for (const Amount& a : amounts) processFundingAmount(a.name, localDate(a.year, a.month, a.day), a.cents, 1, -1);
+    using Years = std::vector<std::pair<int, long>>;
+    struct Derived {
+        int start;
+        Years ann, bob, cy, dee;
+        long deeBefore1900;
+    } starts[] = {
+        {1, {{2023, 300}, {2024, 2800}}, {{2024, 3200}, {2025, 6400}}, {}, {{1900, 3}}, 0},
+        {7, {{2022, 100}, {2023, 1400}, {2024, 1600}}, {{2024, 9600}}, {}, {{1900, 2}}, 1},
+        {2, {{2023, 700}, {2024, 2400}}, {{2024, 9600}}, {{2023, 500}, {2024, -500}}, {{1900, 2}}, 1},
+        {1, {{2023, 300}, {2024, 2800}}, {{2024, 3200}, {2025, 6400}}, {}, {{1900, 3}}, 0},
+    };
+    for (const Derived& d : starts) {
+        SCOPED_TRACE(d.start);
+        ASSERT_TRUE(form990setFiscalStart(d.start));
+        EXPECT_EQ(form990getFiscalStart(), d.start);
+        EXPECT_EQ(taxYears(allDonors[0]), d.ann);
+        EXPECT_EQ(taxYears(allDonors[1]), d.bob);
+        EXPECT_EQ(taxYears(allDonors[2]), d.cy);
+        EXPECT_EQ(taxYears(allDonors[3]), d.dee);
+        EXPECT_EQ(allDonors[3].yearTotals.beforeFirstTaxYear(), d.deeBefore1900);
+        EXPECT_EQ(allDonors[3].totalDonations, 3);
+    }
+    EXPECT_EQ(seenMessages(), std::vector<Seen>{});
+}
+
+TEST_F(DonorTableTest, RefusesAStartOutsideTheMonths) {
+    EXPECT_EQ(form990getFiscalStart(), 1);
+    ASSERT_TRUE(form990setFiscalStart(12));
+    for (int month : {0, 13, -1, 1000}) EXPECT_FALSE(form990setFiscalStart(month)) << month;
+    EXPECT_EQ(form990getFiscalStart(), 12);
+    form990dataReset();
+    EXPECT_EQ(form990getFiscalStart(), 1);
 }
 
 TEST_F(DonorTableTest, KeepsAYearOutsideTheTableInTheTotalOnly) {
@@ -172,8 +309,9 @@ TEST_F(DonorTableTest, NamesEveryKindForTheReport) {
         EXPECT_STREQ(sourceToString(static_cast<FundingSource_t>(kind)), names[kind]);
 }
 
-// Records changed behind the table's back: the checks report them, and
-// lookups still find what the records hold.
+// Records changed behind the table's back: the check reports those that lost
+// their names, and a lookup never returns a record for a name it no longer
+// carries.
 TEST_F(DonorTableTest, ReportsRecordsThatLostTheirNames) {
     findOrCreateDonor("Alpha", 1, -1);
     findOrCreateDonor("Beta", 1, -1);
@@ -192,18 +330,11 @@ TEST_F(DonorTableTest, ReportsRecordsThatLostTheirNames) {
 
     testHooks.pieces.clear();
     EXPECT_EQ(findOrCreateDonor("Delta", 7, 40), 3);
-    EXPECT_EQ(seenMessages(), (std::vector<Seen>{{kBug, "Entry 0 in the donor table has an empty donor name"},
-                                                 {kBug, "Entry 2 in the donor table has an empty donor name"}}));
-    EXPECT_EQ(testHooks.pieces[0].lineNumber, 7);
-    EXPECT_EQ(testHooks.pieces[0].position, 40);
-
-    // A name written straight into a record is found; a stale name is not.
-    std::strcpy(allDonors[2].donorName, "Epsilon");
     std::strcpy(allDonors[1].donorName, "Zeta");
-    testHooks.pieces.clear();
-    EXPECT_EQ(findOrCreateDonor("EPSILON", 8, -1), 2);
-    EXPECT_EQ(findOrCreateDonor("zeta", 8, -1), 1);
     EXPECT_EQ(findOrCreateDonor("Beta", 9, -1), 4);
+    EXPECT_EQ(findOrCreateDonor("beta", 9, -1), 4);
+    EXPECT_EQ(findOrCreateDonor("Delta", 9, -1), 3);
+    EXPECT_EQ(seenMessages(), std::vector<Seen>{});
 }
 
 TEST_F(DonorTableTest, ReportsAUsedRecordAfterTheCountAndTakesIt) {

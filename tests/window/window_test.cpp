@@ -141,7 +141,7 @@ struct DonorSnapshot {
 
 std::vector<DonorSnapshot> donorTable() {
     std::vector<DonorSnapshot> donors;
-    for (int i = 0; i < donorTableSize && allDonors[i].donorName[0] != '\0'; ++i)
+    for (int i = 0; i < static_cast<int>(numberOfDonors); ++i)
         donors.push_back({allDonors[i].donorName, allDonors[i].totalDonations, allDonors[i].source});
     return donors;
 }
@@ -326,7 +326,7 @@ TEST_F(WindowTest, EmptyAndBinaryFilesAreReadWithoutHarm) {
               report.end());
     EXPECT_EQ(report.back(), "! Reading sources of funding from '" + wxString(binary) + "'");
     bool credited = false;
-    for (int i = 0; i < donorTableSize && allDonors[i].donorName[0] != '\0'; ++i)
+    for (int i = 0; i < static_cast<int>(numberOfDonors); ++i)
         credited = credited || (std::string(allDonors[i].donorName) == "After The Noise" && allDonors[i].totalDonations == 500);
     EXPECT_TRUE(credited) << "the line after the noise is read";
     std::remove(empty.c_str());
