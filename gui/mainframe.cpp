@@ -171,6 +171,7 @@ void Communicate::OnReadFile(wxCommandEvent&) {
 }
 
 void Communicate::OnCalculate(wxCommandEvent&) {
+    pControls->takeTypedYear();
     if (nextFrameToRead == 0 && !confirmed(this, noSourcesRead)) return;
     analyzeData();
     saveInMenu->Enable(true);

@@ -10,6 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "identifiers.h"
@@ -36,7 +37,7 @@ int lastCalendarYear() {
 
 Controls::Controls(wxPanel* pPanel, wxFrame* pFrame)
     : wxPanel(pPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), pRadio(nullptr), pRead(nullptr),
-      pParent(pPanel), final990yearDisplay(-1), pCalculate(nullptr), pCommunicator(pFrame) {
+      pParent(pPanel), final990yearDisplay(-1), pCalculate(nullptr), pCommunicator(pFrame), pYear(nullptr) {
     wxPanel* pControlsPanel = new wxPanel(this, wxID_ANY);
     pCalculate = new wxButton(pControlsPanel, ID_CALCULATE, "Calculate", wxPoint(10, 10));
     wxBoxSizer* pControlsPanelSizer = new wxBoxSizer(wxVERTICAL);
@@ -49,9 +50,10 @@ Controls::Controls(wxPanel* pPanel, wxFrame* pFrame)
         final990yearDisplay = lastCalendarYear();
         form990setFinalYear(final990yearDisplay);
     }
-    wxSpinCtrl* pYear =
+    pYear =
         new wxSpinCtrl(pControlsPanel, ID_FINALYEAR, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
                        firstSelectableYear, final990yearDisplay + yearsAheadSelectable, final990yearDisplay);
+    yearText = pYear->GetTextValue();
     pControlsPanelSizer->Add(pYear, 0, wxEXPAND | wxALL, 0);
     pControlsPanelSizer->Add(pCalculate, 0, wxEXPAND | wxALL, 2);
 
@@ -73,6 +75,19 @@ void Controls::OnCalculate(wxCommandEvent& event) { qdltriggerEvent(qdl_Calculat
 void Controls::OnFinalYearChange(wxSpinEvent& event) {
     final990yearDisplay = event.GetPosition();
     form990setFinalYear(final990yearDisplay);
+    yearText = pYear->GetTextValue();
+}
+
+void Controls::takeTypedYear() {
+    wxString typed = pYear->GetTextValue();
+    if (typed == yearText) return;
+    long year = 0;
+    if (typed.Trim(true).Trim(false).ToLong(&year)) {
+        final990yearDisplay = static_cast<int>(std::clamp<long>(year, pYear->GetMin(), pYear->GetMax()));
+        form990setFinalYear(final990yearDisplay);
+    }
+    pYear->SetValue(final990yearDisplay);
+    yearText = pYear->GetTextValue();
 }
 
 TextPanel::TextPanel(wxWindow* pParent, wxString title, bool isEditable, bool handleClicks)

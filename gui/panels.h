@@ -20,6 +20,13 @@ public:
     void OnCalculate(wxCommandEvent& event);
     void OnFinalYearChange(wxSpinEvent& event);
 
+    // Takes a year typed into the year box that the box has not taken yet (a
+    // menu shortcut leaves the focus in the box): a whole number, blanks
+    // around it allowed, brought into the box's range; any other text puts
+    // the box back at its year.  The core's final year follows.  Nothing
+    // typed since the box last took a year changes nothing.
+    void takeTypedYear();
+
     MessageRadio* pRadio;
     wxButton* pRead; // no Read button is made: reading is a menu command
     wxPanel* pParent;
@@ -28,6 +35,8 @@ public:
 private:
     wxButton* pCalculate;
     wxFrame* pCommunicator;
+    wxSpinCtrl* pYear;
+    wxString yearText; // what the year box showed when it last took a year
 };
 
 class TextPanel : public wxPanel {

@@ -17,6 +17,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gtk/gtk.h>
+
 #include "mainframe.h"
 #include "form990data.h"
 #include "host_hooks.h"
@@ -455,6 +457,34 @@ TEST_F(WindowTest, ControlsSetLevelAndYearAtOnce) {
         EXPECT_EQ(messagesVerbosity, level);
         EXPECT_EQ(pLevels->GetString(level), labels[level]);
         EXPECT_EQ(pShown->GetValue(), labels[level]);
+    }
+}
+
+// A year typed into the year box, not yet confirmed with Enter or by leaving
+// the box, is the year calculated, whichever way Calculate is started.
+TEST_F(WindowTest, TypedYearIsTheYearCalculated) {
+    readFile(fixture("colours.tsv"));
+    wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ID_FINALYEAR);
+    const int last = pYear->GetMax();
+    struct Case {
+        const char* typed;
+        int calculated; // the year the report is for; the box shows it afterwards
+    } cases[] = {
+        {"2021", 2021},
+        {"", 2021},     // an emptied box: the year before stays
+        {"1999", 2010}, // below the range: its first year
+        {"2999", last}, // above it: its last
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        gtk_entry_set_text(GTK_ENTRY(pYear->GetHandle()), c.typed); // as typed, focus still in the box
+        command(qdl_Calculate);                                     // Alt-C
+        wxString expected = wxString::Format("! Form 990 report is for year %d", c.calculated);
+        std::vector<wxString> report = reportLines();
+        EXPECT_NE(std::find(report.begin(), report.end(), expected), report.end());
+        EXPECT_EQ(form990getFinalYear(), c.calculated);
+        EXPECT_EQ(pYear->GetValue(), c.calculated);
+        pFrame->pReportPanel->pText->Clear();
     }
 }
 
