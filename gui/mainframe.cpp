@@ -137,6 +137,12 @@ Communicate::~Communicate() {
 
 void Communicate::OnReadFile(wxCommandEvent&) {
     static int offset = 0;
+    // A list read into a slot that another viewer held would take over the
+    // problems of that viewer's list, and the viewer would be out of reach.
+    if (nextFrameToRead >= viewerSlots) {
+        messagesSay(MessageTypeError, 0, -1, "Too many input files");
+        return;
+    }
     size_t slot = nextFrameToRead;
     wxFrame* pViewer = new wxFrame(nullptr, wxID_ANY, "Read File Frame", wxPoint(100, 400), wxSize(900, 350));
     pReadFileFrame[slot] = pViewer;
@@ -161,12 +167,8 @@ void Communicate::OnReadFile(wxCommandEvent&) {
     pViewer->Show();
     Raise();
 
-    if (nextFrameToRead > 23) {
-        messagesSay(MessageTypeError, 0, -1, "Too many input files");
-        nextFrameToRead = viewerSlots - 1;
-    } else {
-        ++nextFrameToRead;
-    }
+    // The last slot taken: the next read will find none.
+    if (++nextFrameToRead == viewerSlots) messagesSay(MessageTypeError, 0, -1, "Too many input files");
     offset += viewerCascade;
 }
 

@@ -41,7 +41,7 @@ protected:
     bool saveReport(const wxString& path);
 
     wxPanel* pContainer;
-    size_t nextFrameToRead; // slot the next read fills; stays at 24
+    size_t nextFrameToRead; // slot the next read fills; viewerSlots once every slot is taken
     bool calculationIsDone; // a calculation has run: the report can be saved
     wxString ReportFileName;
     wxMenuItem* saveInMenu;

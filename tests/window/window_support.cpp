@@ -7,6 +7,8 @@
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "mainframe.h"
 #include "form990data.h"
@@ -76,6 +78,25 @@ std::string fixture(const char* name) {
     path = pReal;
     std::free(pReal);
     return path;
+}
+
+TemporaryFolder::TemporaryFolder() {
+    const char* pDir = std::getenv("TMPDIR");
+    std::string pattern = std::string(pDir && *pDir ? pDir : "/tmp") + "/quindle-window-XXXXXX";
+    char* pMade = mkdtemp(&pattern[0]);
+    EXPECT_NE(pMade, nullptr) << "cannot make a temporary folder";
+    path = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::string TemporaryFolder::write(const std::string& name, const std::string& text) const {
+    std::string file = path + "/" + name;
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
 }
 
 void WindowTest::SetUp() {

@@ -68,6 +68,17 @@ void settle();
 // Path of a fixture under tests/fixtures/window.
 std::string fixture(const char* name);
 
+// A folder of its own in the temporary directory, removed with everything
+// in it when the object goes.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    // Writes text into the file name of the folder; returns its path.
+    std::string write(const std::string& name, const std::string& text) const;
+    std::string path;
+};
+
 // A fresh core and a fresh main window, shown and set as pCommunicate.
 class WindowTest : public ::testing::Test {
 protected:

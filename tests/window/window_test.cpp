@@ -398,29 +398,41 @@ TEST_F(WindowTest, SaveThatFailsSaysWhereAndWhy) {
     rmdir(cases[0].path.c_str());
 }
 
-TEST_F(WindowTest, TwentyFiveSlotsThenTooManyInputFiles) {
+// Lists 1 to 24 take a slot each without a word; the 25th takes the last
+// slot and is told that it was the last; a read after it finds no slot and
+// reads nothing, so every problem leads to its own list and Exit closes
+// every viewer.
+TEST_F(WindowTest, MoreReadsThanSlots) {
     const wxString tooMany = "? ERROR: Too many input files";
-    for (int read = 1; read <= 24; ++read) readFile(wxEmptyString);
+    TemporaryFolder folder;
+    for (int read = 1; read <= 24; ++read)
+        readFile(folder.write("list" + std::to_string(read) + ".tsv", "Donor A\t12/25/2020\t$1.00\n"));
     EXPECT_EQ(problemRow(tooMany), -1);
     wxPoint first = pFrame->pReadFileFrame[0]->GetPosition();
     EXPECT_EQ(pFrame->pReadFileFrame[1]->GetPosition(), first + wxPoint(25, 25)) << "viewers cascade";
-    EXPECT_EQ(pFrame->pReadFileFrame[0]->GetTitle(), "File: ");
 
-    readFile(wxEmptyString);
-    wxFrame* pTwentyFifth = pFrame->pReadFileFrame[24];
-    ASSERT_NE(pTwentyFifth, nullptr);
+    readFile(folder.write("last.tsv", "Donor B\t12/25/2020\t$2.00\nDonor C\t12/25/2020\t12a\n"));
+    wxFrame* pLast = pFrame->pReadFileFrame[24];
+    ASSERT_NE(pLast, nullptr);
     EXPECT_EQ(problemLines().back(), tooMany);
-    EXPECT_EQ(problemLines().size(), 1u);
+    size_t windows = wxTopLevelWindows.size();
 
-    readFile(wxEmptyString);
-    EXPECT_EQ(problemLines().size(), 2u);
+    command(qdl_Read); // no slot left: no file dialog, nothing read
     EXPECT_EQ(problemLines().back(), tooMany);
-    EXPECT_NE(pFrame->pReadFileFrame[24], pTwentyFifth) << "the 26th read fills the last slot again";
-    EXPECT_EQ(wxTopLevelWindows.size(), 27u) << "the 25th viewer stays on the screen";
+    EXPECT_EQ(pFrame->pReadFileFrame[24], pLast);
+    EXPECT_EQ(wxTopLevelWindows.size(), windows);
 
-    // Cancelled reads count as reads: Calculate asks nothing.
-    command(qdl_Calculate);
-    EXPECT_TRUE(dialogs.seen.size() == 26u);
+    long row = problemRow(" line 2: ");
+    ASSERT_GE(row, 0);
+    pLast->Hide();
+    clickAt(pFrame->pErrorMessagesPanel->pText, pointOn(pFrame->pErrorMessagesPanel->pText, 3, row));
+    EXPECT_TRUE(pLast->IsShown()) << "the problem leads to its own list";
+    EXPECT_EQ(pFrame->pReadFileText[24]->pText->GetStringSelection(), "Donor C\t12/25/2020\t12a");
+
+    command(qdl_Quit);
+    EXPECT_EQ(pCommunicate, nullptr);
+    EXPECT_TRUE(wxTopLevelWindows.empty()) << "Exit closes every viewer";
+    pFrame = nullptr;
 }
 
 TEST_F(WindowTest, ControlsSetLevelAndYearAtOnce) {
