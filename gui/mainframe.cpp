@@ -66,16 +66,24 @@ void saveFailed(wxWindow* pParent, const wxString& what, const wxString& path, i
 
 } // namespace
 
-wxBEGIN_EVENT_TABLE(Communicate, wxFrame) EVT_MENU(qdl_Calculate, Communicate::OnCalculate)
-    EVT_MENU(qdl_ProgramHelp, Communicate::OnProgramHelp) EVT_MENU(qdl_ProgramUsage, Communicate::OnProgramUsage)
-        EVT_MENU(qdl_Read, Communicate::OnReadFile) EVT_MENU(qdl_Save, Communicate::OnSaveResults)
-            EVT_MENU(qdl_Quit, Communicate::OnQuit) EVT_MENU(qdl_About, Communicate::OnAbout) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(Communicate, wxFrame)
+    EVT_MENU(qdl_Calculate, Communicate::OnCalculate)
+    EVT_MENU(qdl_ProgramHelp, Communicate::OnProgramHelp)
+    EVT_MENU(qdl_ProgramUsage, Communicate::OnProgramUsage)
+    EVT_MENU(qdl_Read, Communicate::OnReadFile)
+    EVT_MENU(qdl_ReadRoles, Communicate::OnReadFile)
+    EVT_MENU(qdl_Save, Communicate::OnSaveResults)
+    EVT_MENU(qdl_Quit, Communicate::OnQuit)
+    EVT_MENU(qdl_About, Communicate::OnAbout)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
-                Communicate::Communicate(const wxString& title, wxString programName, wxString versionString,
-                                         wxCmdLineParser* pCommandParser)
+    Communicate::Communicate(const wxString& title, wxString programName, wxString versionString,
+                             wxCmdLineParser* pCommandParser)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(750, 600)), pControls(nullptr),
       pErrorMessagesPanel(nullptr), pReportPanel(nullptr), programVersion(versionString), programName(programName),
-      pContainer(nullptr), nextFrameToRead(0), calculationIsDone(false), saveInMenu(nullptr),
+      pContainer(nullptr), nextFrameToRead(0), viewerOffset(0), calculationIsDone(false), saveInMenu(nullptr),
       pCommandParser(pCommandParser) {
     SetIcon(wxICON(sample));
     for (size_t slot = 0; slot < viewerSlots; ++slot) {
@@ -85,7 +93,7 @@ wxBEGIN_EVENT_TABLE(Communicate, wxFrame) EVT_MENU(qdl_Calculate, Communicate::O
 
     wxMenu* pFileMenu = new wxMenu;
     pFileMenu->Append(qdl_Read, "&Read Funding Sources\tAlt-R", "Read a list of roles or funding sources");
-    pFileMenu->Append(qdl_Read, "Read Roles and Directors\tAlt-D", "Read a list of roles and/or directors");
+    pFileMenu->Append(qdl_ReadRoles, "Read Roles and Directors\tAlt-D", "Read a list of roles and/or directors");
     saveInMenu = pFileMenu->Append(qdl_Save, "&Save Report\tAlt-S", "Save the 990 Tax Report");
     saveInMenu->Enable(false);
     pFileMenu->Append(qdl_Quit, "E&xit\tAlt-X", "Quit this program");
@@ -136,12 +144,23 @@ Communicate::~Communicate() {
 }
 
 void Communicate::OnReadFile(wxCommandEvent&) {
-    static int offset = 0;
+    if (nextFrameToRead >= viewerSlots) {
+        messagesSay(MessageTypeError, 0, -1, "Too many input files");
+        return;
+    }
+    wxFileDialog dialog(this, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString, wxFileSelectorDefaultWildcardStr,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) return;
+    readList(dialog.GetPath());
+}
+
+bool Communicate::readList(const wxString& path) {
     // A list read into a slot that another viewer held would take over the
     // problems of that viewer's list, and the viewer would be out of reach.
     if (nextFrameToRead >= viewerSlots) {
         messagesSay(MessageTypeError, 0, -1, "Too many input files");
-        return;
+        messagesSayLine("  Not read: %s", path.utf8_string().c_str());
+        return false;
     }
     size_t slot = nextFrameToRead;
     wxFrame* pViewer = new wxFrame(nullptr, wxID_ANY, "Read File Frame", wxPoint(100, 400), wxSize(900, 350));
@@ -157,19 +176,19 @@ void Communicate::OnReadFile(wxCommandEvent&) {
     pPanel->SetSizer(pHbox);
 
     pViewer->Centre(wxBOTH);
-    pViewer->Move(pViewer->GetPosition() + wxPoint(offset, offset));
-    pViewer->Hide();
+    pViewer->Move(pViewer->GetPosition() + wxPoint(viewerOffset, viewerOffset));
+    viewerOffset += viewerCascade;
 
-    Openfile* pOpenfile = new Openfile(this);
-    pOpenfile->ReadFile(pContents, static_cast<int>(slot));
-    pViewer->SetTitle("File: " + pOpenfile->FileName);
-    delete pOpenfile;
+    Openfile opener(this);
+    opener.FileName = path;
+    opener.ReadFile(pContents, static_cast<int>(slot));
+    pViewer->SetTitle("File: " + path);
     pViewer->Show();
     Raise();
 
     // The last slot taken: the next read will find none.
     if (++nextFrameToRead == viewerSlots) messagesSay(MessageTypeError, 0, -1, "Too many input files");
-    offset += viewerCascade;
+    return true;
 }
 
 void Communicate::OnCalculate(wxCommandEvent&) {

@@ -36,12 +36,18 @@ public:
     wxFrame* pReadFileFrame[viewerSlots];  // viewer window of each file ID, null when free
     TextPanel* pReadFileText[viewerSlots]; // the text panel inside that viewer
 
+    // Reads the list at path into a viewer in the next slot, as the read
+    // command does with the list chosen in its dialog; false, with "Too many
+    // input files" naming the list, when every slot is taken.
+    bool readList(const wxString& path);
+
 protected:
     // Writes the report panel to path; on failure tells the user why.
     bool saveReport(const wxString& path);
 
     wxPanel* pContainer;
     size_t nextFrameToRead; // slot the next read fills; viewerSlots once every slot is taken
+    int viewerOffset;       // how far right and down of the centre the next viewer opens
     bool calculationIsDone; // a calculation has run: the report can be saved
     wxString ReportFileName;
     wxMenuItem* saveInMenu;

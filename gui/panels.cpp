@@ -11,6 +11,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <climits>
 #include <ctime>
 
 #include "identifiers.h"
@@ -45,14 +46,19 @@ Controls::Controls(wxPanel* pPanel, wxFrame* pFrame)
     wxStaticText* pYearTitle = new wxStaticText(pControlsPanel, wxID_ANY, "Final 990 Year");
     pControlsPanelSizer->Add(pYearTitle, 0, wxEXPAND | wxALL, 0);
 
-    final990yearDisplay = static_cast<int>(form990getFinalYear());
-    if (final990yearDisplay == -1) {
-        final990yearDisplay = lastCalendarYear();
-        form990setFinalYear(final990yearDisplay);
+    long year = form990getFinalYear();
+    if (year == -1) {
+        year = lastCalendarYear();
+        form990setFinalYear(year);
     }
+    // The box holds an int, which a year from the command line need not fit,
+    // and its last year must not come before its first.
+    final990yearDisplay = static_cast<int>(std::clamp<long>(year, INT_MIN, INT_MAX));
+    int lastYear = static_cast<int>(std::clamp<long>(
+        std::min<long>(year, INT_MAX - yearsAheadSelectable) + yearsAheadSelectable, firstSelectableYear, INT_MAX));
     pYear =
         new wxSpinCtrl(pControlsPanel, ID_FINALYEAR, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                       firstSelectableYear, final990yearDisplay + yearsAheadSelectable, final990yearDisplay);
+                       firstSelectableYear, lastYear, std::clamp(final990yearDisplay, firstSelectableYear, lastYear));
     yearText = pYear->GetTextValue();
     pControlsPanelSizer->Add(pYear, 0, wxEXPAND | wxALL, 0);
     pControlsPanelSizer->Add(pCalculate, 0, wxEXPAND | wxALL, 2);

@@ -10,8 +10,6 @@
 // problem can select the line.
 #include "viewer.h"
 
-#include <wx/filedlg.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -76,10 +74,6 @@ Openfile::Openfile(wxFrame* pParent) : FileName(), pWXframe(pParent), ForWriting
 
 void Openfile::ReadFile(TextPanel* pFileContents, int fileID) {
     ForWriting = false;
-    wxFileDialog dialog(pWXframe, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString,
-                        wxFileSelectorDefaultWildcardStr, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK) return;
-    FileName = dialog.GetPath();
     const std::string path = FileName.utf8_string();
     std::printf("read: %s\n", path.c_str());
     std::fflush(stdout);

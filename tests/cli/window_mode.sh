@@ -11,6 +11,11 @@ run window -r 2021
 [ "$(cat window.status)" != 0 ] || fail "window: window mode without a display reported success"
 grep -q 'GTK' window.err || fail "window: the window program was not started: $(cat window.err)"
 [ "$(grep -c 'Explicit Final year 2021' window.out)" = 1 ] || fail "window: the final year was not announced once"
+# The usage text that window mode shows is headed with the program the user
+# ran, not with the window program it handed over to.
+run usage -d 7
+grep -q '^Usage: quindle ' usage.out || fail "usage: not headed with quindle: $(grep '^Usage' usage.out)"
+
 if command -v xvfb-run >/dev/null; then
   timeout 8 xvfb-run -a "$quindle" -r 2021 >xwindow.out 2>&1
   [ $? = 124 ] || fail "window: the main window did not stay up under Xvfb: $(cat xwindow.out)"

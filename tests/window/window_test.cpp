@@ -290,8 +290,7 @@ TEST_F(WindowTest, ClosedViewerFreesItsSlotAndItsProblemsLeadNowhere) {
 TEST_F(WindowTest, MainWindowClosedWithViewersOpen) {
     readFile(fixture("colours.tsv"));
     readFile(fixture("cp1252.tsv"));
-    readFile(wxEmptyString);
-    ASSERT_EQ(wxTopLevelWindows.size(), 4u);
+    ASSERT_EQ(wxTopLevelWindows.size(), 3u);
     pFrame->Close(true); // the title bar's close button
     settle();
     pFrame = nullptr;
@@ -501,17 +500,70 @@ TEST_F(WindowTest, TypedYearIsTheYearCalculated) {
 }
 
 TEST_F(WindowTest, ControlsStartFromTheCommandLine) {
-    // As after -r 2019 -d 3.
-    pFrame->Destroy();
-    settle();
-    form990setFinalYear(2019);
-    messagesSetVerbosity(VerbosityTesting);
-    pFrame = new Communicate("Form 990 Schedule A calculator", "Quindlemarr", "2(4)-11", pParser);
-    pCommunicate = pFrame;
-    wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ID_FINALYEAR);
-    EXPECT_EQ(pYear->GetValue(), 2019);
-    EXPECT_EQ(pYear->GetMax(), 2024);
-    EXPECT_EQ(childWithId<wxRadioBox>(pFrame, qdl_MessageRadio)->GetStringSelection(), "Testing");
+    struct Case {
+        long year; // as after -r YEAR -d 3
+        int shown; // the year box
+        int last;  // the last year it offers
+    } cases[] = {
+        {2019, 2019, 2024},
+        {2000, 2010, 2010},                   // below the first year the box offers
+        {-5, 2010, 2010},                     // before the common era
+        {2147483647, 2147483647, 2147483647}, // the largest year the box can hold
+        {99999999999, 2147483647, 2147483647},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year);
+        pFrame->Destroy();
+        settle();
+        form990setFinalYear(c.year);
+        messagesSetVerbosity(VerbosityTesting);
+        pFrame = new Communicate("Form 990 Schedule A calculator", "Quindlemarr", "2(4)-11", pParser);
+        pCommunicate = pFrame;
+        wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ID_FINALYEAR);
+        EXPECT_EQ(pYear->GetValue(), c.shown);
+        EXPECT_EQ(pYear->GetMin(), 2010);
+        EXPECT_EQ(pYear->GetMax(), c.last);
+        EXPECT_EQ(form990getFinalYear(), c.year) << "the core keeps the year until the user changes it";
+        EXPECT_EQ(childWithId<wxRadioBox>(pFrame, qdl_MessageRadio)->GetStringSelection(), "Testing");
+    }
+}
+
+// Every entry of the menus shows its own help in the status bar while it is
+// highlighted.
+TEST_F(WindowTest, MenuEntriesShowTheirOwnHelp) {
+    wxMenuBar* pMenus = pFrame->GetMenuBar();
+    int entries = 0;
+    for (size_t menu = 0; menu < pMenus->GetMenuCount(); ++menu) {
+        for (wxMenuItem* pItem : pMenus->GetMenu(menu)->GetMenuItems()) {
+            if (pItem->IsSeparator()) continue;
+            SCOPED_TRACE(pItem->GetItemLabelText());
+            ++entries;
+            wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, pItem->GetId(), pMenus->GetMenu(menu));
+            highlight.SetEventObject(pFrame);
+            pFrame->GetEventHandler()->ProcessEvent(highlight);
+            EXPECT_FALSE(pItem->GetHelp().empty());
+            EXPECT_EQ(pFrame->GetStatusBar()->GetStatusText(0), pItem->GetHelp());
+        }
+    }
+    EXPECT_GE(entries, 8);
+}
+
+// A read whose file dialog is cancelled opens no viewer and takes no slot:
+// the next list read takes the first slot, and Calculate still asks.
+TEST_F(WindowTest, CancelledReadLeavesNoTrace) {
+    readFile(wxEmptyString);
+    EXPECT_EQ(wxTopLevelWindows.size(), 1u) << "no viewer";
+    EXPECT_EQ(pFrame->pReadFileFrame[0], nullptr);
+    dialogs.answerMessage(wxID_CANCEL);
+    command(qdl_Calculate);
+    ASSERT_EQ(dialogs.seen.size(), 2u);
+    EXPECT_EQ(dialogs.seen[1].message, "No sources of funding have been read yet. Are you sure?");
+
+    std::string path = fixture("colours.tsv");
+    readFile(path);
+    ASSERT_NE(pFrame->pReadFileFrame[0], nullptr);
+    EXPECT_EQ(pFrame->pReadFileFrame[0]->GetTitle(), "File: " + wxString(path));
+    EXPECT_EQ(pFrame->pReadFileFrame[1], nullptr);
 }
 
 // The same donation list saved in UTF-8 (with a byte order mark and Windows
