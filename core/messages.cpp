@@ -172,6 +172,8 @@ void messagesSetInputFileName(const char* pName, int fileID) {
     inputFileID = fileID;
 }
 
+const char* messagesInputFileName() { return inputFileName; }
+
 void messagesSetOutputFile(FILE* pFile) { pMessagesReportFile = pFile; }
 
 bool messagesSetVerbosity(Verbosity_t newVerbosity) {

@@ -51,6 +51,9 @@ extern char messagesBuffer[messagesBufferSize];
 char* messagesFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 void messagesSetInputFileName(const char* pName, int fileID);
+// The name of the input file whose lines the messages now concern, as last
+// set by messagesSetInputFileName; "" while there is none.
+const char* messagesInputFileName();
 void messagesSetOutputFile(FILE* pFile);
 bool messagesSetVerbosity(Verbosity_t newVerbosity);
 void messagesReportVerbosity();

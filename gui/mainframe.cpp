@@ -121,7 +121,9 @@ wxEND_EVENT_TABLE()
     pErrorMessagesPanel = new TextPanel(pContainer, "Problems seen", false, true);
     pReportPanel = new TextPanel(pContainer, "990 Tax report", false, false);
 
-    pVmessaging->Add(pReportPanel, 1, wxEXPAND | wxALL, 2);
+    // The report gets the larger share of the height.
+    pReportPanel->pText->SetFont(reportFont());
+    pVmessaging->Add(pReportPanel, 2, wxEXPAND | wxALL, 2);
     pVmessaging->Add(pErrorMessagesPanel, 1, wxEXPAND | wxALL, 2);
     pHbox->Add(pControls, 0, wxEXPAND | wxALL, 2);
     pHbox->Add(pVmessaging, 1, wxEXPAND | wxALL, 0);

@@ -7,6 +7,7 @@
 // a row into a jump to the input line that the row's message concerns.
 #include "panels.h"
 
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -102,7 +103,10 @@ TextPanel::TextPanel(wxWindow* pParent, wxString title, bool isEditable, bool ha
     pText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                            wxTE_MULTILINE | wxTE_RICH | wxTE_DONTWRAP);
     pText->SetEditable(isEditable);
-    if (handleClicks) pText->Bind(wxEVT_LEFT_UP, &TextPanel::OnMouseEvent, this);
+    if (handleClicks) {
+        pText->Bind(wxEVT_LEFT_UP, &TextPanel::OnMouseEvent, this);
+        pText->Bind(wxEVT_KEY_DOWN, &TextPanel::OnKeyDown, this);
+    }
     wxStaticText* pStaticTitle = new wxStaticText(this, wxID_ANY, title);
     pVbox->Add(pStaticTitle, 0, wxTOP, 0);
     pVbox->Add(pText, 1, wxEXPAND | wxTOP | wxBOTTOM, 0);
@@ -116,6 +120,13 @@ int TextPanel::AddLine(const wxString& newLine) {
     return pText->GetNumberOfLines() - 2;
 }
 
+int TextPanel::AddLine(const wxString& newLine, const wxTextAttr& style) {
+    pText->SetDefaultStyle(style);
+    pText->AppendText(newLine);
+    pText->SetDefaultStyle(wxTextAttr());
+    return AddLine(wxEmptyString);
+}
+
 void TextPanel::OnMouseEvent(wxMouseEvent& event) {
     event.Skip();
     long column = 0;
@@ -125,9 +136,53 @@ void TextPanel::OnMouseEvent(wxMouseEvent& event) {
     // Some toolkits answer "on the text" with the row's end for a point to
     // the right of its text; that is beyond the text all the same.
     if (column >= pText->GetLineLength(row)) return;
+    followRow(row);
+}
+
+void TextPanel::OnKeyDown(wxKeyEvent& event) {
+    switch (event.GetKeyCode()) {
+    case WXK_UP:
+    case WXK_NUMPAD_UP: selectRow(caretRow() - 1); break;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN: selectRow(caretRow() + 1); break;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER: followRow(caretRow()); break;
+    default: event.Skip(); break;
+    }
+}
+
+long TextPanel::caretRow() const {
+    long from = 0, to = 0;
+    pText->GetSelection(&from, &to);
+    long column = 0, row = 0;
+    return pText->PositionToXY(from, &column, &row) ? row : 0;
+}
+
+void TextPanel::selectRow(long row) {
+    // The text ends with a line break: the row after it is empty.
+    long lastRow = pText->GetNumberOfLines() - 2;
+    if (lastRow < 0) return;
+    row = std::clamp(row, 0L, lastRow);
+    long start = pText->XYToPosition(0, row);
+    pText->ShowPosition(start);
+    pText->SetSelection(start, start + pText->GetLineLength(row));
+}
+
+void TextPanel::followRow(long row) {
     int fileID = -1;
     long lineOfFile = -1;
     long position = -1;
     if (!messagesLookupError(row, fileID, lineOfFile, position)) return;
     messageShowFileLine(static_cast<size_t>(fileID), lineOfFile, position);
 }
+
+wxFont reportFont() {
+    // The system's monospace face (the fixed-font setting of some toolkits
+    // names a proportional one), at the size of the other texts.
+    int size = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize();
+    return wxFont(wxFontInfo(size).Family(wxFONTFAMILY_TELETYPE));
+}
+
+wxTextAttr errorStyle() { return wxTextAttr(wxColour(0, 0, 0), wxColour(255, 0, 0)); }
+
+wxTextAttr warningStyle() { return wxTextAttr(wxColour(0, 0, 0), wxColour(255, 255, 0)); }

@@ -5,6 +5,7 @@
 #define QUINDLE_GUI_PANELS_H
 
 #include <wx/button.h>
+#include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/spinctrl.h>
@@ -47,10 +48,32 @@ public:
     // Appends newLine and a line break; returns the 0-based row of the line.
     int AddLine(const wxString& newLine);
 
+    // The same with the line (not its line break) in style.
+    int AddLine(const wxString& newLine, const wxTextAttr& style);
+
     // Problems panel: a click on a logged message shows its input line.
     void OnMouseEvent(wxMouseEvent& event);
+    // Problems panel: Up and Down select the row above or below the caret,
+    // Enter (either key) follows the caret's row as a click does.
+    void OnKeyDown(wxKeyEvent& event);
 
     wxTextCtrl* pText;
+
+private:
+    long caretRow() const;
+    // Selects the text of row, kept within the rows that hold text.
+    void selectRow(long row);
+    // Shows the input line that the message on row concerns, if any.
+    void followRow(long row);
 };
+
+// The font of the report, on the screen and on paper: the system's
+// fixed-width font, since the report lines up its columns with blanks.
+wxFont reportFont();
+
+// How an error and a warning are marked, in the viewers and in the problems
+// panel: black on red, and black on yellow.
+wxTextAttr errorStyle();
+wxTextAttr warningStyle();
 
 #endif

@@ -6,9 +6,13 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+
+#include <unistd.h>
 
 #include "mainframe.h"
 #include "form990data.h"
@@ -61,6 +65,41 @@ int DialogScript::Enter(wxDialog* pDialog) {
     auto answer = answers.front();
     answers.pop_front();
     return answer(pDialog);
+}
+
+const wxColour black(0, 0, 0), green(0, 255, 0), yellow(255, 255, 0), red(255, 0, 0), blue(0, 0, 255);
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string temporaryPath(const char* name) {
+    const char* pDir = std::getenv("TMPDIR");
+    std::string path = std::string(pDir && *pDir ? pDir : "/tmp") + "/quindle-window-" +
+                       std::to_string(static_cast<long>(getpid())) + "-" + name;
+    std::remove(path.c_str());
+    return path;
+}
+
+Colours coloursAt(wxTextCtrl* pText, long pos) {
+    wxTextAttr style;
+    EXPECT_TRUE(pText->GetStyle(pos, style)) << "no style at " << pos;
+    return {style.GetTextColour(), style.GetBackgroundColour()};
+}
+
+void clickAt(wxTextCtrl* pText, wxPoint point) {
+    wxMouseEvent event(wxEVT_LEFT_UP);
+    event.SetPosition(point);
+    event.SetEventObject(pText);
+    pText->GetEventHandler()->ProcessEvent(event);
+    settle();
+}
+
+wxPoint pointOn(wxTextCtrl* pText, long column, long row) {
+    return pText->PositionToCoords(pText->XYToPosition(column, row)) + wxPoint(2, 4);
 }
 
 void settle() {

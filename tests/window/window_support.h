@@ -12,6 +12,7 @@
 #include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/string.h>
+#include <wx/textctrl.h>
 
 #include <deque>
 #include <functional>
@@ -78,6 +79,35 @@ public:
     std::string write(const std::string& name, const std::string& text) const;
     std::string path;
 };
+
+// Colours of the viewers and the problems panel.
+extern const wxColour black, green, yellow, red, blue;
+
+// The bytes of a whole file.
+std::string fileText(const std::string& path);
+
+// A name for a file in the temporary directory that does not exist yet.
+std::string temporaryPath(const char* name);
+
+// Colours of the character at position pos of a text control.
+struct Colours {
+    wxColour text;
+    wxColour background;
+};
+Colours coloursAt(wxTextCtrl* pText, long pos);
+
+// Sends a release of the left button at point of the text control.
+void clickAt(wxTextCtrl* pText, wxPoint point);
+
+// A point on the character at column of row.
+wxPoint pointOn(wxTextCtrl* pText, long column, long row);
+
+// The control with identifier id inside pTop, of class Window.
+template <class Window> Window* childWithId(wxWindow* pTop, int id) {
+    Window* pFound = wxDynamicCast(pTop->FindWindow(id), Window);
+    EXPECT_NE(pFound, nullptr) << "no control with identifier " << id;
+    return pFound;
+}
 
 // A fresh core and a fresh main window, shown and set as pCommunicate.
 class WindowTest : public ::testing::Test {

@@ -30,56 +30,6 @@
 
 namespace {
 
-const wxColour black(0, 0, 0), green(0, 255, 0), yellow(255, 255, 0), red(255, 0, 0), blue(0, 0, 255);
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A name for a file in the temporary directory that does not exist yet.
-std::string temporaryPath(const char* name) {
-    const char* pDir = std::getenv("TMPDIR");
-    std::string path = std::string(pDir && *pDir ? pDir : "/tmp") + "/quindle-window-" +
-                       std::to_string(static_cast<long>(getpid())) + "-" + name;
-    std::remove(path.c_str());
-    return path;
-}
-
-// Colours of the character at position pos of a text control.
-struct Colours {
-    wxColour text;
-    wxColour background;
-};
-
-Colours coloursAt(wxTextCtrl* pText, long pos) {
-    wxTextAttr style;
-    EXPECT_TRUE(pText->GetStyle(pos, style)) << "no style at " << pos;
-    return {style.GetTextColour(), style.GetBackgroundColour()};
-}
-
-// Sends a release of the left button at point of the text control.
-void clickAt(wxTextCtrl* pText, wxPoint point) {
-    wxMouseEvent event(wxEVT_LEFT_UP);
-    event.SetPosition(point);
-    event.SetEventObject(pText);
-    pText->GetEventHandler()->ProcessEvent(event);
-    settle();
-}
-
-// A point on the character at column of row.
-wxPoint pointOn(wxTextCtrl* pText, long column, long row) {
-    return pText->PositionToCoords(pText->XYToPosition(column, row)) + wxPoint(2, 4);
-}
-
-template <class Window> Window* childWithId(wxWindow* pTop, int id) {
-    Window* pFound = wxDynamicCast(pTop->FindWindow(id), Window);
-    EXPECT_NE(pFound, nullptr) << "no control with identifier " << id;
-    return pFound;
-}
-
 int lastCalendarYear() {
     time_t now = std::time(nullptr);
     struct tm local;
