@@ -63,7 +63,8 @@ void form990setFinalYear(long newFinalYear);
 long form990getFinalYear();
 
 // Empties the donor table and every total, and forgets the final year.  For
-// tests and fuzzing, which need a fresh process state per case.
+// tests and fuzzing, which need a fresh process state per case, and for the
+// window's Start Over.
 void form990dataReset();
 
 #endif

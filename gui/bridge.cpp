@@ -104,6 +104,13 @@ bool messageShowFileLine(size_t fileID, long lineNumber, long position) {
     return lineNumber >= 0 && position >= 0;
 }
 
+void messageClearPanels() {
+    messageToDate.clear();
+    if (!panelsExist()) return;
+    pCommunicate->pReportPanel->pText->Clear();
+    if (pCommunicate->pErrorMessagesPanel != nullptr) pCommunicate->pErrorMessagesPanel->pText->Clear();
+}
+
 void messageRemoveTextWindow(TextPanel* pTextPanel) {
     // While the main window is being destroyed its slots are gone already.
     if (pCommunicate == nullptr) return;

@@ -24,6 +24,8 @@ enum QDLevent_t : unsigned {
     ID_FINALYEAR,           // the final-year spin control
     ID_MOUSE_EVENT,         // reserved
     qdl_ReadRoles,          // File "Read Roles and Directors\tAlt-D"
+    qdl_Reload,             // File "Re&load Lists\tF5"
+    qdl_StartOver,          // File "Start &Over"
 };
 static_assert(qdl_Quit == 5006 && qdl_About == 5014 && qdl_Calculate == 5015 && ID_MOUSE_EVENT == 5026,
               "command identifiers are fixed");

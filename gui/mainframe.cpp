@@ -49,6 +49,43 @@ const wxString helpMessage = "Public support calculation for a 501(c)(3) charity
 
 const wxString noSourcesRead = "No sources of funding have been read yet. Are you sure?";
 
+struct MenuEntry {
+    int id; // 0: a separator
+    const char* label;
+    const char* help;
+};
+
+const MenuEntry fileMenu[] = {
+    {qdl_Read, "&Read Funding Sources\tAlt-R", "Read a list of roles or funding sources"},
+    {qdl_ReadRoles, "Read Roles and Directors\tAlt-D", "Read a list of roles and/or directors"},
+    {qdl_Reload, "Re&load Lists\tF5", "Read every list again from disk, as it is now, and calculate"},
+    {qdl_Save, "&Save Report\tAlt-S", "Save the 990 Tax Report"},
+    {qdl_StartOver, "Start &Over", "Close every viewer and empty the report, the problems and the donor table"},
+    {qdl_Quit, "E&xit\tAlt-X", "Quit this program"},
+    {0, nullptr, nullptr},
+    {qdl_Calculate, "&Calculate\tAlt-C", "Calculate form 990 fields"},
+};
+
+const MenuEntry helpMenu[] = {
+    {qdl_About, "&About\tF1", "Show about dialog"},
+    {qdl_ProgramUsage, "&Usage", "Show usage dialog"},
+    {qdl_ProgramHelp, "Using the QDL Calculator\tF2", "Discussion of how to use the program"},
+};
+
+template <size_t n> wxMenu* menuOf(const MenuEntry (&entries)[n]) {
+    wxMenu* pMenu = new wxMenu;
+    for (const MenuEntry& entry : entries) {
+        if (entry.id == 0)
+            pMenu->AppendSeparator();
+        else
+            pMenu->Append(entry.id, entry.label, entry.help);
+    }
+    return pMenu;
+}
+
+const wxString startOverQuestion =
+    "Start over: close every viewer and empty the report, the problems and the donor table?";
+
 constexpr int viewerCascade = 25; // pixels between one viewer and the next
 
 // A modal OK/Cancel question with Cancel as the default; true only for OK.
@@ -73,6 +110,8 @@ wxBEGIN_EVENT_TABLE(Communicate, wxFrame)
     EVT_MENU(qdl_ProgramUsage, Communicate::OnProgramUsage)
     EVT_MENU(qdl_Read, Communicate::OnReadFile)
     EVT_MENU(qdl_ReadRoles, Communicate::OnReadFile)
+    EVT_MENU(qdl_Reload, Communicate::OnReloadLists)
+    EVT_MENU(qdl_StartOver, Communicate::OnStartOver)
     EVT_MENU(qdl_Save, Communicate::OnSaveResults)
     EVT_MENU(qdl_Quit, Communicate::OnQuit)
     EVT_MENU(qdl_About, Communicate::OnAbout)
@@ -91,19 +130,9 @@ wxEND_EVENT_TABLE()
         pReadFileText[slot] = nullptr;
     }
 
-    wxMenu* pFileMenu = new wxMenu;
-    pFileMenu->Append(qdl_Read, "&Read Funding Sources\tAlt-R", "Read a list of roles or funding sources");
-    pFileMenu->Append(qdl_ReadRoles, "Read Roles and Directors\tAlt-D", "Read a list of roles and/or directors");
-    saveInMenu = pFileMenu->Append(qdl_Save, "&Save Report\tAlt-S", "Save the 990 Tax Report");
-    saveInMenu->Enable(false);
-    pFileMenu->Append(qdl_Quit, "E&xit\tAlt-X", "Quit this program");
-    pFileMenu->AppendSeparator();
-    pFileMenu->Append(qdl_Calculate, "&Calculate\tAlt-C", "Calculate form 990 fields");
-
-    wxMenu* pHelpMenu = new wxMenu;
-    pHelpMenu->Append(qdl_About, "&About\tF1", "Show about dialog");
-    pHelpMenu->Append(qdl_ProgramUsage, "&Usage", "Show usage dialog");
-    pHelpMenu->Append(qdl_ProgramHelp, "Using the QDL Calculator\tF2", "Discussion of how to use the program");
+    wxMenu* pFileMenu = menuOf(fileMenu);
+    saveInMenu = pFileMenu->FindItem(qdl_Save);
+    wxMenu* pHelpMenu = menuOf(helpMenu);
 
     wxMenuBar* pMenuBar = new wxMenuBar;
     pMenuBar->Append(pFileMenu, "&File");
@@ -132,6 +161,7 @@ wxEND_EVENT_TABLE()
     pControls->Show();
     pContainer->Show();
     Centre(wxBOTH);
+    updateMenus();
 }
 
 Communicate::~Communicate() {
@@ -188,17 +218,64 @@ bool Communicate::readList(const wxString& path) {
     pViewer->Show();
     Raise();
 
+    listsRead.push_back(path);
+    updateMenus();
     // The last slot taken: the next read will find none.
     if (++nextFrameToRead == viewerSlots) messagesSay(MessageTypeError, 0, -1, "Too many input files");
     return true;
 }
 
+void Communicate::OnReloadLists(wxCommandEvent&) {
+    std::vector<wxString> lists = listsRead;
+    startOver();
+    for (const wxString& path : lists) readList(path);
+    calculate();
+}
+
+void Communicate::OnStartOver(wxCommandEvent&) {
+    if (confirmed(this, startOverQuestion)) startOver();
+}
+
+void Communicate::startOver() {
+    for (size_t slot = 0; slot < viewerSlots; ++slot) {
+        if (pReadFileFrame[slot] != nullptr) pReadFileFrame[slot]->Destroy();
+        pReadFileFrame[slot] = nullptr;
+        pReadFileText[slot] = nullptr;
+    }
+    nextFrameToRead = 0;
+    viewerOffset = 0;
+    listsRead.clear();
+    calculationIsDone = false;
+
+    // The counts of the closing lines start again with the log that ties
+    // problem rows to lines, as the rows themselves do.
+    Verbosity_t level = messagesVerbosity;
+    long year = form990getFinalYear();
+    messagesReset();
+    form990dataReset();
+    messagesSetVerbosity(level);
+    form990setFinalYear(year);
+    messageClearPanels();
+    messagesReportVerbosity();
+    updateMenus();
+}
+
+void Communicate::updateMenus() {
+    wxMenuBar* pMenus = GetMenuBar();
+    pMenus->Enable(qdl_Reload, !listsRead.empty());
+    saveInMenu->Enable(calculationIsDone);
+}
+
 void Communicate::OnCalculate(wxCommandEvent&) {
-    pControls->takeTypedYear();
     if (nextFrameToRead == 0 && !confirmed(this, noSourcesRead)) return;
+    calculate();
+}
+
+void Communicate::calculate() {
+    pControls->takeTypedYear();
     analyzeData();
-    saveInMenu->Enable(true);
     calculationIsDone = true;
+    updateMenus();
 }
 
 void Communicate::OnSaveResults(wxCommandEvent&) {

@@ -10,6 +10,8 @@
 #include <wx/panel.h>
 #include <wx/string.h>
 
+#include <vector>
+
 #include "identifiers.h"
 
 class Controls;
@@ -24,6 +26,8 @@ public:
     void OnProgramHelp(wxCommandEvent& event);
     void OnProgramUsage(wxCommandEvent& event);
     void OnReadFile(wxCommandEvent& event);
+    void OnReloadLists(wxCommandEvent& event);
+    void OnStartOver(wxCommandEvent& event);
     void OnSaveResults(wxCommandEvent& event);
     void OnCalculate(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
@@ -44,11 +48,22 @@ public:
 protected:
     // Writes the report panel to path; on failure tells the user why.
     bool saveReport(const wxString& path);
+    // The analysis of the year in the year box, appended to the report.
+    void calculate();
+    // Closes every viewer and empties the panels, the donor table and the
+    // message counts and log, as at start; the final year and the message
+    // level stay as the controls show them.
+    void startOver();
+    // Enables the commands that need a list read or a calculation done.
+    void updateMenus();
 
     wxPanel* pContainer;
     size_t nextFrameToRead; // slot the next read fills; viewerSlots once every slot is taken
     int viewerOffset;       // how far right and down of the centre the next viewer opens
     bool calculationIsDone; // a calculation has run: the report can be saved
+    // Every list read since the start or Start Over, in the order read; the
+    // lists that Reload Lists reads again.
+    std::vector<wxString> listsRead;
     wxString ReportFileName;
     wxMenuItem* saveInMenu;
     wxCmdLineParser* pCommandParser;
