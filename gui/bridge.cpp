@@ -97,10 +97,7 @@ bool messageShowFileLine(size_t fileID, long lineNumber, long position) {
     pViewer->Raise();
     wxTextCtrl* pText = pPanel->pText;
     long length = lineNumber >= 1 ? pText->GetLineLength(lineNumber - 1) : 0;
-    // The selection comes last: moving the insertion point would clear it.
-    pText->SetInsertionPoint(position);
-    pText->ShowPosition(position);
-    pText->SetSelection(position, position + length);
+    textSelectCentred(pText, position, position + length);
     return lineNumber >= 0 && position >= 0;
 }
 

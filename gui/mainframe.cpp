@@ -12,6 +12,7 @@
 #include <wx/msgdlg.h>
 #include <wx/msgout.h>
 #include <wx/sizer.h>
+#include <wx/statusbr.h>
 #include <wx/utils.h>
 
 #include <cerrno>
@@ -81,6 +82,31 @@ template <size_t n> wxMenu* menuOf(const MenuEntry (&entries)[n]) {
             pMenu->Append(entry.id, entry.label, entry.help);
     }
     return pMenu;
+}
+
+// A viewer window, hidden: a text panel for a list over a status line that
+// tells the line of the caret.
+wxFrame* newViewer(TextPanel** ppContents) {
+    wxFrame* pViewer = new wxFrame(nullptr, wxID_ANY, "Read File Frame", wxPoint(100, 400), wxSize(900, 350));
+    wxPanel* pPanel = new wxPanel(pViewer, wxID_ANY);
+    TextPanel* pContents = new TextPanel(pPanel, "File contents", false, false);
+    wxBoxSizer* pHbox = new wxBoxSizer(wxHORIZONTAL);
+    wxBoxSizer* pVbox = new wxBoxSizer(wxVERTICAL);
+    pVbox->Add(pContents, 1, wxEXPAND | wxALL, 2);
+    pHbox->Add(pVbox, 1, wxEXPAND | wxALL, 0);
+    pPanel->SetSizer(pHbox);
+
+    // Every message names a line: the status line says where the caret is.
+    wxStatusBar* pStatus = pViewer->CreateStatusBar(1);
+    wxTextCtrl* pText = pContents->pText;
+    pText->Bind(wxEVT_UPDATE_UI, [pStatus, pText](wxUpdateUIEvent&) {
+        long column = 0, row = 0;
+        if (!pText->PositionToXY(pText->GetInsertionPoint(), &column, &row)) return;
+        wxString where = wxString::Format("Line %ld of %d", row + 1, pText->GetNumberOfLines());
+        if (pStatus->GetStatusText(0) != where) pStatus->SetStatusText(where, 0);
+    });
+    *ppContents = pContents;
+    return pViewer;
 }
 
 const wxString startOverQuestion =
@@ -195,17 +221,10 @@ bool Communicate::readList(const wxString& path) {
         return false;
     }
     size_t slot = nextFrameToRead;
-    wxFrame* pViewer = new wxFrame(nullptr, wxID_ANY, "Read File Frame", wxPoint(100, 400), wxSize(900, 350));
+    TextPanel* pContents = nullptr;
+    wxFrame* pViewer = newViewer(&pContents);
     pReadFileFrame[slot] = pViewer;
-    wxPanel* pPanel = new wxPanel(pViewer, wxID_ANY);
-    TextPanel* pContents = new TextPanel(pPanel, "File contents", false, false);
     pReadFileText[slot] = pContents;
-
-    wxBoxSizer* pHbox = new wxBoxSizer(wxHORIZONTAL);
-    wxBoxSizer* pVbox = new wxBoxSizer(wxVERTICAL);
-    pVbox->Add(pContents, 1, wxEXPAND | wxALL, 2);
-    pHbox->Add(pVbox, 1, wxEXPAND | wxALL, 0);
-    pPanel->SetSizer(pHbox);
 
     pViewer->Centre(wxBOTH);
     pViewer->Move(pViewer->GetPosition() + wxPoint(viewerOffset, viewerOffset));
@@ -216,7 +235,7 @@ bool Communicate::readList(const wxString& path) {
     opener.ReadFile(pContents, static_cast<int>(slot));
     pViewer->SetTitle("File: " + path);
     pViewer->Show();
-    Raise();
+    pViewer->Raise();
 
     listsRead.push_back(path);
     updateMenus();

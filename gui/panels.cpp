@@ -11,6 +11,10 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
 #include <algorithm>
 #include <climits>
 #include <ctime>
@@ -174,6 +178,29 @@ void TextPanel::followRow(long row) {
     long position = -1;
     if (!messagesLookupError(row, fileID, lineOfFile, position)) return;
     messageShowFileLine(static_cast<size_t>(fileID), lineOfFile, position);
+}
+
+void textSelectCentred(wxTextCtrl* pText, long from, long to) {
+    // The selection first: it would scroll to its own end.
+    pText->SetInsertionPoint(from);
+    pText->SetSelection(from, to);
+#ifdef __WXGTK__
+    // The toolkit only scrolls as little as it can; the text view itself
+    // can put a mark in the middle, and waits for the layout if it must.
+    GtkTextView* pView = GTK_TEXT_VIEW(pText->GetConnectWidget());
+    GtkTextBuffer* pBuffer = gtk_text_view_get_buffer(pView);
+    GtkTextIter at;
+    gtk_text_buffer_get_iter_at_offset(pBuffer, &at, static_cast<gint>(from));
+    const char* mark = "quindle-centre";
+    GtkTextMark* pMark = gtk_text_buffer_get_mark(pBuffer, mark);
+    if (pMark == nullptr)
+        pMark = gtk_text_buffer_create_mark(pBuffer, mark, &at, TRUE);
+    else
+        gtk_text_buffer_move_mark(pBuffer, pMark, &at);
+    gtk_text_view_scroll_to_mark(pView, pMark, 0.0, TRUE, 0.0, 0.5);
+#else
+    pText->ShowPosition(from);
+#endif
 }
 
 wxFont reportFont() {

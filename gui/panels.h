@@ -67,6 +67,10 @@ private:
     void followRow(long row);
 };
 
+// Selects from..to in pText and scrolls so that the line of from sits in the
+// middle of the rows shown, as far as the text goes above and below it.
+void textSelectCentred(wxTextCtrl* pText, long from, long to);
+
 // The font of the report, on the screen and on paper: the system's
 // fixed-width font, since the report lines up its columns with blanks.
 wxFont reportFont();
