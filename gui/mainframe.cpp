@@ -7,7 +7,9 @@
 // it replaces a file and says why when a file cannot be written.
 #include "mainframe.h"
 
+#include <wx/dnd.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/icon.h>
 #include <wx/msgdlg.h>
 #include <wx/msgout.h>
@@ -109,6 +111,30 @@ wxFrame* newViewer(TextPanel** ppContents) {
     return pViewer;
 }
 
+// The open dialog's choice of files: the usual exports of a spreadsheet,
+// or any file at all.
+const wxString listWildcard = "Donation lists (*.tsv;*.txt;*.csv)|*.tsv;*.txt;*.csv|All files|*";
+
+// Lists dropped on the main window are read as if chosen in the open dialog.
+class ListDropTarget : public wxFileDropTarget {
+public:
+    explicit ListDropTarget(Communicate* pFrame) : pFrame(pFrame) {}
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& paths) override {
+        pFrame->readLists(paths);
+        return true;
+    }
+
+private:
+    Communicate* pFrame;
+};
+
+// Every window of the tree takes drops: a text control would otherwise
+// refuse them for the window around it.
+void takeDrops(wxWindow* pWindow, Communicate* pFrame) {
+    pWindow->SetDropTarget(new ListDropTarget(pFrame));
+    for (wxWindow* pChild : pWindow->GetChildren()) takeDrops(pChild, pFrame);
+}
+
 const wxString startOverQuestion =
     "Start over: close every viewer and empty the report, the problems and the donor table?";
 
@@ -148,8 +174,8 @@ wxEND_EVENT_TABLE()
                              wxCmdLineParser* pCommandParser)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(750, 600)), pControls(nullptr),
       pErrorMessagesPanel(nullptr), pReportPanel(nullptr), programVersion(versionString), programName(programName),
-      pContainer(nullptr), nextFrameToRead(0), viewerOffset(0), calculationIsDone(false), saveInMenu(nullptr),
-      pCommandParser(pCommandParser) {
+      pContainer(nullptr), nextFrameToRead(0), viewerOffset(0), calculationIsDone(false), reportYear(-1),
+      saveInMenu(nullptr), pCommandParser(pCommandParser) {
     SetIcon(wxICON(sample));
     for (size_t slot = 0; slot < viewerSlots; ++slot) {
         pReadFileFrame[slot] = nullptr;
@@ -186,6 +212,7 @@ wxEND_EVENT_TABLE()
 
     pControls->Show();
     pContainer->Show();
+    takeDrops(pContainer, this);
     Centre(wxBOTH);
     updateMenus();
 }
@@ -206,10 +233,18 @@ void Communicate::OnReadFile(wxCommandEvent&) {
         messagesSay(MessageTypeError, 0, -1, "Too many input files");
         return;
     }
-    wxFileDialog dialog(this, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString, wxFileSelectorDefaultWildcardStr,
-                        wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    wxFileDialog dialog(this, wxFileSelectorPromptStr, listFolder, wxEmptyString, listWildcard,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
     if (dialog.ShowModal() != wxID_OK) return;
-    readList(dialog.GetPath());
+    wxArrayString paths;
+    dialog.GetPaths(paths);
+    readLists(paths);
+}
+
+void Communicate::readLists(const wxArrayString& paths) {
+    if (paths.empty()) return;
+    listFolder = wxFileName(paths[0]).GetPath();
+    for (const wxString& path : paths) readList(path);
 }
 
 bool Communicate::readList(const wxString& path) {
@@ -293,13 +328,15 @@ void Communicate::OnCalculate(wxCommandEvent&) {
 void Communicate::calculate() {
     pControls->takeTypedYear();
     analyzeData();
+    reportYear = form990getFinalYear();
     calculationIsDone = true;
     updateMenus();
 }
 
 void Communicate::OnSaveResults(wxCommandEvent&) {
     if (nextFrameToRead == 0 && !confirmed(this, noSourcesRead)) return;
-    wxFileDialog dialog(this, _("Save report file"), wxEmptyString, wxEmptyString, "*.txt",
+    wxString folder = listsRead.empty() ? wxString() : wxFileName(listsRead.front()).GetPath();
+    wxFileDialog dialog(this, _("Save report file"), folder, wxString::Format("report-%ld.txt", reportYear), "*.txt",
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK) return;
     saveReport(dialog.GetPath());

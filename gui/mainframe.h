@@ -40,12 +40,16 @@ public:
     wxFrame* pReadFileFrame[viewerSlots];  // viewer window of each file ID, null when free
     TextPanel* pReadFileText[viewerSlots]; // the text panel inside that viewer
 
-    // Reads the list at path into a viewer in the next slot, as the read
-    // command does with the list chosen in its dialog; false, with "Too many
-    // input files" naming the list, when every slot is taken.
-    bool readList(const wxString& path);
+    // Reads the lists, in the order given, each into a viewer in the next
+    // slot, as the read command does with the lists chosen in its dialog
+    // (lists dropped on the window and named on the command line too); a
+    // list that finds every slot taken is not read, and "Too many input
+    // files" names it.  The open dialog starts in the folder of the first.
+    void readLists(const wxArrayString& paths);
 
 protected:
+    // Reads one list as readLists does; false when no slot was free.
+    bool readList(const wxString& path);
     // Writes the report panel to path; on failure tells the user why.
     bool saveReport(const wxString& path);
     // The analysis of the year in the year box, appended to the report.
@@ -61,6 +65,8 @@ protected:
     size_t nextFrameToRead; // slot the next read fills; viewerSlots once every slot is taken
     int viewerOffset;       // how far right and down of the centre the next viewer opens
     bool calculationIsDone; // a calculation has run: the report can be saved
+    long reportYear;        // the final year of the last calculation
+    wxString listFolder;    // where the open dialog starts: the folder of the lists last chosen
     // Every list read since the start or Start Over, in the order read; the
     // lists that Reload Lists reads again.
     std::vector<wxString> listsRead;

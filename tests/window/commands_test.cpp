@@ -1,5 +1,7 @@
 // The File menu's commands for working through several lists: Start Over,
-// Reload Lists.
+// Reload Lists; the open dialog and lists dropped on the window.
+#include <wx/dnd.h>
+#include <wx/filedlg.h>
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -124,4 +126,50 @@ TEST_F(WindowTest, ReloadListsReadsTheCorrectedListsAgain) {
               report.end())
         << "calculated";
     EXPECT_TRUE(pMenus->IsEnabled(qdl_Save));
+}
+
+// The open dialog lets several lists be chosen at once, offers donation
+// lists or any file, and next time starts in the folder of the lists
+// chosen.  (Several chosen lists are read as dropped ones are, below.)
+TEST_F(WindowTest, OpenDialogTakesSeveralListsAndRemembersTheirFolder) {
+    TemporaryFolder folder;
+    std::string roles = folder.write("roles.tsv", "Donor A\tOfficer\n");
+    readFile(roles);
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_TRUE(dialogs.seen[0].style & wxFD_MULTIPLE);
+    EXPECT_EQ(dialogs.seen[0].wildcard, "Donation lists (*.tsv;*.txt;*.csv)|*.tsv;*.txt;*.csv|All files|*");
+    ASSERT_NE(pFrame->pReadFileFrame[0], nullptr);
+    EXPECT_EQ(pFrame->pReadFileFrame[0]->GetTitle(), "File: " + wxString(roles));
+    EXPECT_EQ(allDonors[0].source, SourceOfficer);
+
+    readFile(wxEmptyString);
+    ASSERT_EQ(dialogs.seen.size(), 2u);
+    EXPECT_EQ(dialogs.seen[1].directory, wxString(folder.path));
+}
+
+// Lists dropped anywhere on the main window are read as if opened, in the
+// order dropped.
+TEST_F(WindowTest, ListsDroppedOnTheMainWindowAreRead) {
+    std::vector<std::string> paths = {fixture("colours.tsv"), fixture("cp1252.tsv"), fixture("utf8_cr.tsv")};
+    struct Case {
+        wxWindow* pOnto;
+        std::vector<std::string> lists;
+    } cases[] = {
+        {pFrame->pErrorMessagesPanel->pText, {paths[0], paths[1]}},
+        {pFrame->pReportPanel->pText, {paths[2]}},
+    };
+    for (const Case& c : cases) {
+        wxFileDropTarget* pTarget = dynamic_cast<wxFileDropTarget*>(c.pOnto->GetDropTarget());
+        ASSERT_NE(pTarget, nullptr);
+        wxArrayString dropped;
+        for (const std::string& list : c.lists) dropped.Add(list);
+        EXPECT_TRUE(pTarget->OnDropFiles(10, 10, dropped));
+        settle();
+    }
+    EXPECT_NE(dynamic_cast<wxFileDropTarget*>(pFrame->pControls->GetDropTarget()), nullptr);
+    for (size_t slot = 0; slot < paths.size(); ++slot) {
+        ASSERT_NE(pFrame->pReadFileFrame[slot], nullptr);
+        EXPECT_EQ(pFrame->pReadFileFrame[slot]->GetTitle(), "File: " + wxString(paths[slot]));
+    }
+    EXPECT_GE(problemRow("cp1252.tsv line 4: "), 0);
 }

@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -13,6 +14,8 @@
 #include <sstream>
 
 #include <unistd.h>
+
+#include <gtk/gtk.h>
 
 #include "mainframe.h"
 #include "form990data.h"
@@ -27,11 +30,11 @@ void DialogScript::answerMessage(int id) {
     });
 }
 
-void DialogScript::answerFile(const wxString& path) {
-    answers.push_back([path](wxDialog* pDialog) {
-        wxFileDialog* pFiles = wxDynamicCast(pDialog, wxFileDialog);
-        EXPECT_NE(pFiles, nullptr) << "expected a file dialog";
-        if (pFiles == nullptr || path.empty()) return static_cast<int>(wxID_CANCEL);
+namespace {
+
+// Puts path into the file dialog as if the user had chosen it.
+int choose(wxFileDialog* pFiles, const wxString& path) {
+    if (!pFiles->HasFlag(wxFD_MULTIPLE)) {
         pFiles->SetPath(path);
         // The toolkit's chooser takes the path in the background.
         for (int wait = 0; wait < 200 && pFiles->GetPath() != path; ++wait) {
@@ -39,7 +42,31 @@ void DialogScript::answerFile(const wxString& path) {
             wxMilliSleep(10);
         }
         EXPECT_EQ(pFiles->GetPath(), path) << "the file dialog did not take the path";
-        return static_cast<int>(wxID_OK);
+        return wxID_OK;
+    }
+    // A dialog for several files: the file is selected in its folder's
+    // list, once the chooser has read the folder in the background.
+    GtkFileChooser* pChooser = GTK_FILE_CHOOSER(pFiles->GetHandle());
+    gtk_file_chooser_set_current_folder(pChooser, wxFileName(path).GetPath().utf8_str());
+    wxArrayString chosen;
+    for (int wait = 0; wait < 200 && (chosen.size() != 1 || chosen[0] != path); ++wait) {
+        gtk_file_chooser_select_filename(pChooser, path.utf8_str());
+        wxYield();
+        wxMilliSleep(10);
+        pFiles->GetPaths(chosen);
+    }
+    EXPECT_EQ(chosen.size(), 1u) << "the file dialog did not take the path";
+    return wxID_OK;
+}
+
+} // namespace
+
+void DialogScript::answerFile(const wxString& path) {
+    answers.push_back([path](wxDialog* pDialog) {
+        wxFileDialog* pFiles = wxDynamicCast(pDialog, wxFileDialog);
+        EXPECT_NE(pFiles, nullptr) << "expected a file dialog";
+        if (pFiles == nullptr || path.empty()) return static_cast<int>(wxID_CANCEL);
+        return choose(pFiles, path);
     });
 }
 
@@ -56,6 +83,9 @@ int DialogScript::Enter(wxDialog* pDialog) {
     } else if (wxFileDialog* pFiles = wxDynamicCast(pDialog, wxFileDialog)) {
         dialog.kind = "file";
         dialog.caption = pFiles->GetMessage();
+        dialog.directory = pFiles->GetDirectory();
+        if (!pFiles->HasFlag(wxFD_MULTIPLE)) dialog.filename = pFiles->GetFilename();
+        dialog.wildcard = pFiles->GetWildcard();
     }
     seen.push_back(dialog);
     if (answers.empty()) {

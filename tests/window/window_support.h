@@ -27,6 +27,9 @@ struct SeenDialog {
     wxString caption;  // dialog title
     wxString message;  // main text of a message dialog
     wxString extended; // the text below it
+    wxString directory; // where a file dialog starts
+    wxString filename;  // the name a file dialog proposes
+    wxString wildcard;  // the kinds of file it offers
     long style = 0;    // the dialog's style flags
 };
 

@@ -2,7 +2,9 @@
 // panels and the bridge, clicks on problems, Calculate, saving, the viewer
 // slots, the controls, and donation lists in UTF-8 and Windows-1252.
 #include <wx/app.h>
+#include <wx/dnd.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -310,6 +312,9 @@ TEST_F(WindowTest, SaveWritesThePanelAfterAskingBeforeReplacing) {
     EXPECT_EQ(dialogs.seen[0].caption, "Save report file");
     EXPECT_TRUE(dialogs.seen[0].style & wxFD_SAVE);
     EXPECT_TRUE(dialogs.seen[0].style & wxFD_OVERWRITE_PROMPT) << "replacing a file must be asked";
+    EXPECT_EQ(dialogs.seen[0].directory, wxFileName(fixture("utf8_bom_crlf.tsv")).GetPath())
+        << "the first list's folder";
+    EXPECT_EQ(dialogs.seen[0].filename, wxString::Format("report-%ld.txt", form990getFinalYear()));
 
     wxTextCtrl* pReport = pFrame->pReportPanel->pText;
     std::string expected;
@@ -368,6 +373,13 @@ TEST_F(WindowTest, MoreReadsThanSlots) {
 
     command(qdl_Read); // no slot left: no file dialog, nothing read
     EXPECT_EQ(problemLines().back(), tooMany);
+    // Lists dropped on the window: each is named as not read.
+    wxArrayString dropped;
+    dropped.Add(folder.write("extra.tsv", "Donor D\t12/25/2020\t12a\n"));
+    dynamic_cast<wxFileDropTarget*>(pFrame->pErrorMessagesPanel->pText->GetDropTarget())->OnDropFiles(0, 0, dropped);
+    ASSERT_GE(problemLines().size(), 2u);
+    EXPECT_EQ(problemLines()[problemLines().size() - 2], tooMany);
+    EXPECT_EQ(problemLines().back(), "? ERROR:   Not read: " + dropped[0]);
     EXPECT_EQ(pFrame->pReadFileFrame[24], pLast);
     EXPECT_EQ(wxTopLevelWindows.size(), windows);
 
