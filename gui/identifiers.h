@@ -26,6 +26,8 @@ enum QDLevent_t : unsigned {
     qdl_ReadRoles,          // File "Read Roles and Directors\tAlt-D"
     qdl_Reload,             // File "Re&load Lists\tF5"
     qdl_StartOver,          // File "Start &Over"
+    qdl_PrintPreview,       // File "Print Pre&view"
+    qdl_Print,              // File "&Print...\tCtrl-P"
 };
 static_assert(qdl_Quit == 5006 && qdl_About == 5014 && qdl_Calculate == 5015 && ID_MOUSE_EVENT == 5026,
               "command identifiers are fixed");

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <string>
 
+#include "printing.h"
 #include "viewer.h"
 #include "form990data.h"
 #include "messages.h"
@@ -63,6 +64,8 @@ const MenuEntry fileMenu[] = {
     {qdl_ReadRoles, "Read Roles and Directors\tAlt-D", "Read a list of roles and/or directors"},
     {qdl_Reload, "Re&load Lists\tF5", "Read every list again from disk, as it is now, and calculate"},
     {qdl_Save, "&Save Report\tAlt-S", "Save the 990 Tax Report"},
+    {qdl_PrintPreview, "Print Pre&view", "Show the 990 Tax Report as it will be printed"},
+    {qdl_Print, "&Print...\tCtrl-P", "Print the 990 Tax Report"},
     {qdl_StartOver, "Start &Over", "Close every viewer and empty the report, the problems and the donor table"},
     {qdl_Quit, "E&xit\tAlt-X", "Quit this program"},
     {0, nullptr, nullptr},
@@ -135,6 +138,9 @@ void takeDrops(wxWindow* pWindow, Communicate* pFrame) {
     for (wxWindow* pChild : pWindow->GetChildren()) takeDrops(pChild, pFrame);
 }
 
+// The heading of every printed page.
+const wxString reportTitle = "990 Tax report";
+
 const wxString startOverQuestion =
     "Start over: close every viewer and empty the report, the problems and the donor table?";
 
@@ -165,6 +171,8 @@ wxBEGIN_EVENT_TABLE(Communicate, wxFrame)
     EVT_MENU(qdl_Reload, Communicate::OnReloadLists)
     EVT_MENU(qdl_StartOver, Communicate::OnStartOver)
     EVT_MENU(qdl_Save, Communicate::OnSaveResults)
+    EVT_MENU(qdl_PrintPreview, Communicate::OnPrintPreview)
+    EVT_MENU(qdl_Print, Communicate::OnPrint)
     EVT_MENU(qdl_Quit, Communicate::OnQuit)
     EVT_MENU(qdl_About, Communicate::OnAbout)
 wxEND_EVENT_TABLE()
@@ -318,6 +326,8 @@ void Communicate::updateMenus() {
     wxMenuBar* pMenus = GetMenuBar();
     pMenus->Enable(qdl_Reload, !listsRead.empty());
     saveInMenu->Enable(calculationIsDone);
+    pMenus->Enable(qdl_PrintPreview, calculationIsDone);
+    pMenus->Enable(qdl_Print, calculationIsDone);
 }
 
 void Communicate::OnCalculate(wxCommandEvent&) {
@@ -340,6 +350,42 @@ void Communicate::OnSaveResults(wxCommandEvent&) {
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK) return;
     saveReport(dialog.GetPath());
+}
+
+std::vector<wxString> Communicate::reportPanelLines() const {
+    std::vector<wxString> lines;
+    wxTextCtrl* pText = pReportPanel->pText;
+    for (int i = 0; i < pText->GetNumberOfLines(); ++i) lines.push_back(pText->GetLineText(i));
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+void Communicate::OnPrintPreview(wxCommandEvent&) {
+    // One printout for the preview, one for printing from it.
+    wxPrintDialogData data(printData);
+    wxPrintPreview* pPreview = new wxPrintPreview(new ReportPrintout(reportTitle, reportPanelLines()),
+                                                  new ReportPrintout(reportTitle, reportPanelLines()), &data);
+    if (!pPreview->IsOk()) {
+        delete pPreview;
+        wxMessageBox("The report cannot be previewed: no printing is set up.", "Print Preview", wxOK | wxICON_ERROR,
+                     this);
+        return;
+    }
+    wxPreviewFrame* pFrame =
+        new wxPreviewFrame(pPreview, this, "Print Preview: " + reportTitle, wxDefaultPosition, wxSize(800, 900));
+    pFrame->InitializeWithModality(wxPreviewFrame_NonModal);
+    pFrame->Show();
+}
+
+void Communicate::OnPrint(wxCommandEvent&) {
+    wxPrintDialogData data(printData);
+    wxPrinter printer(&data);
+    ReportPrintout printout(reportTitle, reportPanelLines());
+    if (printer.Print(this, &printout, true)) {
+        printData = printer.GetPrintDialogData().GetPrintData();
+    } else if (wxPrinter::GetLastError() == wxPRINTER_ERROR) {
+        wxMessageBox("The report could not be printed.", "Print", wxOK | wxICON_ERROR, this);
+    }
 }
 
 bool Communicate::saveReport(const wxString& path) {

@@ -4,6 +4,7 @@
 #ifndef QUINDLE_GUI_MAINFRAME_H
 #define QUINDLE_GUI_MAINFRAME_H
 
+#include <wx/cmndata.h>
 #include <wx/cmdline.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -29,6 +30,8 @@ public:
     void OnReloadLists(wxCommandEvent& event);
     void OnStartOver(wxCommandEvent& event);
     void OnSaveResults(wxCommandEvent& event);
+    void OnPrintPreview(wxCommandEvent& event);
+    void OnPrint(wxCommandEvent& event);
     void OnCalculate(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
 
@@ -52,6 +55,8 @@ protected:
     bool readList(const wxString& path);
     // Writes the report panel to path; on failure tells the user why.
     bool saveReport(const wxString& path);
+    // The report panel's lines, without the empty row after the last.
+    std::vector<wxString> reportPanelLines() const;
     // The analysis of the year in the year box, appended to the report.
     void calculate();
     // Closes every viewer and empties the panels, the donor table and the
@@ -67,6 +72,7 @@ protected:
     bool calculationIsDone; // a calculation has run: the report can be saved
     long reportYear;        // the final year of the last calculation
     wxString listFolder;    // where the open dialog starts: the folder of the lists last chosen
+    wxPrintData printData;  // the printer and paper last chosen
     // Every list read since the start or Start Over, in the order read; the
     // lists that Reload Lists reads again.
     std::vector<wxString> listsRead;
