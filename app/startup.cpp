@@ -3,8 +3,9 @@
 //
 // The command line is parsed before the window toolkit's GUI is initialised,
 // so that a batch run, -h and -v work on a machine without a display: only
-// window mode (no output file and no input file named) starts the GUI, in
-// the way the program's startWindowMode provides.
+// window mode (-w, or no output file and no input file named) starts the
+// GUI, in the way the program's startWindowMode provides; with -w the input
+// files are read in the window, not in a batch run.
 #include "startup.h"
 
 #include <cstdio>
@@ -25,6 +26,7 @@
 wxCmdLineParser* pCommandParser = nullptr;
 char programName[12] = "Quindlemarr";
 wxString qdlversion;
+std::vector<std::string> windowLists;
 
 namespace {
 
@@ -41,6 +43,8 @@ const wxCmdLineEntryDesc cmdLineDesc[] = {
     {wxCMD_LINE_OPTION, "o", "output", "output file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_OPTION, "r", "finalYear", "final form 990 year", wxCMD_LINE_VAL_NUMBER, wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_SWITCH, "v", "version", "print version", wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_SWITCH, "w", "window", "open the window with the input files read", wxCMD_LINE_VAL_NONE,
+     wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "input file", wxCMD_LINE_VAL_STRING,
      wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
@@ -140,7 +144,15 @@ int quindleMain(int argc, char** argv) {
         return exitOk;
     }
 
-    bool windowMode = !pCommandParser->Found("o") && pCommandParser->GetParamCount() == 0;
+    bool windowAsked = pCommandParser->Found("w");
+    if (windowAsked && pCommandParser->Found("o")) {
+        // The window saves its report itself, where the user chooses.
+        parserOutputTo(stderr);
+        wxMessageOutput::Get()->Printf("Options -w/--window and -o/--output cannot be used together.\n");
+        pCommandParser->Usage();
+        return exitBadCommandLine;
+    }
+    bool windowMode = windowAsked || (!pCommandParser->Found("o") && pCommandParser->GetParamCount() == 0);
     if (windowMode && windowModeHandedOver) return startWindowMode(argc, argv);
 
     bool argumentsFailed = !setMessageLevel();
@@ -161,9 +173,14 @@ int quindleMain(int argc, char** argv) {
     for (size_t i = 0; i < pCommandParser->GetParamCount(); ++i)
         inputs.push_back(fullPath(rawArgument(argc, argv, from, pCommandParser->GetParam(i))));
 
-    bool commandLineFilesExist = !inputs.empty();
+    if (windowMode) {
+        windowLists = inputs;
+        parserOutputTo(stderr);
+        return startWindowMode(argc, argv);
+    }
+
+    // A batch run from here on: an output file or an input file is named.
     if (reportNamed) {
-        commandLineFilesExist = true;
         std::string reportPath = fullPath(reportArgument);
         std::printf("! Writing result to = %s\n", reportPath.c_str());
         bool isInput = false;
@@ -183,14 +200,9 @@ int quindleMain(int argc, char** argv) {
     for (const std::string& input : inputs) readInputFile(input, argumentsFailed);
     std::fflush(stdout);
 
-    if (commandLineFilesExist) {
-        analyzeData();
-        qdlcloseReportFile();
-        std::fflush(stdout);
-        bool failed = argumentsFailed || messagesErrorCount > 0 || messagesBugCount > 0;
-        return failed ? exitRunReportedErrors : exitOk;
-    }
-
-    parserOutputTo(stderr);
-    return startWindowMode(argc, argv);
+    analyzeData();
+    qdlcloseReportFile();
+    std::fflush(stdout);
+    bool failed = argumentsFailed || messagesErrorCount > 0 || messagesBugCount > 0;
+    return failed ? exitRunReportedErrors : exitOk;
 }
