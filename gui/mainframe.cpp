@@ -1,10 +1,14 @@
-// The main window and its commands: reading donation lists into cascading
-// viewer windows (25 slots), Calculate, saving the report panel, and the
-// About, help and usage texts.
+// The main window and its commands: reading donation lists (chosen in the
+// open dialog, dropped on the window or named with -w) into cascading viewer
+// windows (25 slots), Reload Lists and Start Over, Calculate, saving and
+// printing the report panel, and the About, help and usage texts.
 //
 // Every analysis forms its totals afresh, so Calculate may be run as often
 // as the user likes; each run appends a complete report.  Saving asks before
-// it replaces a file and says why when a file cannot be written.
+// it replaces a file and says why when a file cannot be written.  Once the
+// 25 slots are taken a read reads nothing: a slot is never given to a
+// second viewer while the first is open, so each problem row leads to its
+// own list; Start Over frees them all.
 #include "mainframe.h"
 
 #include <wx/dnd.h>
