@@ -3,8 +3,9 @@
 //
 // The command line is parsed before the window toolkit's GUI is initialised,
 // so that a batch run, -h and -v work on a machine without a display: only
-// window mode (no output file and no input file named) starts the GUI, in
-// the way the program's startWindowMode provides.
+// window mode (-w, or no output file and no input file named) starts the
+// GUI, in the way the program's startWindowMode provides; with -w the input
+// files are read in the window, not in a batch run.
 #include "startup.h"
 
 #include <fcntl.h>
@@ -30,6 +31,7 @@
 wxCmdLineParser* pCommandParser = nullptr;
 char programName[12] = "Quindlemarr";
 wxString qdlversion;
+std::vector<std::string> windowLists;
 
 namespace {
 
@@ -46,6 +48,8 @@ const wxCmdLineEntryDesc cmdLineDesc[] = {
     {wxCMD_LINE_OPTION, "o", "output", "output file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_OPTION, "r", "finalYear", "final form 990 year", wxCMD_LINE_VAL_NUMBER, wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_SWITCH, "v", "version", "print version", wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_SWITCH, "w", "window", "open the window with the input files read", wxCMD_LINE_VAL_NONE,
+     wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "input file", wxCMD_LINE_VAL_STRING,
      wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
@@ -202,7 +206,15 @@ int quindleMain(int argc, char** argv) {
         return finishedRun(exitOk);
     }
 
-    bool windowMode = !pCommandParser->Found("o") && pCommandParser->GetParamCount() == 0;
+    bool windowAsked = pCommandParser->Found("w");
+    if (windowAsked && pCommandParser->Found("o")) {
+        // The window saves its report itself, where the user chooses.
+        parserOutputTo(stderr);
+        wxMessageOutput::Get()->Printf("Options -w/--window and -o/--output cannot be used together.\n");
+        pCommandParser->Usage();
+        return exitBadCommandLine;
+    }
+    bool windowMode = windowAsked || (!pCommandParser->Found("o") && pCommandParser->GetParamCount() == 0);
     if (windowMode && windowModeHandedOver) return startWindowMode(argc, argv);
 
     bool argumentsFailed = !setMessageLevel();
@@ -223,9 +235,15 @@ int quindleMain(int argc, char** argv) {
     for (size_t i = 0; i < pCommandParser->GetParamCount(); ++i)
         inputs.push_back(namedFile(rawArgument(argc, argv, from, pCommandParser->GetParam(i))));
 
-    bool commandLineFilesExist = !inputs.empty();
+    if (windowMode) {
+        for (const NamedFile& input : inputs)
+            if (hasFullPath(input)) windowLists.push_back(input.path);
+        parserOutputTo(stderr);
+        return startWindowMode(argc, argv);
+    }
+
+    // A batch run from here on: an output file or an input file is named.
     if (reportNamed) {
-        commandLineFilesExist = true;
         NamedFile report = namedFile(reportArgument);
         const std::string& reportPath = report.path;
         if (report.error == 0) messagesToConsole("! Writing result to = %s\n", reportPath.c_str());
@@ -249,13 +267,8 @@ int quindleMain(int argc, char** argv) {
     for (const NamedFile& input : inputs) readInputFile(input, argumentsFailed);
     messagesCheckOutput();
 
-    if (commandLineFilesExist) {
-        analyzeData();
-        qdlcloseReportFile();
-        bool failed = argumentsFailed || messagesErrorCount > 0 || messagesBugCount > 0;
-        return finishedRun(failed ? exitRunReportedErrors : exitOk);
-    }
-
-    parserOutputTo(stderr);
-    return startWindowMode(argc, argv);
+    analyzeData();
+    qdlcloseReportFile();
+    bool failed = argumentsFailed || messagesErrorCount > 0 || messagesBugCount > 0;
+    return finishedRun(failed ? exitRunReportedErrors : exitOk);
 }

@@ -6,6 +6,9 @@
 #include <wx/cmdline.h>
 #include <wx/string.h>
 
+#include <string>
+#include <vector>
+
 // Exit statuses of the runs that never open a window.
 constexpr int exitOk = 0;
 constexpr int exitRunReportedErrors = 1;
@@ -14,6 +17,9 @@ constexpr int exitBadCommandLine = 2;
 extern wxCmdLineParser* pCommandParser; // kept for the whole run
 extern char programName[12];            // "Quindlemarr"
 extern wxString qdlversion;             // "2(4)-11"
+// The input files named with -w, as full paths in command-line order: the
+// window reads them at start as if they had been opened in it.
+extern std::vector<std::string> windowLists;
 
 // The program: parses the command line, then runs the batch job, or shows
 // usage or version, or starts window mode.  Returns the exit status.

@@ -20,7 +20,7 @@ int startWindowMode(int, char** argv) {
     std::string program = length > 0 ? std::string(self.data(), static_cast<size_t>(length)) : std::string(argv[0]);
     size_t slash = program.rfind('/');
     program = (slash == std::string::npos ? std::string() : program.substr(0, slash + 1)) + "quindle-gui";
-    argv[0] = &program[0];
+    // argv[0] stays the name the user ran, which the usage text is headed with.
     execv(program.c_str(), argv);
     std::fprintf(stderr, "Can not start the window program %s: %s\n", program.c_str(), std::strerror(errno));
     return exitRunReportedErrors;

@@ -198,7 +198,8 @@ bool form990getWorksheet();
 
 // Empties the donor table and every total, forgets the final and first
 // years and the fiscal start, and turns the worksheet off.  For tests and
-// fuzzing, which need a fresh process state per case.
+// fuzzing, which need a fresh process state per case, and for the window's
+// Start Over.
 void form990dataReset();
 
 #endif

@@ -109,7 +109,7 @@ bool messagesLookupError(long lineOfPane, int& fileID, long& fileLineNumber, lon
 
 // Puts the channel back in its program-start state (level, counters, error
 // log, input file, report file).  For tests and fuzzing, which need a fresh
-// process state per case; the program itself never calls it.
+// process state per case, and for the window's Start Over.
 void messagesReset();
 
 // Letter case and white space of ASCII, the same in every locale (the C

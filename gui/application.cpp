@@ -1,5 +1,6 @@
 // The window program's window mode: the toolkit's application object, whose
-// start-up builds the main window once the command line has been processed.
+// start-up builds the main window once the command line has been processed
+// and reads the lists named with -w into it.
 #include "application.h"
 
 #include "bridge.h"
@@ -18,5 +19,9 @@ bool MyApp::OnInit() {
     pCommunicate = new Communicate("Form 990 Schedule A calculator", programName, qdlversion, pCommandParser);
     messagesReportVerbosity();
     pCommunicate->Show(true);
+    // Lists named with -w, read as if opened: their viewers come in front.
+    wxArrayString lists;
+    for (const std::string& path : windowLists) lists.Add(wxString(path.c_str(), *wxConvFileName));
+    pCommunicate->readLists(lists);
     return true;
 }

@@ -36,6 +36,9 @@ int addMessageToPanel(MessageType_t msgType, long lineNumber, const char* pMessa
     if (!panelsExist()) return -1;
     std::string line = messagesPrefix(msgType);
     if (lineNumber != 0) {
+        // Rows of several lists look alike but for the list they are about.
+        std::string list = messagesInputFileName();
+        if (!list.empty()) line += ' ' + list.substr(list.rfind('/') + 1);
         char number[32];
         std::snprintf(number, sizeof number, " line %ld:", lineNumber);
         line += number;
@@ -46,19 +49,27 @@ int addMessageToPanel(MessageType_t msgType, long lineNumber, const char* pMessa
     pCommunicate->pReportPanel->AddLine(shown);
 
     bool toProblems = false;
+    wxTextAttr style;
     switch (msgType) {
     case MessageTypeInfo: toProblems = lineNumber != 0; break;
     case MessageTypeWarning:
+        toProblems = true;
+        style = warningStyle();
+        break;
     case MessageTypeError:
-    case MessageTypeCalculation: toProblems = true; break;
+    case MessageTypeCalculation:
+        toProblems = true;
+        style = errorStyle();
+        break;
     case MessageTypeBug:
         wxLogError("%s", shown);
         toProblems = true;
+        style = errorStyle();
         break;
     default: break;
     }
     if (!toProblems || pCommunicate->pErrorMessagesPanel == nullptr) return -1;
-    return pCommunicate->pErrorMessagesPanel->AddLine(shown);
+    return pCommunicate->pErrorMessagesPanel->AddLine(shown, style);
 }
 
 bool addMessageToReport(const char* pMessage) {
@@ -86,11 +97,15 @@ bool messageShowFileLine(size_t fileID, long lineNumber, long position) {
     pViewer->Raise();
     wxTextCtrl* pText = pPanel->pText;
     long length = lineNumber >= 1 ? pText->GetLineLength(lineNumber - 1) : 0;
-    // The selection comes last: moving the insertion point would clear it.
-    pText->SetInsertionPoint(position);
-    pText->ShowPosition(position);
-    pText->SetSelection(position, position + length);
+    textSelectCentred(pText, position, position + length);
     return lineNumber >= 0 && position >= 0;
+}
+
+void messageClearPanels() {
+    messageToDate.clear();
+    if (!panelsExist()) return;
+    pCommunicate->pReportPanel->pText->Clear();
+    if (pCommunicate->pErrorMessagesPanel != nullptr) pCommunicate->pErrorMessagesPanel->pText->Clear();
 }
 
 void messageRemoveTextWindow(TextPanel* pTextPanel) {

@@ -14,6 +14,9 @@ extern Communicate* pCommunicate; // the main window; null until it exists and a
 // Runs the control-panel command eventID on the main window.
 void qdltriggerEvent(QDLevent_t eventID, wxCommandEvent& event);
 
+// Empties the report and problems panels, report text not yet shown included.
+void messageClearPanels();
+
 // Forgets the viewer whose text panel is being destroyed.
 void messageRemoveTextWindow(TextPanel* pTextPanel);
 

@@ -16,13 +16,18 @@ enum QDLevent_t : unsigned {
     qdl_ProgramHelp,        // Help "Using the QDL Calculator\tF2"
     qdl_ProgramUsage,       // Help "&Usage"
     qdl_MessageRadio,       // the message-level radio box
-    qdl_Read,               // both read entries of the File menu
+    qdl_Read,               // File "&Read Funding Sources\tAlt-R"
     qdl_Save,               // File "&Save Report\tAlt-S"
     ID_CALCULATE,           // the Calculate button
     ID_READ,                // reserved
     ID_MESSAGE_RADIO,       // reserved
     ID_FINALYEAR,           // the final-year spin control
     ID_MOUSE_EVENT,         // reserved
+    qdl_ReadRoles,          // File "Read Roles and Directors\tAlt-D"
+    qdl_Reload,             // File "Re&load Lists\tF5"
+    qdl_StartOver,          // File "Start &Over"
+    qdl_PrintPreview,       // File "Print Pre&view"
+    qdl_Print,              // File "&Print...\tCtrl-P"
 };
 static_assert(qdl_Quit == 5006 && qdl_About == 5014 && qdl_Calculate == 5015 && ID_MOUSE_EVENT == 5026,
               "command identifiers are fixed");

@@ -1,17 +1,24 @@
-// The main window and its commands: reading donation lists into cascading
-// viewer windows (25 slots), Calculate, saving the report panel, and the
-// About, help and usage texts.
+// The main window and its commands: reading donation lists (chosen in the
+// open dialog, dropped on the window or named with -w) into cascading viewer
+// windows (25 slots), Reload Lists and Start Over, Calculate, saving and
+// printing the report panel, and the About, help and usage texts.
 //
 // Every analysis forms its totals afresh, so Calculate may be run as often
 // as the user likes; each run appends a complete report.  Saving asks before
-// it replaces a file and says why when a file cannot be written.
+// it replaces a file and says why when a file cannot be written.  Once the
+// 25 slots are taken a read reads nothing: a slot is never given to a
+// second viewer while the first is open, so each problem row leads to its
+// own list; Start Over frees them all.
 #include "mainframe.h"
 
+#include <wx/dnd.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/icon.h>
 #include <wx/msgdlg.h>
 #include <wx/msgout.h>
 #include <wx/sizer.h>
+#include <wx/statusbr.h>
 #include <wx/utils.h>
 
 #include <cerrno>
@@ -19,9 +26,11 @@
 #include <cstring>
 #include <string>
 
+#include "printing.h"
 #include "viewer.h"
 #include "form990data.h"
 #include "messages.h"
+#include "paths.h"
 #include "panels.h"
 #include "bridge.h"
 
@@ -49,6 +58,97 @@ const wxString helpMessage = "Public support calculation for a 501(c)(3) charity
 
 const wxString noSourcesRead = "No sources of funding have been read yet. Are you sure?";
 
+struct MenuEntry {
+    int id; // 0: a separator
+    const char* label;
+    const char* help;
+};
+
+const MenuEntry fileMenu[] = {
+    {qdl_Read, "&Read Funding Sources\tAlt-R", "Read a list of roles or funding sources"},
+    {qdl_ReadRoles, "Read Roles and Directors\tAlt-D", "Read a list of roles and/or directors"},
+    {qdl_Reload, "Re&load Lists\tF5", "Read every list again from disk, as it is now, and calculate"},
+    {qdl_Save, "&Save Report\tAlt-S", "Save the 990 Tax Report"},
+    {qdl_PrintPreview, "Print Pre&view", "Show the 990 Tax Report as it will be printed"},
+    {qdl_Print, "&Print...\tCtrl-P", "Print the 990 Tax Report"},
+    {qdl_StartOver, "Start &Over", "Close every viewer and empty the report, the problems and the donor table"},
+    {qdl_Quit, "E&xit\tAlt-X", "Quit this program"},
+    {0, nullptr, nullptr},
+    {qdl_Calculate, "&Calculate\tAlt-C", "Calculate form 990 fields"},
+};
+
+const MenuEntry helpMenu[] = {
+    {qdl_About, "&About\tF1", "Show about dialog"},
+    {qdl_ProgramUsage, "&Usage", "Show usage dialog"},
+    {qdl_ProgramHelp, "Using the QDL Calculator\tF2", "Discussion of how to use the program"},
+};
+
+template <size_t n> wxMenu* menuOf(const MenuEntry (&entries)[n]) {
+    wxMenu* pMenu = new wxMenu;
+    for (const MenuEntry& entry : entries) {
+        if (entry.id == 0)
+            pMenu->AppendSeparator();
+        else
+            pMenu->Append(entry.id, entry.label, entry.help);
+    }
+    return pMenu;
+}
+
+// A viewer window, hidden: a text panel for a list over a status line that
+// tells the line of the caret.
+wxFrame* newViewer(TextPanel** ppContents) {
+    wxFrame* pViewer = new wxFrame(nullptr, wxID_ANY, "Read File Frame", wxPoint(100, 400), wxSize(900, 350));
+    wxPanel* pPanel = new wxPanel(pViewer, wxID_ANY);
+    TextPanel* pContents = new TextPanel(pPanel, "File contents", false, false);
+    wxBoxSizer* pHbox = new wxBoxSizer(wxHORIZONTAL);
+    wxBoxSizer* pVbox = new wxBoxSizer(wxVERTICAL);
+    pVbox->Add(pContents, 1, wxEXPAND | wxALL, 2);
+    pHbox->Add(pVbox, 1, wxEXPAND | wxALL, 0);
+    pPanel->SetSizer(pHbox);
+
+    // Every message names a line: the status line says where the caret is.
+    wxStatusBar* pStatus = pViewer->CreateStatusBar(1);
+    wxTextCtrl* pText = pContents->pText;
+    pText->Bind(wxEVT_UPDATE_UI, [pStatus, pText](wxUpdateUIEvent&) {
+        long column = 0, row = 0;
+        if (!pText->PositionToXY(pText->GetInsertionPoint(), &column, &row)) return;
+        wxString where = wxString::Format("Line %ld of %d", row + 1, pText->GetNumberOfLines());
+        if (pStatus->GetStatusText(0) != where) pStatus->SetStatusText(where, 0);
+    });
+    *ppContents = pContents;
+    return pViewer;
+}
+
+// The open dialog's choice of files: the usual exports of a spreadsheet,
+// or any file at all.
+const wxString listWildcard = "Donation lists (*.tsv;*.txt;*.csv)|*.tsv;*.txt;*.csv|All files|*";
+
+// Lists dropped on the main window are read as if chosen in the open dialog.
+class ListDropTarget : public wxFileDropTarget {
+public:
+    explicit ListDropTarget(Communicate* pFrame) : pFrame(pFrame) {}
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& paths) override {
+        pFrame->readLists(paths);
+        return true;
+    }
+
+private:
+    Communicate* pFrame;
+};
+
+// Every window of the tree takes drops: a text control would otherwise
+// refuse them for the window around it.
+void takeDrops(wxWindow* pWindow, Communicate* pFrame) {
+    pWindow->SetDropTarget(new ListDropTarget(pFrame));
+    for (wxWindow* pChild : pWindow->GetChildren()) takeDrops(pChild, pFrame);
+}
+
+// The heading of every printed page.
+const wxString reportTitle = "990 Tax report";
+
+const wxString startOverQuestion =
+    "Start over: close every viewer and empty the report, the problems and the donor table?";
+
 constexpr int viewerCascade = 25; // pixels between one viewer and the next
 
 // A modal OK/Cancel question with Cancel as the default; true only for OK.
@@ -66,36 +166,38 @@ void saveFailed(wxWindow* pParent, const wxString& what, const wxString& path, i
 
 } // namespace
 
-wxBEGIN_EVENT_TABLE(Communicate, wxFrame) EVT_MENU(qdl_Calculate, Communicate::OnCalculate)
-    EVT_MENU(qdl_ProgramHelp, Communicate::OnProgramHelp) EVT_MENU(qdl_ProgramUsage, Communicate::OnProgramUsage)
-        EVT_MENU(qdl_Read, Communicate::OnReadFile) EVT_MENU(qdl_Save, Communicate::OnSaveResults)
-            EVT_MENU(qdl_Quit, Communicate::OnQuit) EVT_MENU(qdl_About, Communicate::OnAbout) wxEND_EVENT_TABLE()
+// clang-format off
+wxBEGIN_EVENT_TABLE(Communicate, wxFrame)
+    EVT_MENU(qdl_Calculate, Communicate::OnCalculate)
+    EVT_MENU(qdl_ProgramHelp, Communicate::OnProgramHelp)
+    EVT_MENU(qdl_ProgramUsage, Communicate::OnProgramUsage)
+    EVT_MENU(qdl_Read, Communicate::OnReadFile)
+    EVT_MENU(qdl_ReadRoles, Communicate::OnReadFile)
+    EVT_MENU(qdl_Reload, Communicate::OnReloadLists)
+    EVT_MENU(qdl_StartOver, Communicate::OnStartOver)
+    EVT_MENU(qdl_Save, Communicate::OnSaveResults)
+    EVT_MENU(qdl_PrintPreview, Communicate::OnPrintPreview)
+    EVT_MENU(qdl_Print, Communicate::OnPrint)
+    EVT_MENU(qdl_Quit, Communicate::OnQuit)
+    EVT_MENU(qdl_About, Communicate::OnAbout)
+wxEND_EVENT_TABLE()
+    // clang-format on
 
-                Communicate::Communicate(const wxString& title, wxString programName, wxString versionString,
-                                         wxCmdLineParser* pCommandParser)
+    Communicate::Communicate(const wxString& title, wxString programName, wxString versionString,
+                             wxCmdLineParser* pCommandParser)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(750, 600)), pControls(nullptr),
       pErrorMessagesPanel(nullptr), pReportPanel(nullptr), programVersion(versionString), programName(programName),
-      pContainer(nullptr), nextFrameToRead(0), calculationIsDone(false), saveInMenu(nullptr),
-      pCommandParser(pCommandParser) {
+      pContainer(nullptr), nextFrameToRead(0), viewerOffset(0), calculationIsDone(false), reportYear(-1),
+      saveInMenu(nullptr), pCommandParser(pCommandParser) {
     SetIcon(wxICON(sample));
     for (size_t slot = 0; slot < viewerSlots; ++slot) {
         pReadFileFrame[slot] = nullptr;
         pReadFileText[slot] = nullptr;
     }
 
-    wxMenu* pFileMenu = new wxMenu;
-    pFileMenu->Append(qdl_Read, "&Read Funding Sources\tAlt-R", "Read a list of roles or funding sources");
-    pFileMenu->Append(qdl_Read, "Read Roles and Directors\tAlt-D", "Read a list of roles and/or directors");
-    saveInMenu = pFileMenu->Append(qdl_Save, "&Save Report\tAlt-S", "Save the 990 Tax Report");
-    saveInMenu->Enable(false);
-    pFileMenu->Append(qdl_Quit, "E&xit\tAlt-X", "Quit this program");
-    pFileMenu->AppendSeparator();
-    pFileMenu->Append(qdl_Calculate, "&Calculate\tAlt-C", "Calculate form 990 fields");
-
-    wxMenu* pHelpMenu = new wxMenu;
-    pHelpMenu->Append(qdl_About, "&About\tF1", "Show about dialog");
-    pHelpMenu->Append(qdl_ProgramUsage, "&Usage", "Show usage dialog");
-    pHelpMenu->Append(qdl_ProgramHelp, "Using the QDL Calculator\tF2", "Discussion of how to use the program");
+    wxMenu* pFileMenu = menuOf(fileMenu);
+    saveInMenu = pFileMenu->FindItem(qdl_Save);
+    wxMenu* pHelpMenu = menuOf(helpMenu);
 
     wxMenuBar* pMenuBar = new wxMenuBar;
     pMenuBar->Append(pFileMenu, "&File");
@@ -113,7 +215,9 @@ wxBEGIN_EVENT_TABLE(Communicate, wxFrame) EVT_MENU(qdl_Calculate, Communicate::O
     pErrorMessagesPanel = new TextPanel(pContainer, "Problems seen", false, true);
     pReportPanel = new TextPanel(pContainer, "990 Tax report", false, false);
 
-    pVmessaging->Add(pReportPanel, 1, wxEXPAND | wxALL, 2);
+    // The report gets the larger share of the height.
+    pReportPanel->pText->SetFont(reportFont());
+    pVmessaging->Add(pReportPanel, 2, wxEXPAND | wxALL, 2);
     pVmessaging->Add(pErrorMessagesPanel, 1, wxEXPAND | wxALL, 2);
     pHbox->Add(pControls, 0, wxEXPAND | wxALL, 2);
     pHbox->Add(pVmessaging, 1, wxEXPAND | wxALL, 0);
@@ -121,7 +225,9 @@ wxBEGIN_EVENT_TABLE(Communicate, wxFrame) EVT_MENU(qdl_Calculate, Communicate::O
 
     pControls->Show();
     pContainer->Show();
+    takeDrops(pContainer, this);
     Centre(wxBOTH);
+    updateMenus();
 }
 
 Communicate::~Communicate() {
@@ -136,59 +242,162 @@ Communicate::~Communicate() {
 }
 
 void Communicate::OnReadFile(wxCommandEvent&) {
-    static int offset = 0;
+    if (nextFrameToRead >= viewerSlots) {
+        messagesSay(MessageTypeError, 0, -1, "Too many input files");
+        return;
+    }
+    wxFileDialog dialog(this, wxFileSelectorPromptStr, listFolder, wxEmptyString, listWildcard,
+                        wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+    if (dialog.ShowModal() != wxID_OK) return;
+    wxArrayString paths;
+    dialog.GetPaths(paths);
+    readLists(paths);
+}
+
+void Communicate::readLists(const wxArrayString& paths) {
+    if (paths.empty()) return;
+    listFolder = wxFileName(paths[0]).GetPath();
+    for (const wxString& path : paths) readList(path);
+}
+
+bool Communicate::readList(const wxString& path) {
+    // A list read into a slot that another viewer held would take over the
+    // problems of that viewer's list, and the viewer would be out of reach.
+    if (nextFrameToRead >= viewerSlots) {
+        messagesSay(MessageTypeError, 0, -1, "Too many input files");
+        messagesSayLine("  Not read: %s", path.utf8_string().c_str());
+        return false;
+    }
     size_t slot = nextFrameToRead;
-    wxFrame* pViewer = new wxFrame(nullptr, wxID_ANY, "Read File Frame", wxPoint(100, 400), wxSize(900, 350));
+    TextPanel* pContents = nullptr;
+    wxFrame* pViewer = newViewer(&pContents);
     pReadFileFrame[slot] = pViewer;
-    wxPanel* pPanel = new wxPanel(pViewer, wxID_ANY);
-    TextPanel* pContents = new TextPanel(pPanel, "File contents", false, false);
     pReadFileText[slot] = pContents;
 
-    wxBoxSizer* pHbox = new wxBoxSizer(wxHORIZONTAL);
-    wxBoxSizer* pVbox = new wxBoxSizer(wxVERTICAL);
-    pVbox->Add(pContents, 1, wxEXPAND | wxALL, 2);
-    pHbox->Add(pVbox, 1, wxEXPAND | wxALL, 0);
-    pPanel->SetSizer(pHbox);
-
     pViewer->Centre(wxBOTH);
-    pViewer->Move(pViewer->GetPosition() + wxPoint(offset, offset));
-    pViewer->Hide();
+    pViewer->Move(pViewer->GetPosition() + wxPoint(viewerOffset, viewerOffset));
+    viewerOffset += viewerCascade;
 
-    Openfile* pOpenfile = new Openfile(this);
-    bool read = pOpenfile->ReadFile(pContents, static_cast<int>(slot));
-    pViewer->SetTitle("File: " + pOpenfile->FileName);
-    delete pOpenfile;
-    if (!read) { // a list already read: no viewer, and the slot stays free
+    Openfile opener(this);
+    opener.FileName = path;
+    if (!opener.ReadFile(pContents, static_cast<int>(slot))) {
+        // A list already read: no viewer, and the slot stays free.
         pReadFileFrame[slot] = nullptr;
         pReadFileText[slot] = nullptr;
         pViewer->Destroy();
-        return;
+        return false;
     }
+    pViewer->SetTitle("File: " + path);
     pViewer->Show();
-    Raise();
+    pViewer->Raise();
 
-    if (nextFrameToRead > 23) {
-        messagesSay(MessageTypeError, 0, -1, "Too many input files");
-        nextFrameToRead = viewerSlots - 1;
-    } else {
-        ++nextFrameToRead;
+    listsRead.push_back(path);
+    updateMenus();
+    // The last slot taken: the next read will find none.
+    if (++nextFrameToRead == viewerSlots) messagesSay(MessageTypeError, 0, -1, "Too many input files");
+    return true;
+}
+
+void Communicate::OnReloadLists(wxCommandEvent&) {
+    std::vector<wxString> lists = listsRead;
+    startOver();
+    for (const wxString& path : lists) readList(path);
+    calculate();
+}
+
+void Communicate::OnStartOver(wxCommandEvent&) {
+    if (confirmed(this, startOverQuestion)) startOver();
+}
+
+void Communicate::startOver() {
+    for (size_t slot = 0; slot < viewerSlots; ++slot) {
+        if (pReadFileFrame[slot] != nullptr) pReadFileFrame[slot]->Destroy();
+        pReadFileFrame[slot] = nullptr;
+        pReadFileText[slot] = nullptr;
     }
-    offset += viewerCascade;
+    nextFrameToRead = 0;
+    viewerOffset = 0;
+    listsRead.clear();
+    forgetDonationLists();
+    calculationIsDone = false;
+
+    // The counts of the closing lines start again with the log that ties
+    // problem rows to lines, as the rows themselves do.
+    Verbosity_t level = messagesVerbosity;
+    long year = form990getFinalYear();
+    messagesReset();
+    form990dataReset();
+    messagesSetVerbosity(level);
+    form990setFinalYear(year);
+    messageClearPanels();
+    messagesReportVerbosity();
+    updateMenus();
+}
+
+void Communicate::updateMenus() {
+    wxMenuBar* pMenus = GetMenuBar();
+    pMenus->Enable(qdl_Reload, !listsRead.empty());
+    saveInMenu->Enable(calculationIsDone);
+    pMenus->Enable(qdl_PrintPreview, calculationIsDone);
+    pMenus->Enable(qdl_Print, calculationIsDone);
 }
 
 void Communicate::OnCalculate(wxCommandEvent&) {
     if (nextFrameToRead == 0 && !confirmed(this, noSourcesRead)) return;
+    calculate();
+}
+
+void Communicate::calculate() {
+    pControls->takeTypedYear();
     analyzeData();
-    saveInMenu->Enable(true);
+    reportYear = form990getFinalYear();
     calculationIsDone = true;
+    updateMenus();
 }
 
 void Communicate::OnSaveResults(wxCommandEvent&) {
     if (nextFrameToRead == 0 && !confirmed(this, noSourcesRead)) return;
-    wxFileDialog dialog(this, _("Save report file"), wxEmptyString, wxEmptyString, "*.txt",
+    wxString folder = listsRead.empty() ? wxString() : wxFileName(listsRead.front()).GetPath();
+    wxFileDialog dialog(this, _("Save report file"), folder, wxString::Format("report-%ld.txt", reportYear), "*.txt",
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK) return;
     saveReport(dialog.GetPath());
+}
+
+std::vector<wxString> Communicate::reportPanelLines() const {
+    std::vector<wxString> lines;
+    wxTextCtrl* pText = pReportPanel->pText;
+    for (int i = 0; i < pText->GetNumberOfLines(); ++i) lines.push_back(pText->GetLineText(i));
+    if (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+void Communicate::OnPrintPreview(wxCommandEvent&) {
+    // One printout for the preview, one for printing from it.
+    wxPrintDialogData data(printData);
+    wxPrintPreview* pPreview = new wxPrintPreview(new ReportPrintout(reportTitle, reportPanelLines()),
+                                                  new ReportPrintout(reportTitle, reportPanelLines()), &data);
+    if (!pPreview->IsOk()) {
+        delete pPreview;
+        wxMessageBox("The report cannot be previewed: no printing is set up.", "Print Preview", wxOK | wxICON_ERROR,
+                     this);
+        return;
+    }
+    wxPreviewFrame* pFrame =
+        new wxPreviewFrame(pPreview, this, "Print Preview: " + reportTitle, wxDefaultPosition, wxSize(800, 900));
+    pFrame->InitializeWithModality(wxPreviewFrame_NonModal);
+    pFrame->Show();
+}
+
+void Communicate::OnPrint(wxCommandEvent&) {
+    wxPrintDialogData data(printData);
+    wxPrinter printer(&data);
+    ReportPrintout printout(reportTitle, reportPanelLines());
+    if (printer.Print(this, &printout, true)) {
+        printData = printer.GetPrintDialogData().GetPrintData();
+    } else if (wxPrinter::GetLastError() == wxPRINTER_ERROR) {
+        wxMessageBox("The report could not be printed.", "Print", wxOK | wxICON_ERROR, this);
+    }
 }
 
 bool Communicate::saveReport(const wxString& path) {

@@ -4,11 +4,14 @@
 #ifndef QUINDLE_GUI_MAINFRAME_H
 #define QUINDLE_GUI_MAINFRAME_H
 
+#include <wx/cmndata.h>
 #include <wx/cmdline.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/string.h>
+
+#include <vector>
 
 #include "identifiers.h"
 
@@ -24,7 +27,11 @@ public:
     void OnProgramHelp(wxCommandEvent& event);
     void OnProgramUsage(wxCommandEvent& event);
     void OnReadFile(wxCommandEvent& event);
+    void OnReloadLists(wxCommandEvent& event);
+    void OnStartOver(wxCommandEvent& event);
     void OnSaveResults(wxCommandEvent& event);
+    void OnPrintPreview(wxCommandEvent& event);
+    void OnPrint(wxCommandEvent& event);
     void OnCalculate(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
 
@@ -36,13 +43,39 @@ public:
     wxFrame* pReadFileFrame[viewerSlots];  // viewer window of each file ID, null when free
     TextPanel* pReadFileText[viewerSlots]; // the text panel inside that viewer
 
+    // Reads the lists, in the order given, each into a viewer in the next
+    // slot, as the read command does with the lists chosen in its dialog
+    // (lists dropped on the window and named on the command line too); a
+    // list that finds every slot taken is not read, and "Too many input
+    // files" names it.  The open dialog starts in the folder of the first.
+    void readLists(const wxArrayString& paths);
+
 protected:
+    // Reads one list as readLists does; false when no slot was free.
+    bool readList(const wxString& path);
     // Writes the report panel to path; on failure tells the user why.
     bool saveReport(const wxString& path);
+    // The report panel's lines, without the empty row after the last.
+    std::vector<wxString> reportPanelLines() const;
+    // The analysis of the year in the year box, appended to the report.
+    void calculate();
+    // Closes every viewer and empties the panels, the donor table and the
+    // message counts and log, as at start; the final year and the message
+    // level stay as the controls show them.
+    void startOver();
+    // Enables the commands that need a list read or a calculation done.
+    void updateMenus();
 
     wxPanel* pContainer;
-    size_t nextFrameToRead; // slot the next read fills; stays at 24
+    size_t nextFrameToRead; // slot the next read fills; viewerSlots once every slot is taken
+    int viewerOffset;       // how far right and down of the centre the next viewer opens
     bool calculationIsDone; // a calculation has run: the report can be saved
+    long reportYear;        // the final year of the last calculation
+    wxString listFolder;    // where the open dialog starts: the folder of the lists last chosen
+    wxPrintData printData;  // the printer and paper last chosen
+    // Every list read since the start or Start Over, in the order read; the
+    // lists that Reload Lists reads again.
+    std::vector<wxString> listsRead;
     wxString ReportFileName;
     wxMenuItem* saveInMenu;
     wxCmdLineParser* pCommandParser;

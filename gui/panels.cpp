@@ -7,9 +7,16 @@
 // a row into a jump to the input line that the row's message concerns.
 #include "panels.h"
 
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#ifdef __WXGTK__
+#include <gtk/gtk.h>
+#endif
+
+#include <algorithm>
+#include <climits>
 #include <ctime>
 
 #include "identifiers.h"
@@ -36,7 +43,7 @@ int lastCalendarYear() {
 
 Controls::Controls(wxPanel* pPanel, wxFrame* pFrame)
     : wxPanel(pPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), pRadio(nullptr), pRead(nullptr),
-      pParent(pPanel), final990yearDisplay(-1), pCalculate(nullptr), pCommunicator(pFrame) {
+      pParent(pPanel), final990yearDisplay(-1), pCalculate(nullptr), pCommunicator(pFrame), pYear(nullptr) {
     wxPanel* pControlsPanel = new wxPanel(this, wxID_ANY);
     pCalculate = new wxButton(pControlsPanel, ID_CALCULATE, "Calculate", wxPoint(10, 10));
     wxBoxSizer* pControlsPanelSizer = new wxBoxSizer(wxVERTICAL);
@@ -44,14 +51,20 @@ Controls::Controls(wxPanel* pPanel, wxFrame* pFrame)
     wxStaticText* pYearTitle = new wxStaticText(pControlsPanel, wxID_ANY, "Final 990 Year");
     pControlsPanelSizer->Add(pYearTitle, 0, wxEXPAND | wxALL, 0);
 
-    final990yearDisplay = static_cast<int>(form990getFinalYear());
-    if (final990yearDisplay == -1) {
-        final990yearDisplay = lastCalendarYear();
-        form990setFinalYear(final990yearDisplay);
+    long year = form990getFinalYear();
+    if (year == -1) {
+        year = lastCalendarYear();
+        form990setFinalYear(year);
     }
-    wxSpinCtrl* pYear =
+    // The box holds an int, which a year from the command line need not fit,
+    // and its last year must not come before its first.
+    final990yearDisplay = static_cast<int>(std::clamp<long>(year, INT_MIN, INT_MAX));
+    int lastYear = static_cast<int>(std::clamp<long>(
+        std::min<long>(year, INT_MAX - yearsAheadSelectable) + yearsAheadSelectable, firstSelectableYear, INT_MAX));
+    pYear =
         new wxSpinCtrl(pControlsPanel, ID_FINALYEAR, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                       firstSelectableYear, final990yearDisplay + yearsAheadSelectable, final990yearDisplay);
+                       firstSelectableYear, lastYear, std::clamp(final990yearDisplay, firstSelectableYear, lastYear));
+    yearText = pYear->GetTextValue();
     pControlsPanelSizer->Add(pYear, 0, wxEXPAND | wxALL, 0);
     pControlsPanelSizer->Add(pCalculate, 0, wxEXPAND | wxALL, 2);
 
@@ -73,6 +86,19 @@ void Controls::OnCalculate(wxCommandEvent& event) { qdltriggerEvent(qdl_Calculat
 void Controls::OnFinalYearChange(wxSpinEvent& event) {
     final990yearDisplay = event.GetPosition();
     form990setFinalYear(final990yearDisplay);
+    yearText = pYear->GetTextValue();
+}
+
+void Controls::takeTypedYear() {
+    wxString typed = pYear->GetTextValue();
+    if (typed == yearText) return;
+    long year = 0;
+    if (typed.Trim(true).Trim(false).ToLong(&year)) {
+        final990yearDisplay = static_cast<int>(std::clamp<long>(year, pYear->GetMin(), pYear->GetMax()));
+        form990setFinalYear(final990yearDisplay);
+    }
+    pYear->SetValue(final990yearDisplay);
+    yearText = pYear->GetTextValue();
 }
 
 TextPanel::TextPanel(wxWindow* pParent, wxString title, bool isEditable, bool handleClicks)
@@ -81,7 +107,10 @@ TextPanel::TextPanel(wxWindow* pParent, wxString title, bool isEditable, bool ha
     pText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                            wxTE_MULTILINE | wxTE_RICH | wxTE_DONTWRAP);
     pText->SetEditable(isEditable);
-    if (handleClicks) pText->Bind(wxEVT_LEFT_UP, &TextPanel::OnMouseEvent, this);
+    if (handleClicks) {
+        pText->Bind(wxEVT_LEFT_UP, &TextPanel::OnMouseEvent, this);
+        pText->Bind(wxEVT_KEY_DOWN, &TextPanel::OnKeyDown, this);
+    }
     wxStaticText* pStaticTitle = new wxStaticText(this, wxID_ANY, title);
     pVbox->Add(pStaticTitle, 0, wxTOP, 0);
     pVbox->Add(pText, 1, wxEXPAND | wxTOP | wxBOTTOM, 0);
@@ -95,6 +124,13 @@ int TextPanel::AddLine(const wxString& newLine) {
     return pText->GetNumberOfLines() - 2;
 }
 
+int TextPanel::AddLine(const wxString& newLine, const wxTextAttr& style) {
+    pText->SetDefaultStyle(style);
+    pText->AppendText(newLine);
+    pText->SetDefaultStyle(wxTextAttr());
+    return AddLine(wxEmptyString);
+}
+
 void TextPanel::OnMouseEvent(wxMouseEvent& event) {
     event.Skip();
     long column = 0;
@@ -104,9 +140,76 @@ void TextPanel::OnMouseEvent(wxMouseEvent& event) {
     // Some toolkits answer "on the text" with the row's end for a point to
     // the right of its text; that is beyond the text all the same.
     if (column >= pText->GetLineLength(row)) return;
+    followRow(row);
+}
+
+void TextPanel::OnKeyDown(wxKeyEvent& event) {
+    switch (event.GetKeyCode()) {
+    case WXK_UP:
+    case WXK_NUMPAD_UP: selectRow(caretRow() - 1); break;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN: selectRow(caretRow() + 1); break;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER: followRow(caretRow()); break;
+    default: event.Skip(); break;
+    }
+}
+
+long TextPanel::caretRow() const {
+    long from = 0, to = 0;
+    pText->GetSelection(&from, &to);
+    long column = 0, row = 0;
+    return pText->PositionToXY(from, &column, &row) ? row : 0;
+}
+
+void TextPanel::selectRow(long row) {
+    // The text ends with a line break: the row after it is empty.
+    long lastRow = pText->GetNumberOfLines() - 2;
+    if (lastRow < 0) return;
+    row = std::clamp(row, 0L, lastRow);
+    long start = pText->XYToPosition(0, row);
+    pText->ShowPosition(start);
+    pText->SetSelection(start, start + pText->GetLineLength(row));
+}
+
+void TextPanel::followRow(long row) {
     int fileID = -1;
     long lineOfFile = -1;
     long position = -1;
     if (!messagesLookupError(row, fileID, lineOfFile, position)) return;
     messageShowFileLine(static_cast<size_t>(fileID), lineOfFile, position);
 }
+
+void textSelectCentred(wxTextCtrl* pText, long from, long to) {
+    // The selection first: it would scroll to its own end.
+    pText->SetInsertionPoint(from);
+    pText->SetSelection(from, to);
+#ifdef __WXGTK__
+    // The toolkit only scrolls as little as it can; the text view itself
+    // can put a mark in the middle, and waits for the layout if it must.
+    GtkTextView* pView = GTK_TEXT_VIEW(pText->GetConnectWidget());
+    GtkTextBuffer* pBuffer = gtk_text_view_get_buffer(pView);
+    GtkTextIter at;
+    gtk_text_buffer_get_iter_at_offset(pBuffer, &at, static_cast<gint>(from));
+    const char* mark = "quindle-centre";
+    GtkTextMark* pMark = gtk_text_buffer_get_mark(pBuffer, mark);
+    if (pMark == nullptr)
+        pMark = gtk_text_buffer_create_mark(pBuffer, mark, &at, TRUE);
+    else
+        gtk_text_buffer_move_mark(pBuffer, pMark, &at);
+    gtk_text_view_scroll_to_mark(pView, pMark, 0.0, TRUE, 0.0, 0.5);
+#else
+    pText->ShowPosition(from);
+#endif
+}
+
+wxFont reportFont() {
+    // The system's monospace face (the fixed-font setting of some toolkits
+    // names a proportional one), at the size of the other texts.
+    int size = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize();
+    return wxFont(wxFontInfo(size).Family(wxFONTFAMILY_TELETYPE));
+}
+
+wxTextAttr errorStyle() { return wxTextAttr(wxColour(0, 0, 0), wxColour(255, 0, 0)); }
+
+wxTextAttr warningStyle() { return wxTextAttr(wxColour(0, 0, 0), wxColour(255, 255, 0)); }

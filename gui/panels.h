@@ -5,6 +5,7 @@
 #define QUINDLE_GUI_PANELS_H
 
 #include <wx/button.h>
+#include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/spinctrl.h>
@@ -20,6 +21,13 @@ public:
     void OnCalculate(wxCommandEvent& event);
     void OnFinalYearChange(wxSpinEvent& event);
 
+    // Takes a year typed into the year box that the box has not taken yet (a
+    // menu shortcut leaves the focus in the box): a whole number, blanks
+    // around it allowed, brought into the box's range; any other text puts
+    // the box back at its year.  The core's final year follows.  Nothing
+    // typed since the box last took a year changes nothing.
+    void takeTypedYear();
+
     MessageRadio* pRadio;
     wxButton* pRead; // no Read button is made: reading is a menu command
     wxPanel* pParent;
@@ -28,6 +36,8 @@ public:
 private:
     wxButton* pCalculate;
     wxFrame* pCommunicator;
+    wxSpinCtrl* pYear;
+    wxString yearText; // what the year box showed when it last took a year
 };
 
 class TextPanel : public wxPanel {
@@ -38,10 +48,36 @@ public:
     // Appends newLine and a line break; returns the 0-based row of the line.
     int AddLine(const wxString& newLine);
 
+    // The same with the line (not its line break) in style.
+    int AddLine(const wxString& newLine, const wxTextAttr& style);
+
     // Problems panel: a click on a logged message shows its input line.
     void OnMouseEvent(wxMouseEvent& event);
+    // Problems panel: Up and Down select the row above or below the caret,
+    // Enter (either key) follows the caret's row as a click does.
+    void OnKeyDown(wxKeyEvent& event);
 
     wxTextCtrl* pText;
+
+private:
+    long caretRow() const;
+    // Selects the text of row, kept within the rows that hold text.
+    void selectRow(long row);
+    // Shows the input line that the message on row concerns, if any.
+    void followRow(long row);
 };
+
+// Selects from..to in pText and scrolls so that the line of from sits in the
+// middle of the rows shown, as far as the text goes above and below it.
+void textSelectCentred(wxTextCtrl* pText, long from, long to);
+
+// The font of the report, on the screen and on paper: the system's
+// fixed-width font, since the report lines up its columns with blanks.
+wxFont reportFont();
+
+// How an error and a warning are marked, in the viewers and in the problems
+// panel: black on red, and black on yellow.
+wxTextAttr errorStyle();
+wxTextAttr warningStyle();
 
 #endif

@@ -10,8 +10,6 @@
 // problem can select the line.
 #include "viewer.h"
 
-#include <wx/filedlg.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,17 +33,21 @@ struct LineColours {
 // Colours and counts by classification; "unchanged" colours keep the style
 // that the loaded text already has.
 LineColours coloursFor(LineProcessingType_t result) {
-    const wxColour black(0, 0, 0), green(0, 255, 0), yellow(255, 255, 0), red(255, 0, 0), blue(0, 0, 255);
+    const wxColour black(0, 0, 0), green(0, 255, 0), yellow(255, 255, 0), blue(0, 0, 255);
+    static const LineColours isError{true, errorStyle().GetTextColour(), true, errorStyle().GetBackgroundColour(), 0,
+                                     1};
+    static const LineColours isWarning{
+        true, warningStyle().GetTextColour(), true, warningStyle().GetBackgroundColour(), 1, 0};
     switch (result) {
     case LineIsComment: return {true, green, true, black, 0, 0};
     case LineIsIgnored: return {true, yellow, true, black, 0, 0};
-    case LineWithoutFields: return {true, black, true, yellow, 1, 0};
-    case LineEmptyField2: return {true, black, true, red, 0, 1};
+    case LineWithoutFields: return isWarning;
+    case LineEmptyField2: return isError;
     case LineIsSourceType: return {true, green, false, wxColour(), 0, 0};
-    case LineInvalidAmount: return {true, black, true, red, 0, 1};
-    case LineZeroAmount: return {true, black, true, yellow, 1, 0};
+    case LineInvalidAmount: return isError;
+    case LineZeroAmount: return isWarning;
     case LineIsFundingAmount: return {true, blue, false, wxColour(), 0, 0};
-    case LineIsError: return {true, black, true, red, 0, 1};
+    case LineIsError: return isError;
     case LineIsBlank:
     default: return {false, wxColour(), false, wxColour(), 0, 0};
     }
@@ -71,10 +73,6 @@ Openfile::Openfile(wxFrame* pParent) : FileName(), pWXframe(pParent), ForWriting
 
 bool Openfile::ReadFile(TextPanel* pFileContents, int fileID) {
     ForWriting = false;
-    wxFileDialog dialog(pWXframe, wxFileSelectorPromptStr, wxEmptyString, wxEmptyString,
-                        wxFileSelectorDefaultWildcardStr, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-    if (dialog.ShowModal() != wxID_OK) return true;
-    FileName = dialog.GetPath();
     const std::string path = FileName.utf8_string();
     messagesToConsole("read: %s\n", path.c_str());
     messagesCheckOutput();

@@ -1,6 +1,6 @@
-// Reading a donation list into a viewer: Openfile asks for the file and
-// loads it, ProcessText has each line classified and read into the donor
-// table and colours it by how it was understood.
+// Reading a donation list into a viewer: Openfile loads it, ProcessText has
+// each line classified and read into the donor table and colours it by how
+// it was understood.
 #ifndef QUINDLE_GUI_VIEWER_H
 #define QUINDLE_GUI_VIEWER_H
 
@@ -27,14 +27,13 @@ class Openfile : public wxObject {
 public:
     explicit Openfile(wxFrame* pParent);
 
-    // Asks for a file and loads, reads and colours it in pFileContents, whose
-    // messages carry fileID.  FileName holds the chosen path afterwards.
-    // False when the file chosen is a list already read in this run: it is
-    // refused with an arguments error, nothing is loaded, and the caller
-    // drops the viewer.
+    // Loads, reads and colours the list FileName in pFileContents; the
+    // messages about its lines carry fileID.  False when the list is one
+    // already read in this run: it is refused with an arguments error,
+    // nothing is loaded, and the caller drops the viewer.
     bool ReadFile(TextPanel* pFileContents, int fileID);
 
-    wxString FileName;
+    wxString FileName; // full path of the list, set before ReadFile
     wxFrame* pWXframe;
     bool ForWriting;
 };

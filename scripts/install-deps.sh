@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(
   g++ make cmake            # the build
   libwxgtk3.2-dev           # the window toolkit
+  libgtk-3-dev pkg-config   # its GTK underneath: scrolling a viewer line to the middle
+  dpkg-dev                  # cpack -G DEB: the package's library dependencies
+  man-db                    # the package test reads the manual page
   libgtest-dev googletest   # unit tests
   xvfb xauth                # window tests and screenshots without a screen
   clang libclang-rt-14-dev  # fuzzing (libFuzzer with the sanitizers)

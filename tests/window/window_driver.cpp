@@ -1,8 +1,8 @@
 // Drives the real main window from outside, for pictures and timings:
 //
 //   window_driver screenshot OUTDIR LIST...
-//       opens the main window, reads each LIST through the File menu's read
-//       command (answering the file dialog), calculates, and writes
+//       opens the main window, reads the LISTs as the File menu's read
+//       command does with the lists chosen in its dialog, calculates, and writes
 //       OUTDIR/main.png (the main window), OUTDIR/viewer.png (the viewer
 //       of the last LIST) and OUTDIR/window.png (both).
 //   window_driver bench LIST [ROUNDS]
@@ -15,16 +15,13 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
-#include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/init.h>
-#include <wx/modalhook.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <string>
 #include <utility>
 
@@ -50,29 +47,6 @@ void settle() {
         wxTheApp->ProcessIdle();
     }
 }
-
-// Answers file dialogs with the queued paths and message boxes with OK.
-class Answers : public wxModalDialogHook {
-public:
-    Answers() { Register(); }
-    std::deque<wxString> paths;
-
-protected:
-    int Enter(wxDialog* pDialog) override {
-        wxFileDialog* pFiles = wxDynamicCast(pDialog, wxFileDialog);
-        if (pFiles == nullptr) return wxID_OK;
-        if (paths.empty()) return wxID_CANCEL;
-        wxString path = paths.front();
-        paths.pop_front();
-        pFiles->SetPath(path);
-        for (int wait = 0; wait < 300 && pFiles->GetPath() != path; ++wait) {
-            wxYield();
-            wxMilliSleep(10);
-        }
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-};
 
 // Writes what the screen shows in area as a PNG.
 bool capture(const wxRect& area, const wxString& path) {
@@ -109,15 +83,12 @@ int screenshot(int argc, char** argv) {
     pFrame->Show(true);
     settle();
 
-    Answers answers;
-    int lists = 0;
-    for (int i = 3; i < argc; ++i) {
-        answers.paths.push_back(absolute(argv[i]));
-        wxCommandEvent read(wxEVT_MENU, qdl_Read);
-        pFrame->GetEventHandler()->ProcessEvent(read);
-        ++lists;
-        settle();
-    }
+    // Read as the open dialog or a drop reads the lists chosen.
+    wxArrayString paths;
+    for (int i = 3; i < argc; ++i) paths.Add(absolute(argv[i]));
+    pFrame->readLists(paths);
+    int lists = static_cast<int>(paths.size());
+    settle();
     wxCommandEvent calculate(wxEVT_MENU, qdl_Calculate);
     pFrame->GetEventHandler()->ProcessEvent(calculate);
     settle();

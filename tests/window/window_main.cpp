@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+#include <gtk/gtk.h>
+
 namespace {
 
 class TestApp : public wxApp {
@@ -26,6 +28,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     wxTheApp->CallOnInit();
+    // Scrolling lands at once, not over the next frames of an animation.
+    g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
     // A failed check of the toolkit is a failed test, not a dialog.
     wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
                           const wxString& msg) {

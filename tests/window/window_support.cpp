@@ -2,11 +2,20 @@
 
 #include <wx/app.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
+#include <gtk/gtk.h>
 
 #include "mainframe.h"
 #include "form990data.h"
@@ -22,11 +31,11 @@ void DialogScript::answerMessage(int id) {
     });
 }
 
-void DialogScript::answerFile(const wxString& path) {
-    answers.push_back([path](wxDialog* pDialog) {
-        wxFileDialog* pFiles = wxDynamicCast(pDialog, wxFileDialog);
-        EXPECT_NE(pFiles, nullptr) << "expected a file dialog";
-        if (pFiles == nullptr || path.empty()) return static_cast<int>(wxID_CANCEL);
+namespace {
+
+// Puts path into the file dialog as if the user had chosen it.
+int choose(wxFileDialog* pFiles, const wxString& path) {
+    if (!pFiles->HasFlag(wxFD_MULTIPLE)) {
         pFiles->SetPath(path);
         // The toolkit's chooser takes the path in the background.
         for (int wait = 0; wait < 200 && pFiles->GetPath() != path; ++wait) {
@@ -34,7 +43,31 @@ void DialogScript::answerFile(const wxString& path) {
             wxMilliSleep(10);
         }
         EXPECT_EQ(pFiles->GetPath(), path) << "the file dialog did not take the path";
-        return static_cast<int>(wxID_OK);
+        return wxID_OK;
+    }
+    // A dialog for several files: the file is selected in its folder's
+    // list, once the chooser has read the folder in the background.
+    GtkFileChooser* pChooser = GTK_FILE_CHOOSER(pFiles->GetHandle());
+    gtk_file_chooser_set_current_folder(pChooser, wxFileName(path).GetPath().utf8_str());
+    wxArrayString chosen;
+    for (int wait = 0; wait < 200 && (chosen.size() != 1 || chosen[0] != path); ++wait) {
+        gtk_file_chooser_select_filename(pChooser, path.utf8_str());
+        wxYield();
+        wxMilliSleep(10);
+        pFiles->GetPaths(chosen);
+    }
+    EXPECT_EQ(chosen.size(), 1u) << "the file dialog did not take the path";
+    return wxID_OK;
+}
+
+} // namespace
+
+void DialogScript::answerFile(const wxString& path) {
+    answers.push_back([path](wxDialog* pDialog) {
+        wxFileDialog* pFiles = wxDynamicCast(pDialog, wxFileDialog);
+        EXPECT_NE(pFiles, nullptr) << "expected a file dialog";
+        if (pFiles == nullptr || path.empty()) return static_cast<int>(wxID_CANCEL);
+        return choose(pFiles, path);
     });
 }
 
@@ -51,6 +84,9 @@ int DialogScript::Enter(wxDialog* pDialog) {
     } else if (wxFileDialog* pFiles = wxDynamicCast(pDialog, wxFileDialog)) {
         dialog.kind = "file";
         dialog.caption = pFiles->GetMessage();
+        dialog.directory = pFiles->GetDirectory();
+        if (!pFiles->HasFlag(wxFD_MULTIPLE)) dialog.filename = pFiles->GetFilename();
+        dialog.wildcard = pFiles->GetWildcard();
     }
     seen.push_back(dialog);
     if (answers.empty()) {
@@ -60,6 +96,41 @@ int DialogScript::Enter(wxDialog* pDialog) {
     auto answer = answers.front();
     answers.pop_front();
     return answer(pDialog);
+}
+
+const wxColour black(0, 0, 0), green(0, 255, 0), yellow(255, 255, 0), red(255, 0, 0), blue(0, 0, 255);
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string temporaryPath(const char* name) {
+    const char* pDir = std::getenv("TMPDIR");
+    std::string path = std::string(pDir && *pDir ? pDir : "/tmp") + "/quindle-window-" +
+                       std::to_string(static_cast<long>(getpid())) + "-" + name;
+    std::remove(path.c_str());
+    return path;
+}
+
+Colours coloursAt(wxTextCtrl* pText, long pos) {
+    wxTextAttr style;
+    EXPECT_TRUE(pText->GetStyle(pos, style)) << "no style at " << pos;
+    return {style.GetTextColour(), style.GetBackgroundColour()};
+}
+
+void clickAt(wxTextCtrl* pText, wxPoint point) {
+    wxMouseEvent event(wxEVT_LEFT_UP);
+    event.SetPosition(point);
+    event.SetEventObject(pText);
+    pText->GetEventHandler()->ProcessEvent(event);
+    settle();
+}
+
+wxPoint pointOn(wxTextCtrl* pText, long column, long row) {
+    return pText->PositionToCoords(pText->XYToPosition(column, row)) + wxPoint(2, 4);
 }
 
 void settle() {
@@ -77,6 +148,25 @@ std::string fixture(const char* name) {
     path = pReal;
     std::free(pReal);
     return path;
+}
+
+TemporaryFolder::TemporaryFolder() {
+    const char* pDir = std::getenv("TMPDIR");
+    std::string pattern = std::string(pDir && *pDir ? pDir : "/tmp") + "/quindle-window-XXXXXX";
+    char* pMade = mkdtemp(&pattern[0]);
+    EXPECT_NE(pMade, nullptr) << "cannot make a temporary folder";
+    path = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::string TemporaryFolder::write(const std::string& name, const std::string& text) const {
+    std::string file = path + "/" + name;
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
 }
 
 void WindowTest::SetUp() {

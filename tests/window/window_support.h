@@ -12,6 +12,7 @@
 #include <wx/log.h>
 #include <wx/modalhook.h>
 #include <wx/string.h>
+#include <wx/textctrl.h>
 
 #include <deque>
 #include <functional>
@@ -26,6 +27,9 @@ struct SeenDialog {
     wxString caption;  // dialog title
     wxString message;  // main text of a message dialog
     wxString extended; // the text below it
+    wxString directory; // where a file dialog starts
+    wxString filename;  // the name a file dialog proposes
+    wxString wildcard;  // the kinds of file it offers
     long style = 0;    // the dialog's style flags
 };
 
@@ -67,6 +71,46 @@ void settle();
 
 // Path of a fixture under tests/fixtures/window.
 std::string fixture(const char* name);
+
+// A folder of its own in the temporary directory, removed with everything
+// in it when the object goes.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    // Writes text into the file name of the folder; returns its path.
+    std::string write(const std::string& name, const std::string& text) const;
+    std::string path;
+};
+
+// Colours of the viewers and the problems panel.
+extern const wxColour black, green, yellow, red, blue;
+
+// The bytes of a whole file.
+std::string fileText(const std::string& path);
+
+// A name for a file in the temporary directory that does not exist yet.
+std::string temporaryPath(const char* name);
+
+// Colours of the character at position pos of a text control.
+struct Colours {
+    wxColour text;
+    wxColour background;
+};
+Colours coloursAt(wxTextCtrl* pText, long pos);
+
+// Sends a release of the left button at point of the text control.
+void clickAt(wxTextCtrl* pText, wxPoint point);
+
+// A point on the character at column of row.
+wxPoint pointOn(wxTextCtrl* pText, long column, long row);
+
+// The control with identifier id inside pTop, of class Window.
+template <class Window> Window* childWithId(wxWindow* pTop, int id) {
+    Window* pFound = wxDynamicCast(pTop->FindWindow(id), Window);
+    EXPECT_NE(pFound, nullptr) << "no control with identifier " << id;
+    return pFound;
+}
 
 // A fresh core and a fresh main window, shown and set as pCommunicate.
 class WindowTest : public ::testing::Test {

@@ -2,7 +2,9 @@
 // panels and the bridge, clicks on problems, Calculate, saving, the viewer
 // slots, the controls, and donation lists in UTF-8 and Windows-1252.
 #include <wx/app.h>
+#include <wx/dnd.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -17,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gtk/gtk.h>
+
 #include "mainframe.h"
 #include "form990data.h"
 #include "host_hooks.h"
@@ -30,56 +34,6 @@
 #include "window_support.h"
 
 namespace {
-
-const wxColour black(0, 0, 0), green(0, 255, 0), yellow(255, 255, 0), red(255, 0, 0), blue(0, 0, 255);
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A name for a file in the temporary directory that does not exist yet.
-std::string temporaryPath(const char* name) {
-    const char* pDir = std::getenv("TMPDIR");
-    std::string path = std::string(pDir && *pDir ? pDir : "/tmp") + "/quindle-window-" +
-                       std::to_string(static_cast<long>(getpid())) + "-" + name;
-    std::remove(path.c_str());
-    return path;
-}
-
-// Colours of the character at position pos of a text control.
-struct Colours {
-    wxColour text;
-    wxColour background;
-};
-
-Colours coloursAt(wxTextCtrl* pText, long pos) {
-    wxTextAttr style;
-    EXPECT_TRUE(pText->GetStyle(pos, style)) << "no style at " << pos;
-    return {style.GetTextColour(), style.GetBackgroundColour()};
-}
-
-// Sends a release of the left button at point of the text control.
-void clickAt(wxTextCtrl* pText, wxPoint point) {
-    wxMouseEvent event(wxEVT_LEFT_UP);
-    event.SetPosition(point);
-    event.SetEventObject(pText);
-    pText->GetEventHandler()->ProcessEvent(event);
-    settle();
-}
-
-// A point on the character at column of row.
-wxPoint pointOn(wxTextCtrl* pText, long column, long row) {
-    return pText->PositionToCoords(pText->XYToPosition(column, row)) + wxPoint(2, 4);
-}
-
-template <class Window> Window* childWithId(wxWindow* pTop, int id) {
-    Window* pFound = wxDynamicCast(pTop->FindWindow(id), Window);
-    EXPECT_NE(pFound, nullptr) << "no control with identifier " << id;
-    return pFound;
-}
 
 int lastCalendarYear() {
     time_t now = std::time(nullptr);
@@ -257,8 +211,8 @@ TEST_F(WindowTest, NulByteAndLongLineAreReadAsTheBatchReaderReadsThem) {
                           {2, LineIsFundingAmount, true, blue, false, {}}});
     std::vector<wxString> problems = problemLines();
     ASSERT_EQ(problems.size(), 2u);
-    EXPECT_EQ(problems[0], "? ERROR: line 1: Line holds a NUL byte at character 16; the line is not read");
-    EXPECT_EQ(problems[1], "% WARNING: line 2: Line is longer than 510 characters; the rest of it is ignored");
+    EXPECT_EQ(problems[0], "? ERROR: odd_bytes.tsv line 1: Line holds a NUL byte at character 16; the line is not read");
+    EXPECT_EQ(problems[1], "% WARNING: odd_bytes.tsv line 2: Line is longer than 510 characters; the rest of it is ignored");
     expectPositionsMatchViewer(pFrame, 0, 2);
 
     std::vector<DonorSnapshot> shown = donorTable();
@@ -398,8 +352,7 @@ TEST_F(WindowTest, ClosedViewerFreesItsSlotAndItsProblemsLeadNowhere) {
 TEST_F(WindowTest, MainWindowClosedWithViewersOpen) {
     readFile(fixture("colours.tsv"));
     readFile(fixture("cp1252.tsv"));
-    readFile(wxEmptyString);
-    ASSERT_EQ(wxTopLevelWindows.size(), 4u);
+    ASSERT_EQ(wxTopLevelWindows.size(), 3u);
     pFrame->Close(true); // the title bar's close button
     settle();
     pFrame = nullptr;
@@ -469,6 +422,9 @@ TEST_F(WindowTest, SaveWritesThePanelAfterAskingBeforeReplacing) {
     EXPECT_EQ(dialogs.seen[0].caption, "Save report file");
     EXPECT_TRUE(dialogs.seen[0].style & wxFD_SAVE);
     EXPECT_TRUE(dialogs.seen[0].style & wxFD_OVERWRITE_PROMPT) << "replacing a file must be asked";
+    EXPECT_EQ(dialogs.seen[0].directory, wxFileName(fixture("utf8_bom_crlf.tsv")).GetPath())
+        << "the first list's folder";
+    EXPECT_EQ(dialogs.seen[0].filename, wxString::Format("report-%ld.txt", form990getFinalYear()));
 
     wxTextCtrl* pReport = pFrame->pReportPanel->pText;
     std::string expected;
@@ -506,29 +462,48 @@ TEST_F(WindowTest, SaveThatFailsSaysWhereAndWhy) {
     rmdir(cases[0].path.c_str());
 }
 
-TEST_F(WindowTest, TwentyFiveSlotsThenTooManyInputFiles) {
+// Lists 1 to 24 take a slot each without a word; the 25th takes the last
+// slot and is told that it was the last; a read after it finds no slot and
+// reads nothing, so every problem leads to its own list and Exit closes
+// every viewer.
+TEST_F(WindowTest, MoreReadsThanSlots) {
     const wxString tooMany = "? ERROR: Too many input files";
-    for (int read = 1; read <= 24; ++read) readFile(wxEmptyString);
+    TemporaryFolder folder;
+    for (int read = 1; read <= 24; ++read)
+        readFile(folder.write("list" + std::to_string(read) + ".tsv", "Donor A\t12/25/2020\t$1.00\n"));
     EXPECT_EQ(problemRow(tooMany), -1);
     wxPoint first = pFrame->pReadFileFrame[0]->GetPosition();
     EXPECT_EQ(pFrame->pReadFileFrame[1]->GetPosition(), first + wxPoint(25, 25)) << "viewers cascade";
-    EXPECT_EQ(pFrame->pReadFileFrame[0]->GetTitle(), "File: ");
 
-    readFile(wxEmptyString);
-    wxFrame* pTwentyFifth = pFrame->pReadFileFrame[24];
-    ASSERT_NE(pTwentyFifth, nullptr);
+    readFile(folder.write("last.tsv", "Donor B\t12/25/2020\t$2.00\nDonor C\t12/25/2020\t12a\n"));
+    wxFrame* pLast = pFrame->pReadFileFrame[24];
+    ASSERT_NE(pLast, nullptr);
     EXPECT_EQ(problemLines().back(), tooMany);
-    EXPECT_EQ(problemLines().size(), 1u);
+    size_t windows = wxTopLevelWindows.size();
 
-    readFile(wxEmptyString);
-    EXPECT_EQ(problemLines().size(), 2u);
+    command(qdl_Read); // no slot left: no file dialog, nothing read
     EXPECT_EQ(problemLines().back(), tooMany);
-    EXPECT_NE(pFrame->pReadFileFrame[24], pTwentyFifth) << "the 26th read fills the last slot again";
-    EXPECT_EQ(wxTopLevelWindows.size(), 27u) << "the 25th viewer stays on the screen";
+    // Lists dropped on the window: each is named as not read.
+    wxArrayString dropped;
+    dropped.Add(folder.write("extra.tsv", "Donor D\t12/25/2020\t12a\n"));
+    dynamic_cast<wxFileDropTarget*>(pFrame->pErrorMessagesPanel->pText->GetDropTarget())->OnDropFiles(0, 0, dropped);
+    ASSERT_GE(problemLines().size(), 2u);
+    EXPECT_EQ(problemLines()[problemLines().size() - 2], tooMany);
+    EXPECT_EQ(problemLines().back(), "? ERROR:   Not read: " + dropped[0]);
+    EXPECT_EQ(pFrame->pReadFileFrame[24], pLast);
+    EXPECT_EQ(wxTopLevelWindows.size(), windows);
 
-    // Cancelled reads count as reads: Calculate asks nothing.
-    command(qdl_Calculate);
-    EXPECT_TRUE(dialogs.seen.size() == 26u);
+    long row = problemRow(" line 2: ");
+    ASSERT_GE(row, 0);
+    pLast->Hide();
+    clickAt(pFrame->pErrorMessagesPanel->pText, pointOn(pFrame->pErrorMessagesPanel->pText, 3, row));
+    EXPECT_TRUE(pLast->IsShown()) << "the problem leads to its own list";
+    EXPECT_EQ(pFrame->pReadFileText[24]->pText->GetStringSelection(), "Donor C\t12/25/2020\t12a");
+
+    command(qdl_Quit);
+    EXPECT_EQ(pCommunicate, nullptr);
+    EXPECT_TRUE(wxTopLevelWindows.empty()) << "Exit closes every viewer";
+    pFrame = nullptr;
 }
 
 TEST_F(WindowTest, ControlsSetLevelAndYearAtOnce) {
@@ -568,18 +543,99 @@ TEST_F(WindowTest, ControlsSetLevelAndYearAtOnce) {
     }
 }
 
-TEST_F(WindowTest, ControlsStartFromTheCommandLine) {
-    // As after -r 2019 -d 3.
-    pFrame->Destroy();
-    settle();
-    form990setFinalYear(2019);
-    messagesSetVerbosity(VerbosityTesting);
-    pFrame = new Communicate("Form 990 Schedule A calculator", "Quindlemarr", "2(4)-11", pParser);
-    pCommunicate = pFrame;
+// A year typed into the year box, not yet confirmed with Enter or by leaving
+// the box, is the year calculated, whichever way Calculate is started.
+TEST_F(WindowTest, TypedYearIsTheYearCalculated) {
+    readFile(fixture("colours.tsv"));
     wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ID_FINALYEAR);
-    EXPECT_EQ(pYear->GetValue(), 2019);
-    EXPECT_EQ(pYear->GetMax(), 2024);
-    EXPECT_EQ(childWithId<wxRadioBox>(pFrame, qdl_MessageRadio)->GetStringSelection(), "Testing");
+    const int last = pYear->GetMax();
+    struct Case {
+        const char* typed;
+        int calculated; // the year the report is for; the box shows it afterwards
+    } cases[] = {
+        {"2021", 2021},
+        {"", 2021},     // an emptied box: the year before stays
+        {"1999", 2010}, // below the range: its first year
+        {"2999", last}, // above it: its last
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        gtk_entry_set_text(GTK_ENTRY(pYear->GetHandle()), c.typed); // as typed, focus still in the box
+        command(qdl_Calculate);                                     // Alt-C
+        wxString expected = wxString::Format("! Form 990 report is for year %d", c.calculated);
+        std::vector<wxString> report = reportLines();
+        EXPECT_NE(std::find(report.begin(), report.end(), expected), report.end());
+        EXPECT_EQ(form990getFinalYear(), c.calculated);
+        EXPECT_EQ(pYear->GetValue(), c.calculated);
+        pFrame->pReportPanel->pText->Clear();
+    }
+}
+
+TEST_F(WindowTest, ControlsStartFromTheCommandLine) {
+    struct Case {
+        long year; // as after -r YEAR -d 3
+        int shown; // the year box
+        int last;  // the last year it offers
+    } cases[] = {
+        {2019, 2019, 2024},
+        {2000, 2010, 2010},                   // below the first year the box offers
+        {-5, 2010, 2010},                     // before the common era
+        {2147483647, 2147483647, 2147483647}, // the largest year the box can hold
+        {99999999999, 2147483647, 2147483647},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year);
+        pFrame->Destroy();
+        settle();
+        form990setFinalYear(c.year);
+        messagesSetVerbosity(VerbosityTesting);
+        pFrame = new Communicate("Form 990 Schedule A calculator", "Quindlemarr", "2(4)-11", pParser);
+        pCommunicate = pFrame;
+        wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ID_FINALYEAR);
+        EXPECT_EQ(pYear->GetValue(), c.shown);
+        EXPECT_EQ(pYear->GetMin(), 2010);
+        EXPECT_EQ(pYear->GetMax(), c.last);
+        EXPECT_EQ(form990getFinalYear(), c.year) << "the core keeps the year until the user changes it";
+        EXPECT_EQ(childWithId<wxRadioBox>(pFrame, qdl_MessageRadio)->GetStringSelection(), "Testing");
+    }
+}
+
+// Every entry of the menus shows its own help in the status bar while it is
+// highlighted.
+TEST_F(WindowTest, MenuEntriesShowTheirOwnHelp) {
+    wxMenuBar* pMenus = pFrame->GetMenuBar();
+    int entries = 0;
+    for (size_t menu = 0; menu < pMenus->GetMenuCount(); ++menu) {
+        for (wxMenuItem* pItem : pMenus->GetMenu(menu)->GetMenuItems()) {
+            if (pItem->IsSeparator()) continue;
+            SCOPED_TRACE(pItem->GetItemLabelText());
+            ++entries;
+            wxMenuEvent highlight(wxEVT_MENU_HIGHLIGHT, pItem->GetId(), pMenus->GetMenu(menu));
+            highlight.SetEventObject(pFrame);
+            pFrame->GetEventHandler()->ProcessEvent(highlight);
+            EXPECT_FALSE(pItem->GetHelp().empty());
+            EXPECT_EQ(pFrame->GetStatusBar()->GetStatusText(0), pItem->GetHelp());
+        }
+    }
+    EXPECT_GE(entries, 8);
+}
+
+// A read whose file dialog is cancelled opens no viewer and takes no slot:
+// the next list read takes the first slot, and Calculate still asks.
+TEST_F(WindowTest, CancelledReadLeavesNoTrace) {
+    readFile(wxEmptyString);
+    EXPECT_EQ(wxTopLevelWindows.size(), 1u) << "no viewer";
+    EXPECT_EQ(pFrame->pReadFileFrame[0], nullptr);
+    dialogs.answerMessage(wxID_CANCEL);
+    command(qdl_Calculate);
+    ASSERT_EQ(dialogs.seen.size(), 2u);
+    EXPECT_EQ(dialogs.seen[1].message, "No sources of funding have been read yet. Are you sure?");
+
+    std::string path = fixture("colours.tsv");
+    readFile(path);
+    ASSERT_NE(pFrame->pReadFileFrame[0], nullptr);
+    EXPECT_EQ(pFrame->pReadFileFrame[0]->GetTitle(), "File: " + wxString(path));
+    EXPECT_EQ(pFrame->pReadFileFrame[1], nullptr);
 }
 
 // The same donation list saved in UTF-8 (with a byte order mark and Windows
