@@ -23,8 +23,8 @@ namespace {
 constexpr int windowYears = 5;
 constexpr int columnF = worksheetColumnF;
 constexpr long firstTableYear = 1900;
-constexpr long contributorFloor = 500000; // $5,000.00: a substantial contributor gave more
-constexpr long receiptFloor = 500000;     // $5,000.00: the smallest limit of line 7b
+constexpr long contributorFloor = worksheetContributorFloor;
+constexpr long receiptFloor = worksheetReceiptFloor;
 
 // What the worksheet makes of each kind of funding source.
 struct KindRule {
@@ -295,8 +295,9 @@ long contributorSince(const DonorData_t& donor, const long* base, int finalIndex
 
 // Every name with its amounts of the window ending with finalYear (within the
 // table) and the year it became a substantial contributor, then the new donor
-// of newGift when that is above zero.
-std::vector<Person> gatherPersons(long finalYear, long newGift) {
+// of newGift when that is above zero; giftsToDate is set to the base of the
+// substantial-contributor test in finalYear.
+std::vector<Person> gatherPersons(long finalYear, long newGift, long& giftsToDate) {
     unsigned names = namesInUse();
     int finalIndex = static_cast<int>(finalYear - firstTableYear);
     long base[yearsInTable] = {};
@@ -306,6 +307,7 @@ std::vector<Person> gatherPersons(long finalYear, long newGift) {
     }
     base[finalIndex] += newGift;
     for (int y = 1; y <= finalIndex; ++y) base[y] += base[y - 1];
+    giftsToDate = base[finalIndex];
 
     std::vector<Person> persons;
     persons.reserve(names + 1);
@@ -534,13 +536,22 @@ bool Figures::earlierBoxChecked(const FormRow& row) {
     return false;
 }
 
-// The year of the earliest amount of any name; -1 when there is none.
-long earliestAmountYear() {
+// Whether any of the first names has an amount in the year of table index y.
+bool amountIn(int y, unsigned names) {
+    for (unsigned n = 0; n < names; ++n)
+        if (allDonors[n].yearTotals[y] != 0) return true;
+    return false;
+}
+
+// The years of the earliest and the latest amount of any name; -1 when there
+// is none.
+void amountYears(long& earliest, long& latest) {
     unsigned names = namesInUse();
-    for (int y = 0; y < yearsInTable; ++y)
-        for (unsigned n = 0; n < names; ++n)
-            if (allDonors[n].yearTotals[y] != 0) return firstTableYear + y;
-    return -1;
+    earliest = latest = -1;
+    for (int y = 0; y < yearsInTable && earliest == -1; ++y)
+        if (amountIn(y, names)) earliest = firstTableYear + y;
+    for (int y = yearsInTable - 1; y >= 0 && latest == -1; --y)
+        if (amountIn(y, names)) latest = firstTableYear + y;
 }
 
 // The substantial contributors, and the unusual grants of the window.
@@ -562,7 +573,7 @@ void listPersons(const std::vector<Person>& persons, WorksheetFigures_t& figures
 void computeFigures(long finalYear, long firstYear, long newGift, const WorksheetFigures_t* pLastYear,
                     WorksheetFigures_t& figures) {
     figures.finalYear = finalYear;
-    std::vector<Person> persons = gatherPersons(finalYear, newGift);
+    std::vector<Person> persons = gatherPersons(finalYear, newGift, figures.giftsToDate);
     listPersons(persons, figures);
     Figures(firstYear, persons, pLastYear, figures).formAll();
 }
@@ -572,7 +583,7 @@ void computeFigures(long finalYear, long firstYear, long newGift, const Workshee
 Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift) {
     Worksheet_t sheet{};
     sheet.firstYear = firstYear;
-    sheet.earliestYear = earliestAmountYear();
+    amountYears(sheet.earliestYear, sheet.latestYear);
     sheet.newGift = newGift < 0 ? 0 : newGift > worksheetLargestGift ? worksheetLargestGift : newGift;
     sheet.thisYear.finalYear = finalYear;
     sheet.lastYear.finalYear = -1;
