@@ -12,7 +12,9 @@
 // unusual grants.  worksheetPrint writes a computed worksheet as a section of
 // the report; worksheetWriteCsv writes its grid as CSV (RFC 4180).
 // worksheetLineText names each form line; worksheetCellText writes a cell as
-// the report does.
+// the report does.  worksheetPrepare and worksheetComputeGift split
+// worksheetCompute in two, what no new gift changes and the rest, for
+// computing one final year with many gifts.
 //
 // Public support at a glance, built on worksheetCompute alone:
 // worksheetTrendPoints gives each Part's percentages and checked box for
@@ -31,6 +33,7 @@
 #define QUINDLE_CORE_WORKSHEET_H
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "form990data.h"
@@ -203,6 +206,22 @@ struct Worksheet_t {
 // worksheetLargestGift as that much).  Any finalYear may be passed; outside
 // worksheetFirstFinalYear to worksheetLastFinalYear nothing is computed.
 Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift);
+
+// The part of the worksheet of a final year that no new gift changes (the
+// years of the amounts, last year's figures, each name's window and standing
+// before the final year), for a search over many gifts; defined in
+// worksheet.cpp.
+struct WorksheetPreparation_t;
+
+// Prepares the worksheet of finalYear (and firstYear) for
+// worksheetComputeGift.  The preparation reads the table as it stands and
+// holds only while the table does not change.
+std::shared_ptr<const WorksheetPreparation_t> worksheetPrepare(long finalYear, long firstYear);
+
+// The same as worksheetCompute(finalYear, firstYear, newGift) for the years
+// prepared, the table unchanged since; worksheetCompute is the preparation
+// and this.
+Worksheet_t worksheetComputeGift(const WorksheetPreparation_t& prepared, long newGift);
 
 // Writes the worksheet section of the report through messagesSendToReport:
 // the grid of each Part, the statements behind lines 5, 7a and 7b, the
