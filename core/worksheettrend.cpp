@@ -6,7 +6,8 @@
 // Exports worksheetTrendPoints, worksheetHeadroom and worksheetTrend
 // (worksheet.h).  Both rest on worksheetCompute alone: a trend point is the
 // worksheet of its year computed by itself, and the headroom search decides
-// every gift it tries, in whole cents, with worksheetCompute.
+// every gift it tries, in whole cents, with worksheetCompute (prepared once
+// with worksheetPrepare, each gift then computed with worksheetComputeGift).
 //
 // The search.  As a gift g grows, the sets the worksheet lists change in one
 // direction only: in Part II a name over the 2% limit of line 5 falls under
@@ -57,6 +58,13 @@ template <class Holds> long firstWhere(long lo, long hi, Holds holds) {
 
 // The mathematical floor of a / b, b above zero.
 long floorDiv(long a, long b) { return a / b - (a % b < 0 ? 1 : 0); }
+
+// The first x in (x0, x1] at which a quantity linear in x, y0 at x0 and y1
+// at x1, is below zero, when y0 is not and y1 is; x0 when they are not so.
+long linearZero(long x0, __int128 y0, long x1, __int128 y1) {
+    if (x1 <= x0 || y0 < 0 || y1 >= 0) return x0;
+    return static_cast<long>(x0 + y0 * (x1 - x0) / (y0 - y1) + 1);
+}
 
 // Where a gift from the sheet without one would first move a set, unless
 // that is at or before one cent or beyond the largest gift.
@@ -120,7 +128,11 @@ void partIIIsets(const Worksheet_t& sheet, std::vector<long>& sets) {
 
 // What the headroom of each Part keeps and watches.
 struct PartRule {
-    FormLine_t box;     // this year's support test
+    FormLine_t box; // this year's support test
+    // Its ratio test as a margin, below zero where the box is lost: 3 x the
+    // support line's (f) - the total line's (f) - strict.
+    FormLine_t support, total;
+    long strict;        // 1: the support must be more than a third
     FormLine_t shareOf; // the line whose truncated share is the Part's limit that moves with the gift
     int shareColumn;    // its column
     long divisor;       // the share is the line / divisor
@@ -129,15 +141,16 @@ struct PartRule {
 };
 
 const PartRule partRules[WorksheetPartCount] = {
-    {FormLineII16a, FormLineII11, columnF, 50, partIIhints, partIIsets},      // line 5: 2% of line 11(f)
-    {FormLineIII19a, FormLineIII13, columnE, 100, partIIIhints, partIIIsets}, // line 7b: 1% of line 13(e)
+    // line 5: 2% of line 11(f)
+    {FormLineII16a, FormLineII6, FormLineII11, 0, FormLineII11, columnF, 50, partIIhints, partIIsets},
+    // line 7b: 1% of line 13(e)
+    {FormLineIII19a, FormLineIII8, FormLineIII13, 1, FormLineIII13, columnE, 100, partIIIhints, partIIIsets},
 };
 
 // The search for the first gift that loses the box, each gift tried once.
 class GiftSearch {
 public:
-    GiftSearch(const PartRule& rule, long finalYear, long firstYear)
-        : rule(rule), finalYear(finalYear), firstYear(firstYear) {}
+    GiftSearch(const PartRule& rule, const WorksheetPreparation_t& prepared) : rule(rule), prepared(prepared) {}
 
     // The first gift from one cent to worksheetLargestGift that loses the
     // box; -1 when none does.  The box is checked without a gift.
@@ -146,16 +159,20 @@ public:
 private:
     struct Probe {
         bool keeps;
+        __int128 margin; // of the box's ratio test
         std::vector<long> sets;
     };
     const PartRule& rule;
-    long finalYear, firstYear;
+    const WorksheetPreparation_t& prepared;
     long share = 0; // the share line without a gift: with gift g it is share + g
     std::map<long, Probe> probes;
 
     const Probe& probe(long gift);
     bool loses(long gift) { return !probe(gift).keeps; }
     long endOfStretch(long lo, long hi);
+    template <class At> long firstLosing(long a, long b, At at);
+    long firstLosingBlock(long first, long last);
+    long firstLossInBlock(long m, long lo, long hi);
     long firstLossIn(long lo, long hi);
     long block(long gift) const { return floorDiv(share + gift, rule.divisor); }
     long blockFirst(long m, long lo) const { return std::max(lo, m * rule.divisor - share); }
@@ -165,9 +182,12 @@ private:
 const GiftSearch::Probe& GiftSearch::probe(long gift) {
     auto found = probes.find(gift);
     if (found != probes.end()) return found->second;
-    Worksheet_t sheet = worksheetCompute(finalYear, firstYear, gift);
+    Worksheet_t sheet = worksheetComputeGift(prepared, gift);
     Probe& made = probes[gift];
-    made.keeps = sheet.thisYear.lines[rule.box][columnF].value == 1;
+    const auto& lines = sheet.thisYear.lines;
+    made.keeps = lines[rule.box][columnF].value == 1;
+    made.margin =
+        static_cast<__int128>(lines[rule.support][columnF].value) * 3 - lines[rule.total][columnF].value - rule.strict;
     rule.addSets(sheet, made.sets);
     return made;
 }
@@ -179,23 +199,50 @@ long GiftSearch::endOfStretch(long lo, long hi) {
     return moved(hi) ? firstWhere(lo + 1, hi, moved) - 1 : hi;
 }
 
+// The first i in (a, b] for which the gift at(i) loses the box, when that at
+// a keeps it, that at b loses it, and the margin is linear in i: predicted
+// from the margins at a and b and confirmed (the gift loses the box, the one
+// before keeps it), else found by bisection.
+template <class At> long GiftSearch::firstLosing(long a, long b, At at) {
+    auto losesAt = [&](long i) { return loses(at(i)); };
+    long guess = linearZero(a, probe(at(a)).margin, b, probe(at(b)).margin);
+    if (guess > a && guess <= b && losesAt(guess) && !losesAt(guess - 1)) return guess;
+    return firstWhere(a + 1, b, losesAt);
+}
+
+// The first of the whole blocks first to last of which the first or the last
+// gift loses the box, when block first keeps it and block last does not:
+// the blocks' first gifts, block after block, have a margin linear in the
+// block, and so have their last gifts.
+long GiftSearch::firstLosingBlock(long first, long last) {
+    auto firstOf = [&](long m) { return m * rule.divisor - share; };
+    auto lastOf = [&](long m) { return m * rule.divisor + rule.divisor - 1 - share; };
+    long found = last;
+    if (loses(firstOf(last))) found = firstLosing(first, last, firstOf);
+    if (loses(lastOf(last))) found = std::min(found, firstLosing(first, last, lastOf));
+    return found;
+}
+
+// The first gift of block m within [lo, hi] that loses the box, when one
+// does: within a block the margin is linear in the gift.
+long GiftSearch::firstLossInBlock(long m, long lo, long hi) {
+    long first = blockFirst(m, lo);
+    return loses(first) ? first : firstLosing(first, blockLast(m, hi), [](long gift) { return gift; });
+}
+
 // The first gift of [lo, hi], a stretch of the same sets, that loses the
 // box; -1 when none does.
 long GiftSearch::firstLossIn(long lo, long hi) {
     auto blockLoses = [&](long m) { return loses(blockFirst(m, lo)) || loses(blockLast(m, hi)); };
-    auto firstLossInBlock = [&](long m) {
-        long first = blockFirst(m, lo);
-        return loses(first) ? first : firstWhere(first + 1, blockLast(m, hi), [&](long g) { return loses(g); });
-    };
     long mLo = block(lo), mHi = block(hi);
-    if (blockLoses(mLo)) return firstLossInBlock(mLo);
+    if (blockLoses(mLo)) return firstLossInBlock(mLo, lo, hi);
     if (mHi == mLo) return -1;
     if (mHi - mLo >= 2) {
         long first = mLo + 1, last = mHi - 1;
-        if (blockLoses(first)) return firstLossInBlock(first);
-        if (blockLoses(last)) return firstLossInBlock(firstWhere(first + 1, last, blockLoses));
+        if (blockLoses(first)) return firstLossInBlock(first, lo, hi);
+        if (blockLoses(last)) return firstLossInBlock(firstLosingBlock(first, last), lo, hi);
     }
-    return blockLoses(mHi) ? firstLossInBlock(mHi) : -1;
+    return blockLoses(mHi) ? firstLossInBlock(mHi, lo, hi) : -1;
 }
 
 long GiftSearch::firstLoss(const Worksheet_t& sheet) {
@@ -247,9 +294,10 @@ std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear) {
 WorksheetHeadroom_t worksheetHeadroom(WorksheetPart_t part, long finalYear, long firstYear) {
     const PartRule& rule = partRules[part < WorksheetPartCount ? part : WorksheetPartII];
     WorksheetHeadroom_t headroom = {part, rule.box, finalYear, HeadroomBoxNotChecked, 0};
-    Worksheet_t sheet = worksheetCompute(finalYear, firstYear, 0);
+    std::shared_ptr<const WorksheetPreparation_t> prepared = worksheetPrepare(finalYear, firstYear);
+    Worksheet_t sheet = worksheetComputeGift(*prepared, 0);
     if (!sheet.computed || sheet.thisYear.lines[rule.box][columnF].value != 1) return headroom;
-    long loss = GiftSearch(rule, finalYear, firstYear).firstLoss(sheet);
+    long loss = GiftSearch(rule, *prepared).firstLoss(sheet);
     headroom.kind = loss == -1 ? HeadroomAnyGift : HeadroomUpTo;
     headroom.largestGift = loss == -1 ? worksheetLargestGift : loss - 1;
     return headroom;
