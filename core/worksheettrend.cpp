@@ -24,12 +24,15 @@
 // margin moves one way, and the blocks' lowest margins, block after block,
 // move one way as well: over a stretch of gifts with the same sets, testing
 // both ends of its first, second, second-to-last and last block shows
-// whether any gift in it loses the box, and bisection over the blocks, then
-// over the cents of one block, finds the first gift that does.  The
-// stretches begin where the sheet without a gift says a set will change;
-// since the sets are monotone, equal sets at both ends of a stretch mean
-// equal sets throughout, and a stretch whose ends differ all the same is cut
-// at the first gift whose sets differ, found by bisection.
+// whether any gift in it loses the box.  The first block that does, then
+// its first cent that does, is where the margins of the sheets already
+// computed, being linear, cross zero; each such prediction is confirmed (the
+// gift loses the box, the one before keeps it) and bisection takes over
+// where it is not.  The stretches begin where the sheet without a gift says
+// a set will change; since the sets are monotone, equal sets at both ends
+// of a stretch mean equal sets throughout, and a stretch whose ends differ
+// all the same is cut at the first gift whose sets differ, found by
+// bisection.  The gifts tried run from one cent to worksheetLargestGift.
 #include <algorithm>
 #include <map>
 #include <vector>

@@ -316,6 +316,45 @@ TEST_F(TrendTest, NoHeadroomWhenTheBoxIsAlreadyLost) {
     }
 }
 
+// The end of the worksheet section in the report, with the final year 2025,
+// where the table or a row of it has nothing to show: Ann's amount of 1902
+// lies before every final year the trend can list (and no window of 2025
+// holds an amount: no box to keep).  With Ann's 100.00 in 2015 and 2025
+// only, the final year 2019 has Part II 200 (her 2% of 10,000) of 10,000
+// and Part III all of it; the windows of 2020 and 2021 hold nothing, so
+// their rows have no percentages, and 2020 checks 19b on 2019's figures.
+TEST_F(TrendTest, ReportEndsWithHeadroomAndTrend) {
+    struct Case {
+        std::vector<int> amountYears;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {{1902},
+         {"! Headroom: the largest single gift of a new private donor in 2025 that keeps this year's support test",
+          "! Part II: none, line 16a is not checked in 2025 without a new gift",
+          "! Part III: none, line 19a is not checked in 2025 without a new gift", "!", "! Public support by final year",
+          "!   Final year  Part II line 14  Box  Part III line 15  Line 17  Box", "!   none", "!", "!"}},
+        {{2015, 2025},
+         {"!         2019            2.00%   18           100.00%    0.00%  19a",
+          "!         2020                    18                             19b",
+          "!         2021                    18                              20"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amountYears.front());
+        freshCase();
+        form990setFinalYear(finalYear);
+        form990setWorksheet(true);
+        for (int year : c.amountYears) give("Ann", year, 10000);
+        std::string section = between(analyze(), "! Headroom:", "! INFO");
+        std::string expected;
+        for (const std::string& line : c.lines) expected += line + "\n";
+        if (c.amountYears.size() == 1) {
+            EXPECT_EQ(section, expected);
+        } else {
+            EXPECT_NE(section.find(expected), std::string::npos) << section;
+        }
+    }
+}
+
 TEST(WorksheetHeadroomText, OneLinePerPart) {
     struct Case {
         WorksheetHeadroom_t headroom;
