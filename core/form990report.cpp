@@ -16,7 +16,9 @@
 // never used as an index.
 //
 // When asked with form990setWorksheet, analyzeData also writes the Schedule A
-// worksheet (worksheet.h) before the closing counts; form990setFirstYear,
+// worksheet (worksheet.h) before the closing counts, ended, when the final
+// year has a worksheet, by the headroom for one large gift and the table of
+// public support by final year; form990setFirstYear,
 // form990getFirstYear and form990firstYearIsAfterFinal keep and check the
 // first year that the worksheet's first-five-years boxes need.
 #include <sys/stat.h>
@@ -762,7 +764,9 @@ void analyzeData() {
     printSources();
     messagesSendToReport("!\n");
     if (worksheetWanted) {
-        worksheetPrint(worksheetCompute(final990year, firstTaxYear, 0));
+        Worksheet_t sheet = worksheetCompute(final990year, firstTaxYear, 0);
+        worksheetPrint(sheet);
+        if (sheet.computed) worksheetPrintTrend(worksheetTrend(final990year, firstTaxYear));
         messagesSendToReport("!\n");
     }
     messagesSendToReport("!\n");

@@ -1,20 +1,25 @@
 // The Schedule A worksheet's computation: every line of Part II and Part III
 // by the rules of the IRS instructions, from the donor table.
 //
-// Exports worksheetCompute and worksheetLineText (worksheet.h).  The form
-// lines are a table, one row per line in form order: its part, number and
-// caption and how it is formed (from the amounts of some kinds of funding
-// source, as a sum or difference of other lines, as a percentage, as a box
-// and its test).  The kinds are a second table: which are gifts, which the
-// two-percent limit of Part II line 5 takes, which may become substantial
-// contributors, which are disqualified persons and which receipts line 7b
-// tests.  Amounts are read as allDonors[i].yearTotals[year - 1900] of the
-// names below numberOfDonors, up to the first empty name.  Every sum is in
-// whole cents; every test compares exact ratios of cents.
+// Exports worksheetCompute, worksheetPrepare, worksheetComputeGift and
+// worksheetLineText (worksheet.h).  The form lines are a table, one row per
+// line in form order: its part, number and caption and how it is formed
+// (from the amounts of some kinds of funding source, as a sum or difference
+// of other lines, as a percentage, as a box and its test).  The kinds are a
+// second table: which are gifts, which the two-percent limit of Part II line
+// 5 takes, which may become substantial contributors, which are disqualified
+// persons and which receipts line 7b tests.  Amounts are read as
+// allDonors[i].yearTotals[year - 1900] of the names below numberOfDonors, up
+// to the first empty name.  Every sum is in whole cents; every test compares
+// exact ratios of cents.  A new gift changes only this year's figures and
+// the standing of the names not substantial contributors before the final
+// year, so worksheetPrepare reads the table once and worksheetComputeGift
+// forms this year's figures for a gift.
 #include "worksheet.h"
 
 #include <climits>
 #include <initializer_list>
+#include <memory>
 
 #include "form990data_internal.h"
 
@@ -23,8 +28,8 @@ namespace {
 constexpr int windowYears = 5;
 constexpr int columnF = worksheetColumnF;
 constexpr long firstTableYear = 1900;
-constexpr long contributorFloor = 500000; // $5,000.00: a substantial contributor gave more
-constexpr long receiptFloor = 500000;     // $5,000.00: the smallest limit of line 7b
+constexpr long contributorFloor = worksheetContributorFloor;
+constexpr long receiptFloor = worksheetReceiptFloor;
 
 // What the worksheet makes of each kind of funding source.
 struct KindRule {
@@ -263,6 +268,7 @@ struct Person {
     FundingSource_t kind;
     long window[windowYears]; // (a) to (e)
     long sinceYear;           // a substantial contributor from this year on; -1: not one
+    long given;               // its amounts of every year up to the final year, when sinceYear is -1
     const KindRule& rule() const { return kindRules[kind]; }
     bool disqualified() const { return rule().role != nullptr || sinceYear != -1; }
 };
@@ -281,44 +287,75 @@ unsigned namesInUse() {
 // More than $5,000 and more than 2% of the base.
 bool substantial(long given, long base) { return given > contributorFloor && static_cast<__int128>(given) * 50 > base; }
 
-// The first year up to the final year index in which the name's amounts up to
-// then are substantial against base[y], the gifts of every name up to then;
-// -1 when there is none.
-long contributorSince(const DonorData_t& donor, const long* base, int finalIndex) {
-    long given = 0;
-    for (int y = 0; y <= finalIndex; ++y) {
-        given += donor.yearTotals[y];
+// The first year before the final year index in which the name's amounts up
+// to then are substantial against base[y], the gifts of every name up to
+// then; -1 when there is none, given then being its amounts up to and
+// including the final year.
+long contributorBefore(const DonorData_t& donor, const long* base, int finalIndex, long& given) {
+    // Each year's amount, read once; the test runs every year from the first
+    // with an amount, since the base can shrink (refunds) in a year in which
+    // the name gave nothing.
+    long amounts[yearsInTable] = {};
+    int first = finalIndex;
+    for (const YearAmount& entry : donor.yearTotals) {
+        if (entry.yearIndex > finalIndex) break;
+        amounts[entry.yearIndex] = entry.amount;
+        if (entry.yearIndex < first) first = entry.yearIndex;
+    }
+    given = 0;
+    for (int y = first; y < finalIndex; ++y) {
+        given += amounts[y];
         if (substantial(given, base[y])) return firstTableYear + y;
     }
+    given += amounts[finalIndex];
     return -1;
 }
 
 // Every name with its amounts of the window ending with finalYear (within the
-// table) and the year it became a substantial contributor, then the new donor
-// of newGift when that is above zero.
-std::vector<Person> gatherPersons(long finalYear, long newGift) {
+// table) and the year it became a substantial contributor before finalYear;
+// giftsToDate is set to the gifts of every name up to and including
+// finalYear, the base of the substantial-contributor test without a new gift.
+std::vector<Person> gatherPersons(long finalYear, long& giftsToDate) {
     unsigned names = namesInUse();
     int finalIndex = static_cast<int>(finalYear - firstTableYear);
     long base[yearsInTable] = {};
     for (unsigned n = 0; n < names; ++n) {
         if (!kindRules[allDonors[n].source].base) continue;
-        for (int y = 0; y <= finalIndex; ++y) base[y] += allDonors[n].yearTotals[y];
+        for (const YearAmount& entry : allDonors[n].yearTotals)
+            if (entry.yearIndex <= finalIndex) base[entry.yearIndex] += entry.amount;
     }
-    base[finalIndex] += newGift;
     for (int y = 1; y <= finalIndex; ++y) base[y] += base[y - 1];
+    giftsToDate = base[finalIndex];
 
     std::vector<Person> persons;
     persons.reserve(names + 1);
     for (unsigned n = 0; n < names; ++n) {
         const DonorData_t& donor = allDonors[n];
-        Person person = {static_cast<int>(n), donor.source, {}, -1};
+        Person person = {static_cast<int>(n), donor.source, {}, -1, 0};
         for (int c = 0; c < windowYears; ++c) person.window[c] = donor.yearTotals[finalIndex - (windowYears - 1) + c];
-        if (person.rule().contributor) person.sinceYear = contributorSince(donor, base, finalIndex);
+        if (person.rule().contributor) person.sinceYear = contributorBefore(donor, base, finalIndex, person.given);
+        persons.push_back(person);
+    }
+    return persons;
+}
+
+// The gathered persons with a new gift of the final year: each name that
+// may become a substantial contributor and is none before the final year
+// becomes one in it when its amounts are substantial against giftsToDate
+// (the gift included), then the new donor of newGift when that is above
+// zero.
+std::vector<Person> personsWithGift(const std::vector<Person>& gathered, long finalYear, long giftsToDate,
+                                    long newGift) {
+    std::vector<Person> persons;
+    persons.reserve(gathered.size() + 1);
+    for (Person person : gathered) {
+        if (person.rule().contributor && person.sinceYear == -1 && substantial(person.given, giftsToDate))
+            person.sinceYear = finalYear;
         persons.push_back(person);
     }
     if (newGift > 0) {
-        Person person = {worksheetNewDonor, SourceDonor, {0, 0, 0, 0, newGift}, -1};
-        if (substantial(newGift, base[finalIndex])) person.sinceYear = finalYear;
+        Person person = {worksheetNewDonor, SourceDonor, {0, 0, 0, 0, newGift}, -1, newGift};
+        if (substantial(newGift, giftsToDate)) person.sinceYear = finalYear;
         persons.push_back(person);
     }
     return persons;
@@ -354,7 +391,10 @@ class Figures {
 public:
     Figures(long firstYear, const std::vector<Person>& persons, const WorksheetFigures_t* pLastYear,
             WorksheetFigures_t& out)
-        : firstYear(firstYear), persons(persons), pLastYear(pLastYear), out(out) {}
+        : firstYear(firstYear), persons(persons), pLastYear(pLastYear), out(out) {
+        for (const Person& person : persons)
+            for (int c = 0; c < windowYears; ++c) kindSums[person.kind][c] += person.window[c];
+    }
 
     void formAll() {
         for (unsigned line = 0; line < FormLineCount; ++line) need(static_cast<FormLine_t>(line));
@@ -365,6 +405,7 @@ private:
     const std::vector<Person>& persons;
     const WorksheetFigures_t* pLastYear; // null: these are last year's figures
     WorksheetFigures_t& out;
+    long kindSums[SourceCount][windowYears] = {}; // the amounts of each kind, (a) to (e)
     bool formedYet[FormLineCount] = {};
 
     WorksheetCell_t* need(FormLine_t line) {
@@ -422,8 +463,8 @@ void Figures::formFromKinds(const Formed& how, WorksheetCell_t* cells) {
     long total = 0;
     for (int c = 0; c < windowYears; ++c) {
         long amount = 0;
-        for (const Person& person : persons)
-            if (how.kinds & kind(person.kind)) amount += person.window[c];
+        for (unsigned k = 0; k < SourceCount; ++k)
+            if (how.kinds & kind(static_cast<FundingSource_t>(k))) amount += kindSums[k][c];
         if (how.how == FromKindsNoLoss && amount < 0) amount = 0;
         cells[c] = amountCell(amount);
         total += amount;
@@ -534,13 +575,19 @@ bool Figures::earlierBoxChecked(const FormRow& row) {
     return false;
 }
 
-// The year of the earliest amount of any name; -1 when there is none.
-long earliestAmountYear() {
+// The years of the earliest and the latest amount of any name; -1 when there
+// is none.
+void amountYears(long& earliest, long& latest) {
     unsigned names = namesInUse();
-    for (int y = 0; y < yearsInTable; ++y)
-        for (unsigned n = 0; n < names; ++n)
-            if (allDonors[n].yearTotals[y] != 0) return firstTableYear + y;
-    return -1;
+    int first = yearsInTable, last = -1;
+    for (unsigned n = 0; n < names; ++n) {
+        for (const YearAmount& entry : allDonors[n].yearTotals) {
+            if (entry.yearIndex < first) first = entry.yearIndex;
+            if (entry.yearIndex > last) last = entry.yearIndex;
+        }
+    }
+    earliest = first < yearsInTable ? firstTableYear + first : -1;
+    latest = last >= 0 ? firstTableYear + last : -1;
 }
 
 // The substantial contributors, and the unusual grants of the window.
@@ -559,30 +606,57 @@ void listPersons(const std::vector<Person>& persons, WorksheetFigures_t& figures
     }
 }
 
-void computeFigures(long finalYear, long firstYear, long newGift, const WorksheetFigures_t* pLastYear,
-                    WorksheetFigures_t& figures) {
+// The figures of finalYear from its gathered persons and the gifts of every
+// name to then (giftsBefore), with a new gift.
+void computeFigures(const std::vector<Person>& gathered, long giftsBefore, long finalYear, long firstYear, long newGift,
+                    const WorksheetFigures_t* pLastYear, WorksheetFigures_t& figures) {
     figures.finalYear = finalYear;
-    std::vector<Person> persons = gatherPersons(finalYear, newGift);
+    figures.giftsToDate = giftsBefore + newGift;
+    std::vector<Person> persons = personsWithGift(gathered, finalYear, figures.giftsToDate, newGift);
     listPersons(persons, figures);
     Figures(firstYear, persons, pLastYear, figures).formAll();
 }
 
 } // namespace
 
-Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift) {
-    Worksheet_t sheet{};
+// What no new gift changes: the sheet without one, save this year's figures,
+// and the persons of the final year before it.
+struct WorksheetPreparation_t {
+    Worksheet_t sheet;
+    std::vector<Person> persons;
+    long giftsBefore = 0;
+};
+
+std::shared_ptr<const WorksheetPreparation_t> worksheetPrepare(long finalYear, long firstYear) {
+    auto prepared = std::make_shared<WorksheetPreparation_t>();
+    Worksheet_t& sheet = prepared->sheet;
+    sheet = Worksheet_t{};
     sheet.firstYear = firstYear;
-    sheet.earliestYear = earliestAmountYear();
-    sheet.newGift = newGift < 0 ? 0 : newGift > worksheetLargestGift ? worksheetLargestGift : newGift;
+    amountYears(sheet.earliestYear, sheet.latestYear);
     sheet.thisYear.finalYear = finalYear;
     sheet.lastYear.finalYear = -1;
-    if (finalYear < worksheetFirstFinalYear || finalYear > worksheetLastFinalYear) return sheet;
+    if (finalYear < worksheetFirstFinalYear || finalYear > worksheetLastFinalYear) return prepared;
     sheet.computed = true;
     // The new gift falls in the final year, after every year of last year's
     // figures, so they are computed without it.
-    computeFigures(finalYear - 1, firstYear, 0, nullptr, sheet.lastYear);
-    computeFigures(finalYear, firstYear, sheet.newGift, &sheet.lastYear, sheet.thisYear);
+    long giftsLastYear = 0;
+    std::vector<Person> lastYears = gatherPersons(finalYear - 1, giftsLastYear);
+    computeFigures(lastYears, giftsLastYear, finalYear - 1, firstYear, 0, nullptr, sheet.lastYear);
+    prepared->persons = gatherPersons(finalYear, prepared->giftsBefore);
+    return prepared;
+}
+
+Worksheet_t worksheetComputeGift(const WorksheetPreparation_t& prepared, long newGift) {
+    Worksheet_t sheet = prepared.sheet;
+    sheet.newGift = newGift < 0 ? 0 : newGift > worksheetLargestGift ? worksheetLargestGift : newGift;
+    if (!sheet.computed) return sheet;
+    computeFigures(prepared.persons, prepared.giftsBefore, sheet.thisYear.finalYear, sheet.firstYear, sheet.newGift,
+                   &sheet.lastYear, sheet.thisYear);
     return sheet;
+}
+
+Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift) {
+    return worksheetComputeGift(*worksheetPrepare(finalYear, firstYear), newGift);
 }
 
 const FormLineText_t& worksheetLineText(FormLine_t line) {

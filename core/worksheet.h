@@ -11,7 +11,20 @@
 // half away from zero) and the statements behind lines 5, 7a and 7b and the
 // unusual grants.  worksheetPrint writes a computed worksheet as a section of
 // the report; worksheetWriteCsv writes its grid as CSV (RFC 4180).
-// worksheetLineText names each form line.
+// worksheetLineText names each form line; worksheetCellText writes a cell as
+// the report does.  worksheetPrepare and worksheetComputeGift split
+// worksheetCompute in two, what no new gift changes and the rest, for
+// computing one final year with many gifts.
+//
+// Public support at a glance, built on worksheetCompute alone:
+// worksheetTrendPoints gives each Part's percentages and checked box for
+// every final year the lists fill; worksheetHeadroom the largest single gift
+// of a new private donor in the final year that keeps this year's support
+// test (Part II line 16a, Part III line 19a), exact to the cent;
+// worksheetTrend both together, for the report and the chart.
+// worksheetHeadroomText words a headroom in one line and worksheetPrintTrend
+// closes the report section with both Parts' headroom and the table of
+// public support by final year.
 //
 // Column (a) is the final year - 4, (e) the final year, (f) the sum of (a) to
 // (e).  A donor is an index into allDonors, or worksheetNewDonor for the
@@ -20,6 +33,7 @@
 #define QUINDLE_CORE_WORKSHEET_H
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "form990data.h"
@@ -107,6 +121,10 @@ constexpr long worksheetLastFinalYear = 2155;
 // The largest hypothetical gift taken, in cents; it keeps every sum far
 // inside a long.
 constexpr long worksheetLargestGift = 1L << 60;
+// $5,000.00: a substantial contributor gave more; the smallest limit of
+// Part III line 7b.
+constexpr long worksheetContributorFloor = 500000;
+constexpr long worksheetReceiptFloor = 500000;
 
 // The part, line number ("1", "7a", "year") and caption of a form line.
 struct FormLineText_t {
@@ -157,6 +175,10 @@ struct WorksheetUnusual_t {
 // The figures of one final year.
 struct WorksheetFigures_t {
     long finalYear;
+    // The gifts of every name (unusual grants included) of all years up to
+    // and including the final year, the new gift included: the base of the
+    // substantial-contributor test in the final year.
+    long giftsToDate;
     WorksheetCell_t lines[FormLineCount][worksheetColumns];
     std::vector<WorksheetContributor_t> contributors;   // in table order
     std::vector<WorksheetExcess_t> overTwoPercent;      // line 5, in table order
@@ -169,6 +191,7 @@ struct Worksheet_t {
     bool computed;     // false: the final year lies outside the years above; every cell is empty
     long firstYear;    // as given; -1: not given
     long earliestYear; // of the earliest amount in the lists; -1: no amount at all
+    long latestYear;   // of the latest amount in the lists; -1: no amount at all
     long newGift;      // cents of the hypothetical gift; 0: none
     WorksheetFigures_t thisYear;
     // The whole computation again for the final year - 1; its boxes and its
@@ -184,6 +207,22 @@ struct Worksheet_t {
 // worksheetFirstFinalYear to worksheetLastFinalYear nothing is computed.
 Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift);
 
+// The part of the worksheet of a final year that no new gift changes (the
+// years of the amounts, last year's figures, each name's window and standing
+// before the final year), for a search over many gifts; defined in
+// worksheet.cpp.
+struct WorksheetPreparation_t;
+
+// Prepares the worksheet of finalYear (and firstYear) for
+// worksheetComputeGift.  The preparation reads the table as it stands and
+// holds only while the table does not change.
+std::shared_ptr<const WorksheetPreparation_t> worksheetPrepare(long finalYear, long firstYear);
+
+// The same as worksheetCompute(finalYear, firstYear, newGift) for the years
+// prepared, the table unchanged since; worksheetCompute is the preparation
+// and this.
+Worksheet_t worksheetComputeGift(const WorksheetPreparation_t& prepared, long newGift);
+
 // Writes the worksheet section of the report through messagesSendToReport:
 // the grid of each Part, the statements behind lines 5, 7a and 7b, the
 // unusual grants, and in plain words the box to check in each Part.
@@ -196,5 +235,74 @@ bool worksheetWriteCsv(FILE* pFile, const Worksheet_t& sheet);
 
 // The part, number and caption of a form line.
 const FormLineText_t& worksheetLineText(FormLine_t line);
+
+// The text of a cell as the report shows it ("1,234.56", "40.47%", "[X]",
+// "2025"; an empty cell is an empty text), written into pOut of size bytes.
+const char* worksheetCellText(char* pOut, size_t size, const WorksheetCell_t& cell);
+
+// One final year of the trend: the worksheet of that year computed alone,
+// reduced to its percentages and the box checked in each Part.
+struct WorksheetTrendPoint_t {
+    long finalYear;
+    WorksheetCell_t partII14;  // CellPercent, or CellEmpty when line 11(f) is not above zero
+    FormLine_t partIIbox;      // FormLineII13, II16a, II16b, II17a, II17b or II18
+    WorksheetCell_t partIII15; // CellPercent or CellEmpty, as line II 14
+    WorksheetCell_t partIII17; // CellPercent or CellEmpty
+    FormLine_t partIIIbox;     // FormLineIII14, III19a, III19b or III20
+};
+
+// What the headroom search found.
+enum WorksheetHeadroomKind_t : unsigned {
+    HeadroomBoxNotChecked, // the box is not checked without a new gift (or no worksheet)
+    HeadroomUpTo,          // every gift of 1 cent to largestGift keeps the box, largestGift + 1 cent loses it
+    HeadroomAnyGift,       // every gift up to worksheetLargestGift keeps the box
+};
+
+// How large a single gift of a new private donor, received in the final
+// year, the organisation can take and keep the box of this year's support
+// test checked (Part II line 16a, Part III line 19a).
+struct WorksheetHeadroom_t {
+    WorksheetPart_t part;
+    FormLine_t box; // FormLineII16a or FormLineIII19a
+    long finalYear;
+    WorksheetHeadroomKind_t kind;
+    long largestGift; // cents: HeadroomUpTo as above (0: even one cent loses the box);
+                      // HeadroomAnyGift: worksheetLargestGift; otherwise 0
+};
+
+// Public support at a glance: the trend over the final years that the lists
+// fill and the headroom of the chosen final year.
+struct WorksheetTrend_t {
+    long finalYear;                            // as chosen
+    long firstYear;                            // as given; -1: not given
+    std::vector<WorksheetTrendPoint_t> points; // by final year
+    WorksheetHeadroom_t headroom[WorksheetPartCount];
+};
+
+// The trend points of every final year from the year of the earliest amount
+// in the lists to the year of the latest, within worksheetFirstFinalYear to
+// worksheetLastFinalYear, each equal to worksheetCompute(year, firstYear, 0);
+// empty when the lists hold no amount in those years.
+std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear);
+
+// The largest gift G such that worksheetCompute(finalYear, firstYear, g) has
+// the Part's box checked for every g from 0 to G cents, found exactly: the
+// gift of G + 1 cents loses the box (HeadroomUpTo), unless every gift up to
+// worksheetLargestGift keeps it (HeadroomAnyGift).  HeadroomBoxNotChecked
+// when the box is not checked without a gift or the final year has no
+// worksheet.  Reads the table, changes nothing, prints nothing.
+WorksheetHeadroom_t worksheetHeadroom(WorksheetPart_t part, long finalYear, long firstYear);
+
+// The trend points and both Parts' headroom for the chosen years.
+WorksheetTrend_t worksheetTrend(long finalYear, long firstYear);
+
+// The headroom in one line, without a report prefix: "Part II: a single new
+// gift of up to $123,456.78 in 2025 keeps line 16a", written into pOut of
+// size bytes.
+const char* worksheetHeadroomText(char* pOut, size_t size, const WorksheetHeadroom_t& headroom);
+
+// Writes the headroom of both Parts and the table "Public support by final
+// year" through messagesSendToReport, to close the worksheet section.
+void worksheetPrintTrend(const WorksheetTrend_t& trend);
 
 #endif

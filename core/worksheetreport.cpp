@@ -1,14 +1,26 @@
 // The Schedule A worksheet as text: its section of the report and its CSV
 // file.
 //
-// Exports worksheetPrint and worksheetWriteCsv (worksheet.h).  The report
+// Exports worksheetPrint, worksheetWriteCsv, worksheetCellText,
+// worksheetHeadroomText and worksheetPrintTrend (worksheet.h).  The report
 // section shows each Part as the form lays it out, one row per line with
 // columns (a) to (e) headed by their years and (f), amounts with thousands
 // separators ("1,234.56"), percentages to hundredths ("40.47%") and boxes as
 // "[X]" or "[ ]"; then the statements a treasurer keeps for lines 5, 7a and
 // 7b and for the unusual grants, and in plain words the box to check.  The
-// CSV file holds the same grid: amounts as "1234.56", percentages as
-// "40.47", a checked box as "X", records ended by CR LF (RFC 4180).
+// section closes with the headroom of each Part for one large gift, in one
+// line each, and the table "Public support by final year": for each final
+// year Part II line 14, the Part II box checked, Part III lines 15 and 17
+// and the Part III box.  The CSV file holds the grid: amounts as "1234.56",
+// percentages as "40.47", a checked box as "X", records ended by CR LF (RFC
+// 4180).
+//
+// The headroom lines read
+//   "Part II: a single new gift of up to $123,456.78 in 2025 keeps line 16a"
+//   "Part II: a single new gift of any amount in 2025 keeps line 16a (tried
+//    up to $11,529,215,046,068,469.76)" when no gift up to the largest taken
+//    loses the box, and
+//   "Part II: none, line 16a is not checked in 2025 without a new gift".
 #include <cstring>
 
 #include "form990data.h"
@@ -84,22 +96,22 @@ void dollarsText(char* pOut, size_t size, long cents, bool grouped) {
 
 // The text of a cell; an empty cell and an unchecked box in the CSV file are
 // empty texts.
-const char* cellText(char* pOut, const WorksheetCell_t& cell, Style style) {
+const char* cellText(char* pOut, size_t size, const WorksheetCell_t& cell, Style style) {
     unsigned long magnitude =
         cell.value < 0 ? 0UL - static_cast<unsigned long>(cell.value) : static_cast<unsigned long>(cell.value);
     switch (cell.kind) {
     case CellEmpty: pOut[0] = '\0'; break;
-    case CellYear: std::snprintf(pOut, cellTextSize, "%ld", cell.value); break;
-    case CellAmount: dollarsText(pOut, cellTextSize, cell.value, style == ForReport); break;
+    case CellYear: std::snprintf(pOut, size, "%ld", cell.value); break;
+    case CellAmount: dollarsText(pOut, size, cell.value, style == ForReport); break;
     case CellPercent:
-        std::snprintf(pOut, cellTextSize, "%s%lu.%02lu%s", cell.value < 0 ? "-" : "", magnitude / 100, magnitude % 100,
+        std::snprintf(pOut, size, "%s%lu.%02lu%s", cell.value < 0 ? "-" : "", magnitude / 100, magnitude % 100,
                       style == ForReport ? "%" : "");
         break;
     case CellBox:
         if (style == ForReport)
-            std::snprintf(pOut, cellTextSize, "%s", cell.value ? "[X]" : "[ ]");
+            std::snprintf(pOut, size, "%s", cell.value ? "[X]" : "[ ]");
         else
-            std::snprintf(pOut, cellTextSize, "%s", cell.value ? "X" : "");
+            std::snprintf(pOut, size, "%s", cell.value ? "X" : "");
         break;
     }
     return pOut;
@@ -119,7 +131,7 @@ void printCells(const char* number, const WorksheetCell_t* cells, const char* ca
     messagesSendToReport(messagesFormat("! %5s", number));
     char text[cellTextSize];
     for (int c = 0; c < worksheetColumns; ++c)
-        messagesSendToReport(messagesFormat("%13s", cellText(text, cells[c], ForReport)));
+        messagesSendToReport(messagesFormat("%13s", cellText(text, sizeof text, cells[c], ForReport)));
     messagesSendToReport(messagesFormat("%s%s\n", caption[0] ? "  " : "", caption));
 }
 
@@ -222,7 +234,7 @@ void printVerdict(const Worksheet_t& sheet, WorksheetPart_t partShown) {
             for (int k = 0; k < 2 && verdict.figures[k] != FormLineCount; ++k)
                 messagesSendToReport(messagesFormat(
                     "%s line %s, %s", k == 0 ? " on" : " and", worksheetLineText(verdict.figures[k]).number,
-                    cellText(text, figures.lines[verdict.figures[k]][columnF], ForReport)));
+                    cellText(text, sizeof text, figures.lines[verdict.figures[k]][columnF], ForReport)));
             messagesSendToReport(".\n");
             break;
         case DoesNotQualify:
@@ -247,6 +259,13 @@ void printFirstYearNotes(const Worksheet_t& sheet) {
         messagesSendToReport(messagesFormat("! The lists begin in %ld, after the first year %ld: substantial "
                                             "contributors of the years before may be missed.\n",
                                             sheet.earliestYear, sheet.firstYear));
+}
+
+// One row of the table of public support by final year.
+void printTrendRow(const char* year, const char* partII14, const char* partIIbox, const char* partIII15,
+                   const char* partIII17, const char* partIIIbox) {
+    messagesSendToReport(
+        messagesFormat("!   %10s%17s%5s%18s%9s%5s\n", year, partII14, partIIbox, partIII15, partIII17, partIIIbox));
 }
 
 // Writes one field, quoted when it holds a comma, a double quote or a line
@@ -303,7 +322,54 @@ bool worksheetWriteCsv(FILE* pFile, const Worksheet_t& sheet) {
         ok = writeField(pFile, partTexts[label.part].name, false) && writeField(pFile, label.number, false) &&
              writeField(pFile, label.caption, false);
         for (int c = 0; ok && c < worksheetColumns; ++c)
-            ok = writeField(pFile, cellText(text, sheet.thisYear.lines[line][c], ForCsv), c == columnF);
+            ok = writeField(pFile, cellText(text, sizeof text, sheet.thisYear.lines[line][c], ForCsv), c == columnF);
     }
     return ok && std::fflush(pFile) == 0 && !std::ferror(pFile);
+}
+
+const char* worksheetCellText(char* pOut, size_t size, const WorksheetCell_t& cell) {
+    return cellText(pOut, size, cell, ForReport);
+}
+
+const char* worksheetHeadroomText(char* pOut, size_t size, const WorksheetHeadroom_t& headroom) {
+    const char* part = partTexts[headroom.part < WorksheetPartCount ? headroom.part : WorksheetPartII].name;
+    const char* box = worksheetLineText(headroom.box).number;
+    char money[cellTextSize];
+    switch (headroom.kind) {
+    case HeadroomBoxNotChecked:
+        std::snprintf(pOut, size, "Part %s: none, line %s is not checked in %ld without a new gift", part, box,
+                      headroom.finalYear);
+        break;
+    case HeadroomUpTo:
+        std::snprintf(pOut, size, "Part %s: a single new gift of up to $%s in %ld keeps line %s", part,
+                      moneyText(money, headroom.largestGift), headroom.finalYear, box);
+        break;
+    case HeadroomAnyGift:
+        std::snprintf(pOut, size, "Part %s: a single new gift of any amount in %ld keeps line %s (tried up to $%s)",
+                      part, headroom.finalYear, box, moneyText(money, headroom.largestGift));
+        break;
+    }
+    return pOut;
+}
+
+void worksheetPrintTrend(const WorksheetTrend_t& trend) {
+    char text[messagesBufferSize];
+    messagesSendToReport(messagesFormat("!\n! Headroom: the largest single gift of a new private donor in %ld that "
+                                        "keeps this year's support test\n",
+                                        trend.finalYear));
+    for (const WorksheetHeadroom_t& headroom : trend.headroom)
+        messagesSendToReport(messagesFormat("! %s\n", worksheetHeadroomText(text, sizeof text, headroom)));
+
+    messagesSendToReport("!\n! Public support by final year\n");
+    printTrendRow("Final year", "Part II line 14", "Box", "Part III line 15", "Line 17", "Box");
+    char year[cellTextSize], partII14[cellTextSize], partIII15[cellTextSize], partIII17[cellTextSize];
+    for (const WorksheetTrendPoint_t& point : trend.points) {
+        std::snprintf(year, sizeof year, "%ld", point.finalYear);
+        printTrendRow(year, worksheetCellText(partII14, sizeof partII14, point.partII14),
+                      worksheetLineText(point.partIIbox).number,
+                      worksheetCellText(partIII15, sizeof partIII15, point.partIII15),
+                      worksheetCellText(partIII17, sizeof partIII17, point.partIII17),
+                      worksheetLineText(point.partIIIbox).number);
+    }
+    if (trend.points.empty()) messagesSendToReport("!   none\n");
 }

@@ -20,7 +20,12 @@
 // record of nine fields per form line after its header; a gift must add
 // itself to line 1 and leave last year's figures alone; and every name must
 // hold the same amounts in its tax years (those before 1900 included)
-// whichever month they begin in.
+// whichever month they begin in.  With the worksheet, whose section ends with
+// the trend and the headroom for one large gift, a trend point (picked by the
+// gift bytes) must be the worksheet of its year computed alone, and each
+// Part's headroom must hold at its edge: the gift found keeps the box, one
+// cent more loses it, and a smaller gift (picked by the same bytes) keeps it
+// as well.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -163,6 +168,48 @@ long yearsSum() {
     return sum;
 }
 
+bool sameCell(const WorksheetCell_t& a, const WorksheetCell_t& b) { return a.kind == b.kind && a.value == b.value; }
+
+// The point's percentages and boxes are those of its year computed alone.
+void checkTrendPoint(const WorksheetTrendPoint_t& point, long firstYear) {
+    Worksheet_t alone = worksheetCompute(point.finalYear, firstYear, 0);
+    const auto& lines = alone.thisYear.lines;
+    if (!sameCell(point.partII14, lines[FormLineII14][worksheetColumnF]) ||
+        !sameCell(point.partIII15, lines[FormLineIII15][worksheetColumnF]) ||
+        !sameCell(point.partIII17, lines[FormLineIII17][worksheetColumnF]) ||
+        lines[point.partIIbox][worksheetColumnF].value != 1 || lines[point.partIIIbox][worksheetColumnF].value != 1)
+        std::abort();
+}
+
+// The headroom holds at its edge, and a smaller gift picked keeps the box.
+void checkHeadroom(const WorksheetHeadroom_t& headroom, long firstYear, unsigned long pick) {
+    auto keeps = [&](long gift) {
+        return worksheetCompute(headroom.finalYear, firstYear, gift)
+                   .thisYear.lines[headroom.box][worksheetColumnF]
+                   .value == 1;
+    };
+    long largest = headroom.largestGift;
+    switch (headroom.kind) {
+    case HeadroomBoxNotChecked:
+        if (keeps(0)) std::abort();
+        break;
+    case HeadroomUpTo:
+        if (largest < 0 || largest >= worksheetLargestGift || !keeps(largest) || keeps(largest + 1)) std::abort();
+        if (!keeps(static_cast<long>(pick % (static_cast<unsigned long>(largest) + 1)))) std::abort();
+        break;
+    case HeadroomAnyGift:
+        if (largest != worksheetLargestGift || !keeps(largest) || !keeps(static_cast<long>(pick % largest)))
+            std::abort();
+        break;
+    }
+}
+
+void checkTrend(long finalYear, long firstYear, unsigned long pick) {
+    WorksheetTrend_t trend = worksheetTrend(finalYear, firstYear);
+    if (!trend.points.empty()) checkTrendPoint(trend.points[pick % trend.points.size()], firstYear);
+    for (const WorksheetHeadroom_t& headroom : trend.headroom) checkHeadroom(headroom, firstYear, pick);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -213,6 +260,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkClosing(pReport, reportLength);
     std::free(pReport);
 
+    if (worksheetChoices & WantWorksheet)
+        checkTrend(form990getFinalYear(), form990getFirstYear(), static_cast<unsigned long>(gift));
     if (worksheetChoices & (WantCsv | WantGift)) {
         Worksheet_t sheet = worksheetCompute(form990getFinalYear(), form990getFirstYear(), 0);
         if (worksheetChoices & WantCsv) checkCsv(sheet);

@@ -15,98 +15,9 @@
 #include "table_support.h"
 #include "test_hooks.h"
 #include "worksheet.h"
+#include "worksheet_support.h"
 
 namespace {
-
-using Row = std::vector<long>; // (a) to (f)
-
-constexpr long finalYear = 2025;
-
-class WorksheetTest : public CoreTest {
-protected:
-    void freshCase() {
-        TearDown();
-        SetUp();
-    }
-    // A fresh table of a publicly supported charity (never limited) and a
-    // source of other income, with their amounts of 2025 (0: none).
-    void charityAndOtherIncome(long charity, long otherIncome) {
-        freshCase();
-        bind("Arts Charity", SourceCharity);
-        bind("Rentals", SourceOtherIncome);
-        if (charity) give("Arts Charity", 2025, charity);
-        if (otherIncome) give("Rentals", 2025, otherIncome);
-    }
-    static Worksheet_t compute(long firstYear = -1, long newGift = 0) {
-        return worksheetCompute(finalYear, firstYear, newGift);
-    }
-    // The amounts of a line, (a) to (f); an empty cell reads as 0.
-    static Row amounts(const WorksheetFigures_t& figures, FormLine_t line) {
-        Row row;
-        for (const WorksheetCell_t& cell : figures.lines[line]) row.push_back(cell.value);
-        return row;
-    }
-    static long columnF(const Worksheet_t& sheet, FormLine_t line) {
-        return sheet.thisYear.lines[line][worksheetColumnF].value;
-    }
-    static bool empty(const Worksheet_t& sheet, FormLine_t line) {
-        return sheet.thisYear.lines[line][worksheetColumnF].kind == CellEmpty;
-    }
-    // The boxes of both Parts that are checked, by line number ("16a").
-    static std::string checkedBoxes(const Worksheet_t& sheet) {
-        std::string boxes;
-        for (unsigned line = 0; line < FormLineCount; ++line) {
-            const WorksheetCell_t& cell = sheet.thisYear.lines[line][worksheetColumnF];
-            if (cell.kind == CellBox && cell.value == 1) {
-                const FormLineText_t& text = worksheetLineText(static_cast<FormLine_t>(line));
-                boxes += std::string(boxes.empty() ? "" : " ") + (text.part == WorksheetPartII ? "II." : "III.") +
-                         text.number;
-            }
-        }
-        return boxes;
-    }
-    std::string analyze() {
-        stdoutOf([] { analyzeData(); });
-        return reportText();
-    }
-    void readList(const char* name) {
-        FILE* pList = std::fopen((std::string(QUINDLE_TEST_DATA "/fixtures/worksheet/") + name).c_str(), "r");
-        ASSERT_NE(pList, nullptr) << name;
-        stdoutOf([pList] { readDonationList(pList); });
-        std::fclose(pList);
-    }
-    static std::string fileText(const char* name) {
-        std::string text;
-        FILE* pFile = std::fopen((std::string(QUINDLE_TEST_DATA "/fixtures/worksheet/") + name).c_str(), "rb");
-        EXPECT_NE(pFile, nullptr) << name;
-        if (pFile == nullptr) return text;
-        text = streamText(pFile);
-        std::fclose(pFile);
-        return text;
-    }
-    // What is left to read of pFile.
-    static std::string streamText(FILE* pFile) {
-        std::string text;
-        char buffer[4096];
-        size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pFile)) > 0) text.append(buffer, got);
-        return text;
-    }
-    // The CSV file of the sheet as text.
-    static std::string csvOf(const Worksheet_t& sheet) {
-        FILE* pFile = std::tmpfile();
-        EXPECT_NE(pFile, nullptr);
-        if (pFile == nullptr) return "";
-        EXPECT_TRUE(worksheetWriteCsv(pFile, sheet));
-        std::rewind(pFile);
-        std::string text = streamText(pFile);
-        std::fclose(pFile);
-        return text;
-    }
-    static std::string csvRecord(const Worksheet_t& sheet, const std::string& start) {
-        return between(csvOf(sheet), "\n" + start, "\r\n").substr(1);
-    }
-};
 
 // A publicly supported charity's gifts (never limited) against other income
 // or investment income, all in 2025: line II 14 is charity / (charity +

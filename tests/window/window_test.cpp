@@ -231,7 +231,10 @@ TEST_F(WindowTest, ListReadTwiceIsRefusedWithoutAViewer) {
     readFile(path);
     std::vector<DonorSnapshot> once = donorTable();
     size_t windows = wxTopLevelWindows.size();
-    readFile(spelling);
+    // Under this spelling through the way dropped lists are read: the file
+    // dialog shows the link's target instead.
+    pFrame->readLists(wxArrayString(1, wxString(spelling)));
+    settle();
     EXPECT_EQ(donorTable(), once);
     EXPECT_EQ(reportLines().back(), "! Argument-Issue: Donation list " + wxString(spelling) +
                                         " is read already in this run; it is not read again");
@@ -244,7 +247,8 @@ TEST_F(WindowTest, ListReadTwiceIsRefusedWithoutAViewer) {
     // list can be read again.
     form990dataReset();
     forgetDonationLists();
-    readFile(spelling);
+    pFrame->readLists(wxArrayString(1, wxString(spelling)));
+    settle();
     EXPECT_EQ(donorTable(), once);
     std::remove(spelling.c_str());
 }
@@ -253,7 +257,7 @@ TEST_F(WindowTest, ListReadTwiceIsRefusedWithoutAViewer) {
 // the end without harm, like any other list.
 TEST_F(WindowTest, EmptyAndBinaryFilesAreReadWithoutHarm) {
     std::string empty = temporaryPath("empty.tsv");
-    std::string binary = temporaryPath("binary.bin");
+    std::string binary = temporaryPath("binary.tsv");
     std::FILE* pFile = std::fopen(empty.c_str(), "wb");
     ASSERT_NE(pFile, nullptr);
     std::fclose(pFile);
