@@ -13,11 +13,11 @@
 // spaces); name, tab, keyword (binds the name to a kind of funding source);
 // name, tab, "date" (a row of column titles); name, tab, date, tab, amount
 // (a funding line, any further fields ignored).  Dates are read by
-// convertDateToUnixTime ("12/25/2020", "25-Dec-2020", ...).  Amounts are
-// dollars with an optional point and cents, "$", "," and blanks ignored and
-// an optional leading minus sign: "$1,250.00" is 125000 cents; the number
-// after the point is taken as written, so "12.5" is 1205 cents.  The name,
-// second field and value must be complete within the first 150 characters.
+// convertDateToUnixTime ("12/25/2020", "25-Dec-2020", "2020-12-25", ...).
+// Amounts are decimal numbers of dollars, "$", "," and blanks ignored and an
+// optional leading minus sign: "$1,250.00" is 125000 cents, "12.5" is 1250,
+// and digits past the cents round to the nearest cent.  The name, second
+// field and value must be complete within the first 150 characters.
 #include "readline.h"
 
 #include <unistd.h>
@@ -97,12 +97,13 @@ struct Field {
 };
 
 // Reads an amount that holds only digits and points after an optional
-// leading minus sign, the way sscanf reads it with " %ld.%ld" and, failing
-// that, " %ld": whole dollars, then the number after the first point added as
-// cents (so "12.5" is 1205), anything after a second point ignored, a leading
-// minus sign making the whole amount negative.  False when there is no digit
-// before the first point, or when the dollars or the cents have more than 15
-// digits (which keeps the amount far inside a long).
+// leading minus sign as a decimal number of dollars: whole dollars, then the
+// digits after the point as a fraction of a dollar, rounded to the nearest
+// cent with halves away from zero ("12.5" is 1250 cents, "12.345" is 1235);
+// a leading minus sign makes the whole amount negative.  False when there is
+// no digit before the point, when a second point follows, or when the
+// dollars or the fraction have more than 15 digits (which keeps the amount
+// far inside a long).
 bool parseAmount(const char* p, long& cents) {
     bool negative = *p == '-';
     if (negative) ++p;
@@ -117,8 +118,11 @@ bool parseAmount(const char* p, long& cents) {
         digits = 0;
         for (++p; isDigit(*p); ++p) {
             if (++digits > maxAmountDigits) return false;
-            fraction = fraction * 10 + (*p - '0');
+            if (digits <= 2) fraction = fraction * 10 + (*p - '0');
+            if (digits == 3 && *p >= '5') ++fraction; // half a cent or more
         }
+        if (digits == 1) fraction *= 10;
+        if (*p == '.') return false;
     }
     cents = dollars * 100 + fraction;
     if (negative) cents = -cents;
