@@ -21,6 +21,7 @@
 #include <wx/log.h>
 #include <wx/msgout.h>
 
+#include "columns.h"
 #include "form990data.h"
 #include "host_hooks.h"
 #include "messages.h"
@@ -46,6 +47,8 @@ const wxCmdLineEntryDesc cmdLineDesc[] = {
     {wxCMD_LINE_OPTION, "o", "output", "output file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_OPTION, "r", "finalYear", "final form 990 year", wxCMD_LINE_VAL_NUMBER, wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_SWITCH, "v", "version", "print version", wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, nullptr, "columns", "name, date and amount columns of the lists, by caption or number",
+     wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "input file", wxCMD_LINE_VAL_STRING,
      wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
@@ -121,7 +124,7 @@ void readInputFile(const NamedFile& input, bool& argumentsFailed) {
     messagesSetInputFileName(path.c_str(), -1);
     messagesSay(MessageTypeInfo, 0, -1, "Reading a list of funding sources or source to keyword bindings");
     messagesSayLine("  From %s", path.c_str());
-    readDonationList(pFile);
+    if (!readDonationList(pFile, readlineFormatOf(path.c_str()))) argumentsFailed = true;
     std::fclose(pFile);
     messagesSetInputFileName(nullptr, -1);
 }
@@ -206,6 +209,8 @@ int quindleMain(int argc, char** argv) {
     if (windowMode && windowModeHandedOver) return startWindowMode(argc, argv);
 
     bool argumentsFailed = !setMessageLevel();
+    wxString columns;
+    if (pCommandParser->Found("columns", &columns) && !columnsChoose(columns.utf8_str().data())) argumentsFailed = true;
 
     long finalYear = 0;
     if (pCommandParser->Found("r", &finalYear)) {

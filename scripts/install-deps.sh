@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   g++ make cmake            # the build
   libwxgtk3.2-dev           # the window toolkit
+  libcsv-dev                # comma-separated donation lists
   libgtest-dev googletest   # unit tests
   xvfb xauth                # window tests and screenshots without a screen
   clang libclang-rt-14-dev  # fuzzing (libFuzzer with the sanitizers)

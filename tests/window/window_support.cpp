@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "mainframe.h"
+#include "columns.h"
 #include "form990data.h"
 #include "messages.h"
 #include "panels.h"
@@ -82,6 +83,7 @@ std::string fixture(const char* name) {
 void WindowTest::SetUp() {
     messagesReset();
     form990dataReset();
+    columnsChoose(nullptr);
     forgetDonationLists();
     pLog = new KeptLog;
     pOldLog = wxLog::SetActiveTarget(pLog);
