@@ -209,8 +209,6 @@ int quindleMain(int argc, char** argv) {
     if (windowMode && windowModeHandedOver) return startWindowMode(argc, argv);
 
     bool argumentsFailed = !setMessageLevel();
-    wxString columns;
-    if (pCommandParser->Found("columns", &columns) && !columnsChoose(columns.utf8_str().data())) argumentsFailed = true;
 
     long finalYear = 0;
     if (pCommandParser->Found("r", &finalYear)) {
@@ -251,6 +249,8 @@ int quindleMain(int argc, char** argv) {
         }
     }
 
+    wxString columns;
+    if (pCommandParser->Found("columns", &columns) && !columnsChoose(columns.utf8_str().data())) argumentsFailed = true;
     for (const NamedFile& input : inputs) readInputFile(input, argumentsFailed);
     messagesCheckOutput();
 
