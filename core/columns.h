@@ -43,6 +43,8 @@ public:
     // not have (ColumnsRefused, for this record and every later one).
     ColumnsOutcome_t arrange(const char* pRecord, long lineNumber, long position, char* pArranged);
     bool refused() const { return state == Refused; }
+    // Every record of the list goes to the classifier as it is.
+    bool asWritten() const { return state == AsWritten; }
 
 private:
     enum State { Undecided, AsWritten, Arranged, Refused };

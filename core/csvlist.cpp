@@ -22,9 +22,10 @@
 
 namespace {
 
-int isSpace(unsigned char c) { return c == ' ' || c == '\t'; }
-int isTerminator(unsigned char c) { return c == '\r' || c == '\n'; }
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// The parser's own spaces (space, tab) and record terminators (carriage
+// return, line feed), which it skips before a record.
+bool isTerminator(char c) { return c == '\r' || c == '\n'; }
+bool isBlank(char c) { return c == ' ' || c == '\t' || isTerminator(c); }
 
 void* limitedRealloc(void* p, size_t size) { return size > csvlistFieldLimit ? nullptr : std::realloc(p, size); }
 
@@ -44,8 +45,6 @@ const char byteOrderMark[] = "\xEF\xBB\xBF";
 
 CsvlistReader::CsvlistReader(ReadlineSource& source) : ReadlineAhead(source), pParser(new csv_parser) {
     csv_init(pParser, 0);
-    csv_set_space_func(pParser, isSpace);
-    csv_set_term_func(pParser, isTerminator);
     csv_set_realloc_func(pParser, limitedRealloc);
     csv_set_blk_size(pParser, 4096);
 }
@@ -64,7 +63,7 @@ const ReadlineLine* CsvlistReader::next() {
         // The separator: a semicolon when the first line holds more of
         // them than commas.
         size_t semicolons = 0, commas = 0;
-        for (size_t i = start; i < end && !isTerminator(static_cast<unsigned char>(block[i])); ++i) {
+        for (size_t i = start; i < end && !isTerminator(block[i]); ++i) {
             semicolons += block[i] == ';';
             commas += block[i] == ',';
         }

@@ -473,16 +473,17 @@ int daysInMonth(int year, int month) {
 // Day, month (0 to 11) and year as written, in any shape that the
 // conversion reads; false for a text in none of them.
 bool scanDateShapes(const char* pDate, int& year, int& month, int& day) {
-    if (scanIsoShape(pDate, year, month, day)) {
+    // A text without a separator is never normalised, nor written year
+    // first ("12/25/2020"); the look for one is much cheaper than the walk.
+    bool hyphen = std::strchr(pDate, '-') != nullptr;
+    if (hyphen && scanIsoShape(pDate, year, month, day)) {
         month -= 1;
         return true;
     }
     char normalized[36];
-    // A text without a separator is never normalised ("12/25/2020"); the
-    // look for one is much cheaper than the walk.
     const char* pText = nullptr;
     if (std::strchr(pDate, ' ') != nullptr) pText = normalizeDate(normalized, pDate, ' ');
-    if (pText == nullptr && std::strchr(pDate, '-') != nullptr) pText = normalizeDate(normalized, pDate, '-');
+    if (pText == nullptr && hyphen) pText = normalizeDate(normalized, pDate, '-');
     if (pText == nullptr) pText = pDate;
 
     if (scanMonthNumberShape(pText, month, day, year)) {
@@ -515,11 +516,18 @@ DateCacheEntry dateCache[dateCacheSize];
 
 void forgetConvertedDates() { std::memset(dateCache, 0, sizeof dateCache); }
 
+// Calendar time of 00:00:01 local time on the day (year since 1900, month
+// 0 to 11); 0 for a day that no calendar has (a month or day beyond its
+// range, which mktime would carry over) and outside the convertible range.
 time_t localDateTime(int year, int month, int day) {
     unsigned hash = (static_cast<unsigned>(year) * 372u + static_cast<unsigned>(month) * 31u +
                      static_cast<unsigned>(day)) * 2654435761u;
     DateCacheEntry& entry = dateCache[(hash >> 16) % dateCacheSize];
     if (entry.used && entry.year == year && entry.month == month && entry.day == day) return entry.time;
+    if (month < 0 || month > 11 || day < 1 || day > daysInMonth(year + 1900, month)) {
+        entry = {true, year, month, day, 0};
+        return 0;
+    }
     struct tm when;
     std::memset(&when, 0, sizeof when);
     when.tm_sec = 1;
@@ -563,7 +571,6 @@ time_t convertDateToUnixTime(const char* pDate, long lineNumber, long position) 
     // A day that no calendar has is no date: carried over, a typo or a day
     // and month in the other order would move the amount to another month
     // or year.
-    if (month < 0 || month > 11 || day < 1 || day > daysInMonth(year + 1900, month)) return 0;
     return localDateTime(year, month, day);
 }
 

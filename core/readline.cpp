@@ -630,7 +630,8 @@ ReadlineList::ReadlineList(ReadlineSource& source, ReadlineFormat_t format) : te
 const ReadlineLine* ReadlineList::next() { return refused() ? nullptr : pRecords->next(); }
 
 LineProcessingType_t ReadlineList::process(const ReadlineLine& record, long position) {
-    if (record.defect != ReadlineWhole || record.nulAt != 0) return readlineProcess(record, position);
+    if (columns.asWritten() || record.defect != ReadlineWhole || record.nulAt != 0)
+        return readlineProcess(record, position);
     char arranged[columnsArrangedSize];
     switch (columns.arrange(record.pText, record.number, position, arranged)) {
     case ColumnsArranged: return readlineProcess(record, position, arranged);
