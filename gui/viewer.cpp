@@ -61,6 +61,41 @@ bool sameColours(const LineColours& a, const LineColours& b) {
            (!a.setBackground || a.background == b.background);
 }
 
+// Colours ranges of a text control.  The toolkit's cost of styling a range
+// grows with the size of the text, so neighbouring ranges with the same
+// colours are styled as one (the line breaks between them take the colours
+// too, which shows as nothing).
+class ColourRuns {
+public:
+    explicit ColourRuns(wxTextCtrl* pText) : pText(pText) {}
+    // Colours the characters from start to end (the position after the last),
+    // which follow every range added before.
+    void add(long start, long end, const LineColours& colours) {
+        if (!colours.setText && !colours.setBackground) {
+            flush();
+        } else if (runStart >= 0 && runEnd + 1 == start && sameColours(run, colours)) {
+            runEnd = end;
+        } else {
+            flush();
+            runStart = start, runEnd = end, run = colours;
+        }
+    }
+    // Styles the range under way.
+    void flush() {
+        if (runStart < 0) return;
+        wxTextAttr style;
+        if (run.setText) style.SetTextColour(run.text);
+        if (run.setBackground) style.SetBackgroundColour(run.background);
+        pText->SetStyle(runStart, runEnd, style);
+        runStart = -1;
+    }
+
+private:
+    wxTextCtrl* pText;
+    long runStart = -1, runEnd = -1;
+    LineColours run{};
+};
+
 } // namespace
 
 int readWholeFile(FILE* pFile, std::string& bytes) {
@@ -132,21 +167,6 @@ void ProcessText::processLines(wxTextCtrl* pText, const DonationListText& list) 
     pText->Freeze();
     pText->ChangeValue(shown);
 
-    // The toolkit's cost of styling a range grows with the size of the text,
-    // so neighbouring lines with the same colours are styled as one range
-    // (the line breaks between them take the colours too, which shows as
-    // nothing).
-    long runStart = -1, runEnd = -1;
-    LineColours run{};
-    auto endRun = [&]() {
-        if (runStart < 0) return;
-        wxTextAttr style;
-        if (run.setText) style.SetTextColour(run.text);
-        if (run.setBackground) style.SetBackgroundColour(run.background);
-        pText->SetStyle(runStart, runEnd, style);
-        runStart = -1;
-    };
-
     // Where each shown line starts in the viewer's text, a line break
     // counting one character.
     std::vector<long> lineStarts(list.shownLines.size() + 1, 0);
@@ -155,31 +175,19 @@ void ProcessText::processLines(wxTextCtrl* pText, const DonationListText& list) 
 
     // The records as the batch reader reads them; each colours the lines
     // from its first to its last.
+    ColourRuns runs(pText);
     ReadlineMemorySource source(list.bytes.data(), list.bytes.size(), list.readError);
     ReadlineList reader(source, list.format);
     for (const ReadlineLine* pRecord; (pRecord = reader.next()) != nullptr;) {
         size_t first = static_cast<size_t>(pRecord->number - 1);
         if (first >= list.shownLines.size()) break;
         size_t last = std::min(static_cast<size_t>(pRecord->lastNumber - 1), list.shownLines.size() - 1);
-        long currentPoint = lineStarts[first];
-        LineProcessingType_t result = reader.process(*pRecord, currentPoint);
-
-        LineColours colours = coloursFor(result);
+        LineColours colours = coloursFor(reader.process(*pRecord, lineStarts[first]));
         readWarningCount += colours.warnings;
         readErrorCount += colours.errors;
-        long recordEnd = lineStarts[last + 1] - 1;
-        if (colours.setText || colours.setBackground) {
-            if (runStart >= 0 && runEnd + 1 == currentPoint && sameColours(run, colours)) {
-                runEnd = recordEnd;
-            } else {
-                endRun();
-                runStart = currentPoint, runEnd = recordEnd, run = colours;
-            }
-        } else {
-            endRun();
-        }
+        runs.add(lineStarts[first], lineStarts[last + 1] - 1, colours);
     }
-    endRun();
+    runs.flush();
     pText->Thaw();
     reader.reportReadError();
 }
