@@ -73,20 +73,24 @@ struct Span {
 
 bool endsRecord(char c) { return c == '\0' || c == '\r' || c == '\n'; }
 
-// The fields of a record, at most most of them; returns how many it has
-// (more than most are counted but not kept).
-size_t fieldsOf(const char* pRecord, Span* fields, size_t most) {
+// The pieces of a text between separators, up to a carriage return, a line
+// feed or its end, at most most of them; returns how many it has (more than
+// most are counted but not kept).
+size_t piecesOf(const char* pText, char separator, Span* pieces, size_t most) {
     size_t count = 0;
-    const char* p = pRecord;
+    const char* p = pText;
     for (;;) {
         const char* q = p;
-        while (*q != '\t' && !endsRecord(*q)) ++q;
-        if (count < most) fields[count] = {p, static_cast<size_t>(q - p)};
+        while (*q != separator && !endsRecord(*q)) ++q;
+        if (count < most) pieces[count] = {p, static_cast<size_t>(q - p)};
         ++count;
-        if (*q != '\t') return count;
+        if (*q != separator) return count;
         p = q + 1;
     }
 }
+
+// The fields of a record.
+size_t fieldsOf(const char* pRecord, Span* fields, size_t most) { return piecesOf(pRecord, '\t', fields, most); }
 
 // The span without the spaces and double quotes around it.
 Span trimmed(Span s) {
@@ -158,17 +162,9 @@ void sayColumnsTaken(const int* taken, const Span* cells, bool captioned, long l
 bool columnsChoose(const char* pValue) {
     choice = Choice();
     if (pValue == nullptr) return true;
-    Span items[RoleCount + 1];
-    size_t count = 0;
-    for (const char* p = pValue;; ++p) {
-        const char* q = p;
-        while (*q != ',' && *q != '\0') ++q;
-        if (count < RoleCount + 1) items[count] = {p, static_cast<size_t>(q - p)};
-        ++count;
-        p = q;
-        if (*p == '\0') break;
-    }
-    bool named = count == RoleCount;
+    Span items[RoleCount];
+    size_t count = piecesOf(pValue, ',', items, RoleCount);
+    bool named = count == RoleCount && std::strpbrk(pValue, "\r\n") == nullptr;
     for (size_t i = 0; named && i < count; ++i) named = trimmed(items[i]).n > 0;
     if (!named) {
         messagesSay(MessageTypeArgumentRead, 0, -1,

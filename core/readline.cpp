@@ -84,12 +84,13 @@ bool isWord(const char* pText, const char* pWord) {
     return isLetter(pText[0]) && messagesAsciiCompare(pText, pWord, SIZE_MAX) == 0;
 }
 
-const Keyword* findKeyword(const char* pText) {
-    if (!isLetter(pText[0])) return nullptr;
+const Keyword* keywordNamed(const char* pText) {
     for (const Keyword& keyword : keywords)
         if (messagesAsciiCompare(pText, keyword.word, SIZE_MAX) == 0) return &keyword;
     return nullptr;
 }
+
+inline const Keyword* findKeyword(const char* pText) { return isLetter(pText[0]) ? keywordNamed(pText) : nullptr; }
 
 // The text of one field; the scan limit keeps it within maxLine characters.
 // Only the used part of the buffer is ever written.
@@ -562,26 +563,30 @@ void ReadlineRecords::reportReadError() const {
                 std::strerror(readError()));
 }
 
-LineProcessingType_t readlineProcess(const ReadlineLine& line, long position, const char* pArranged) {
+namespace {
+
+// A record that is not classified: an error saying why.
+LineProcessingType_t refused(const ReadlineLine& line, long position) {
     if (line.defect == ReadlineUnclosedQuote) {
         messagesSay(MessageTypeError, line.number, position,
                     "Quoted field still open at the end of the file; the record from line %ld on is not read",
                     line.number);
-        return LineIsError;
-    }
-    if (line.defect == ReadlineOverlongField) {
+    } else if (line.defect == ReadlineOverlongField) {
         messagesSay(MessageTypeError, line.number, position,
                     "Field longer than %zu bytes in the record from line %ld on; the rest of the file is not read",
                     csvlistFieldLimit, line.number);
-        return LineIsError;
-    }
-    if (line.nulAt != 0) {
+    } else {
         messagesSay(MessageTypeError, line.number, position,
                     "Line holds a NUL byte at character %zu; the line is not read", line.nulAt);
-        return LineIsError;
     }
-    LineProcessingType_t result = pArranged ? classify(pArranged, line.pText, line.number, position)
-                                            : processLine(line.pText, line.number, position);
+    return LineIsError;
+}
+
+} // namespace
+
+LineProcessingType_t readlineProcess(const ReadlineLine& line, long position, const char* pArranged) {
+    if (line.nulAt != 0 || line.defect != ReadlineWhole) return refused(line, position);
+    LineProcessingType_t result = classify(pArranged ? pArranged : line.pText, line.pText, line.number, position);
     if (line.length > readlineLineLimit) {
         messagesSay(MessageTypeWarning, line.number, position,
                     "Line is longer than %zu characters; the rest of it is ignored", readlineLineLimit);
