@@ -632,11 +632,9 @@ ReadlineList::ReadlineList(ReadlineSource& source, ReadlineFormat_t format) : te
         pRecords.reset(new ReadlineReader(text));
 }
 
-const ReadlineLine* ReadlineList::next() { return refused() ? nullptr : pRecords->next(); }
-
-LineProcessingType_t ReadlineList::process(const ReadlineLine& record, long position) {
-    if (columns.asWritten() || record.defect != ReadlineWhole || record.nulAt != 0)
-        return readlineProcess(record, position);
+// A record of a list whose columns are yet to be decided, or chosen.
+LineProcessingType_t ReadlineList::arrangedProcess(const ReadlineLine& record, long position) {
+    if (record.defect != ReadlineWhole || record.nulAt != 0) return readlineProcess(record, position);
     char arranged[columnsArrangedSize];
     switch (columns.arrange(record.pText, record.number, position, arranged)) {
     case ColumnsArranged: return readlineProcess(record, position, arranged);

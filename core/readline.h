@@ -223,17 +223,21 @@ public:
     ReadlineList(ReadlineSource& source, ReadlineFormat_t format);
     // The next record; null at the end of the input, at a read error, or
     // once the list has been refused.
-    const ReadlineLine* next();
+    const ReadlineLine* next() { return refused() ? nullptr : pRecords->next(); }
     // Reads the record into the donor table as readlineProcess does, through
     // the columns chosen for the list; the record that names the columns is
     // ignored (LineIsIgnored).  A list whose chosen columns cannot be found
     // is refused at its first record (LineIsError), with an arguments error.
-    LineProcessingType_t process(const ReadlineLine& record, long position);
+    LineProcessingType_t process(const ReadlineLine& record, long position) {
+        return columns.asWritten() ? readlineProcess(record, position) : arrangedProcess(record, position);
+    }
     bool refused() const { return columns.refused(); }
     long lineCount() const { return pRecords->lineCount(); }
     void reportReadError() const { pRecords->reportReadError(); }
 
 private:
+    LineProcessingType_t arrangedProcess(const ReadlineLine& record, long position);
+
     ReadlineTextSource text;
     std::unique_ptr<ReadlineRecords> pRecords;
     ColumnsList columns;
