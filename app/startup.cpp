@@ -22,6 +22,7 @@
 #include <wx/log.h>
 #include <wx/msgout.h>
 
+#include "columns.h"
 #include "form990data.h"
 #include "host_hooks.h"
 #include "messages.h"
@@ -50,6 +51,8 @@ const wxCmdLineEntryDesc cmdLineDesc[] = {
     {wxCMD_LINE_SWITCH, "v", "version", "print version", wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_SWITCH, "w", "window", "open the window with the input files read", wxCMD_LINE_VAL_NONE,
      wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, nullptr, "columns", "name, date and amount columns of the lists, by caption or number",
+     wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "input file", wxCMD_LINE_VAL_STRING,
      wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
@@ -125,7 +128,7 @@ void readInputFile(const NamedFile& input, bool& argumentsFailed) {
     messagesSetInputFileName(path.c_str(), -1);
     messagesSay(MessageTypeInfo, 0, -1, "Reading a list of funding sources or source to keyword bindings");
     messagesSayLine("  From %s", path.c_str());
-    readDonationList(pFile);
+    if (!readDonationList(pFile, readlineFormatOf(path.c_str()))) argumentsFailed = true;
     std::fclose(pFile);
     messagesSetInputFileName(nullptr, -1);
 }
@@ -235,7 +238,16 @@ int quindleMain(int argc, char** argv) {
     for (size_t i = 0; i < pCommandParser->GetParamCount(); ++i)
         inputs.push_back(namedFile(rawArgument(argc, argv, from, pCommandParser->GetParam(i))));
 
+    // The columns apply to the lists of either mode; a refusal reaches the
+    // report file of a batch run, so it is told once that is open.
+    auto chooseColumns = [&argumentsFailed]() {
+        wxString columns;
+        if (pCommandParser->Found("columns", &columns) && !columnsChoose(columns.utf8_str().data()))
+            argumentsFailed = true;
+    };
+
     if (windowMode) {
+        chooseColumns();
         for (const NamedFile& input : inputs)
             if (hasFullPath(input)) windowLists.push_back(input.path);
         parserOutputTo(stderr);
@@ -264,6 +276,7 @@ int quindleMain(int argc, char** argv) {
         }
     }
 
+    chooseColumns();
     for (const NamedFile& input : inputs) readInputFile(input, argumentsFailed);
     messagesCheckOutput();
 

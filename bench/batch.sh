@@ -7,21 +7,21 @@
 #
 # Generates, with a fixed seed, donation lists of 1,000,000 and 100,000 lines
 # over 500 names and one of 1,000,000 lines over 100,000 names (dates
-# month/day/year over ten years, amounts like $1,234.56), then times on the
-# large lists: the program at message level 0 on both, awk summing the
-# amounts per lower-cased name and year, and wc -l, taking turns round after
-# round so that all of them see the same load on the machine.  Prints the
-# best time of each, as processor time (user + system, which other work on a
-# shared machine disturbs least) and as elapsed time, the ratios
-# program/awk and program/wc of both, the ratio of the program's time on
-# 100,000 names to its time on 500, and the program's peak resident memory
-# for the three lists.  Aims: program/awk at most 0.5; the same peak memory
-# for both sizes over 500 names within 1 MiB (the reader streams and a
-# name's memory follows the months it has amounts in, not the lines);
-# 100,000 names at most 1.5 times the time of 500.
-# With a second program (an earlier build, say), it takes its turn in the
-# same rounds on the 500-name list, and the ratio program/other shows
-# whether a change made reading slower.
+# month/day/year over ten years, amounts like $1,234.56), and the lists over
+# 500 names as comma-separated values, then times on the large lists: the
+# program at message level 0 on each, awk summing the amounts per lower-cased
+# name and year, and wc -l, taking turns round after round so that all of
+# them see the same load on the machine.  Prints the best time of each, as
+# processor time (user + system, which other work on a shared machine
+# disturbs least) and as elapsed time, the ratios program/awk, program/wc,
+# CSV/tab-separated and 100,000/500 names, and the program's peak resident
+# memory for every list.  Aims: program/awk at most 0.25; CSV at most 1.3
+# times tab-separated; 100,000 names at most 1.5 times the time of 500; the
+# same peak memory for both sizes over 500 names within 1 MiB in either form
+# (the reader streams and a name's memory follows the months it has amounts
+# in, not the lines).  With a second program (an earlier build, say), it
+# takes its turn in the same rounds on the 500-name list, and the ratio
+# program/other shows whether a change made reading slower.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -100,16 +100,23 @@ sum_per_name_and_year() {
     } END { for (key in total) n++; print n }' "$1"
 }
 
+# The same list as comma-separated values, the amounts (which hold commas)
+# in quotes.
+to_csv() { awk -F'\t' '{ printf "%s,%s,\"%s\"\n", $1, $2, $3 }' "$1"; }
+
 echo "Generating the lists ..."
 generate 1000000 500 >"$work/large.tsv"
 generate 100000 500 >"$work/small.tsv"
 generate 1000000 100000 >"$work/names.tsv"
+to_csv "$work/large.tsv" >"$work/large.csv"
+to_csv "$work/small.tsv" >"$work/small.csv"
 
 echo "Timing on $(wc -l <"$work/large.tsv") lines (best of $rounds rounds) ..."
-t_quindle="" t_names="" t_awk="" t_wc="" t_other=""
+t_quindle="" t_names="" t_csv="" t_awk="" t_wc="" t_other=""
 for ((round = 0; round < rounds; round++)); do
     keep_best t_quindle "$(measure "$quindle" -o "$work/report.txt" "$work/large.tsv")"
     keep_best t_names "$(measure "$quindle" -o "$work/report.txt" "$work/names.tsv")"
+    keep_best t_csv "$(measure "$quindle" -o "$work/report.txt" "$work/large.csv")"
     if [[ -n "$other" ]]; then keep_best t_other "$(measure "$other" -o "$work/report.txt" "$work/large.tsv")"; fi
     keep_best t_awk "$(measure sum_per_name_and_year "$work/large.tsv")"
     keep_best t_wc "$(measure wc -l "$work/large.tsv")"
@@ -117,29 +124,35 @@ done
 peak_large=$(peak_kib "$quindle" -o "$work/report.txt" "$work/large.tsv")
 peak_small=$(peak_kib "$quindle" -o "$work/report.txt" "$work/small.tsv")
 peak_names=$(peak_kib "$quindle" -o "$work/report.txt" "$work/names.tsv")
+peak_csv_large=$(peak_kib "$quindle" -o "$work/report.txt" "$work/large.csv")
+peak_csv_small=$(peak_kib "$quindle" -o "$work/report.txt" "$work/small.csv")
 
-for list in large names; do
-    "$quindle" -o "$work/report.txt" "$work/$list.tsv" >"$work/stdout.txt" 2>&1 || true
+for list in large.tsv names.tsv large.csv; do
+    "$quindle" -o "$work/report.txt" "$work/$list" >"$work/stdout.txt" 2>&1 || true
     if ! grep -q "1000000 funding amounts seen" "$work/stdout.txt" || ! grep -q "No errors" "$work/stdout.txt"; then
-        echo "batch.sh: the program did not take every line of $list.tsv:" >&2
+        echo "batch.sh: the program did not take every line of $list:" >&2
         head -n 20 "$work/stdout.txt" >&2
         exit 1
     fi
 done
 
-awk -v q="$t_quindle" -v n="$t_names" -v a="$t_awk" -v w="$t_wc" \
-    -v pl="$peak_large" -v ps="$peak_small" -v pn="$peak_names" 'BEGIN {
-    split(q, Q, " "); split(n, N, " "); split(a, A, " "); split(w, W, " ")
+awk -v q="$t_quindle" -v n="$t_names" -v c="$t_csv" -v a="$t_awk" -v w="$t_wc" \
+    -v pl="$peak_large" -v ps="$peak_small" -v pn="$peak_names" -v cl="$peak_csv_large" -v cs="$peak_csv_small" 'BEGIN {
+    split(q, Q, " "); split(n, N, " "); split(c, C, " "); split(a, A, " "); split(w, W, " ")
     printf "                 processor   elapsed\n"
     printf "quindle          %7.3f s %7.3f s\n", Q[2], Q[1]
     printf "  100,000 names  %7.3f s %7.3f s\n", N[2], N[1]
+    printf "quindle, CSV     %7.3f s %7.3f s\n", C[2], C[1]
     printf "awk              %7.3f s %7.3f s\n", A[2], A[1]
     printf "wc -l            %7.3f s %7.3f s\n", W[2], W[1]
-    printf "program/awk      %7.2f   %7.2f     (aim: at most 0.5)\n", Q[2] / A[2], Q[1] / A[1]
+    printf "program/awk      %7.2f   %7.2f     (aim: at most 0.25)\n", Q[2] / A[2], Q[1] / A[1]
     printf "program/wc       %7.2f   %7.2f\n", (W[2] > 0 ? Q[2] / W[2] : 0), Q[1] / W[1]
     printf "100,000/500 names %6.2f   %7.2f     (aim: at most 1.5)\n", N[2] / Q[2], N[1] / Q[1]
+    printf "CSV/tab-separated %6.2f   %7.2f     (aim: at most 1.3)\n", C[2] / Q[2], C[1] / Q[1]
     printf "peak memory      %d KiB for 1,000,000 lines, %d KiB for 100,000 lines: difference %d KiB (aim: under 1024)\n",
            pl, ps, pl - ps
+    printf "peak memory, CSV %d KiB for 1,000,000 lines, %d KiB for 100,000 lines: difference %d KiB (aim: under 1024)\n",
+           cl, cs, cl - cs
     printf "peak memory      %d KiB for 1,000,000 lines over 100,000 names\n", pn
 }'
 if [[ -n "$other" ]]; then

@@ -12,14 +12,16 @@
 // lines that stand outside the channel).
 //
 // The conversions: convertDateToUnixTime reads "12/25/2020", "25 Dec 2020",
-// "25-December-20" and the like as 00:00:01 local time on that day (0 when
-// the text is not a date); moneyToString prints cents as "$1234.56";
+// "25-December-20", "2020-12-25" and the like as 00:00:01 local time on that
+// day (0 when the text is not a date, or names a day that no calendar has);
+// moneyToString prints cents as "$1234.56";
 // percentToString and percentIsGreater work on truncated tenths of a percent.
 #include "messages.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 
 #include "host_hooks.h"
@@ -430,8 +432,73 @@ bool scanMonthNameShape(const char* p, int& day, char monthName[3], int& year) {
     return scanInt(p, year);
 }
 
+// Digits at p, at least fewest and at most most of them, as an int (an
+// overlong run is held at 999999999); false when there are fewer or more.
+bool scanDigits(const char*& p, size_t fewest, size_t most, int& value) {
+    const char* q = p;
+    long magnitude = 0;
+    for (; isDigit(*q); ++q)
+        if (magnitude < 1000000000L) magnitude = magnitude * 10 + (*q - '0');
+    size_t count = static_cast<size_t>(q - p);
+    if (count < fewest || count > most) return false;
+    value = static_cast<int>(magnitude > 999999999L ? 999999999L : magnitude);
+    p = q;
+    return true;
+}
+
+// Year, month and day as spreadsheets and exports write them: a year of at
+// least three digits, a month and a day of one or two ("2020-12-25",
+// "2020-12-5"), after optional white space and before the end of the text or
+// a time after a space or a "T" ("2020-12-25 10:30", "2020-12-25T10:30:00"),
+// which is not read.  Two-digit years are left to the other shapes, where
+// "25-12-20" is no date rather than 20 December 2025.
+bool scanIsoShape(const char* p, int& year, int& month, int& day) {
+    while (isSpace(*p)) ++p;
+    if (!scanDigits(p, 3, SIZE_MAX, year) || *p++ != '-') return false;
+    if (!scanDigits(p, 1, 2, month) || *p++ != '-') return false;
+    if (!scanDigits(p, 1, 2, day)) return false;
+    return *p == '\0' || *p == ' ' || *p == 'T';
+}
+
 const char* const monthNames[12] = {"jan", "feb", "mar", "apr", "may", "jun",
                                     "jul", "aug", "sep", "oct", "nov", "dec"};
+
+// Days of month (0 to 11) in the calendar year: 29 February in leap years.
+int daysInMonth(int year, int month) {
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+    return month == 1 && leap ? 29 : days[month];
+}
+
+// Day, month (0 to 11) and year as written, in any shape that the
+// conversion reads; false for a text in none of them.
+bool scanDateShapes(const char* pDate, int& year, int& month, int& day) {
+    // A text without a separator is never normalised, nor written year
+    // first ("12/25/2020"); the look for one is much cheaper than the walk.
+    bool hyphen = std::strchr(pDate, '-') != nullptr;
+    if (hyphen && scanIsoShape(pDate, year, month, day)) {
+        month -= 1;
+        return true;
+    }
+    char normalized[36];
+    const char* pText = nullptr;
+    if (std::strchr(pDate, ' ') != nullptr) pText = normalizeDate(normalized, pDate, ' ');
+    if (pText == nullptr && hyphen) pText = normalizeDate(normalized, pDate, '-');
+    if (pText == nullptr) pText = pDate;
+
+    if (scanMonthNumberShape(pText, month, day, year)) {
+        month -= 1;
+        return true;
+    }
+    char monthName[3];
+    if (!scanMonthNameShape(pText, day, monthName, year)) return false;
+    for (int m = 0; m < 12; ++m) {
+        if (messagesAsciiCompare(monthName, monthNames[m], 3) != 0) continue;
+        month = m;
+        return true;
+    }
+    return false;
+}
 
 // The calendar conversion covers 1 January 1970 to 31 December 3000 (UTC).
 constexpr time_t lastConvertibleTime = 32535215999;
@@ -449,11 +516,18 @@ DateCacheEntry dateCache[dateCacheSize];
 
 void forgetConvertedDates() { std::memset(dateCache, 0, sizeof dateCache); }
 
+// Calendar time of 00:00:01 local time on the day (year since 1900, month
+// 0 to 11); 0 for a day that no calendar has (a month or day beyond its
+// range, which mktime would carry over) and outside the convertible range.
 time_t localDateTime(int year, int month, int day) {
     unsigned hash = (static_cast<unsigned>(year) * 372u + static_cast<unsigned>(month) * 31u +
                      static_cast<unsigned>(day)) * 2654435761u;
     DateCacheEntry& entry = dateCache[(hash >> 16) % dateCacheSize];
     if (entry.used && entry.year == year && entry.month == month && entry.day == day) return entry.time;
+    if (month < 0 || month > 11 || day < 1 || day > daysInMonth(year + 1900, month)) {
+        entry = {true, year, month, day, 0};
+        return 0;
+    }
     struct tm when;
     std::memset(&when, 0, sizeof when);
     when.tm_sec = 1;
@@ -485,26 +559,8 @@ char* normalizeDate(char* pNewDate, const char* pString, char seperator) {
 }
 
 time_t convertDateToUnixTime(const char* pDate, long lineNumber, long position) {
-    char normalized[36];
-    // A text without a separator is never normalised ("12/25/2020"); the
-    // look for one is much cheaper than the walk.
-    const char* pText = nullptr;
-    if (std::strchr(pDate, ' ') != nullptr) pText = normalizeDate(normalized, pDate, ' ');
-    if (pText == nullptr && std::strchr(pDate, '-') != nullptr) pText = normalizeDate(normalized, pDate, '-');
-    if (pText == nullptr) pText = pDate;
-
     int day = 0, month = 0, year = 0;
-    if (scanMonthNumberShape(pText, month, day, year)) {
-        month -= 1;
-    } else {
-        char monthName[3];
-        if (!scanMonthNameShape(pText, day, monthName, year)) return 0;
-        month = -1;
-        for (int m = 0; m < 12 && month < 0; ++m)
-            if (messagesAsciiCompare(monthName, monthNames[m], 3) == 0) month = m;
-        if (month < 0) return 0;
-    }
-
+    if (!scanDateShapes(pDate, year, month, day) || year < 0) return 0;
     if (year >= 100 && year < 1900) {
         messagesSay(MessageTypeError, lineNumber, position,
                     "Year '%d' is not allowed, 0-99 or greater than 1900 required", year);
@@ -512,6 +568,9 @@ time_t convertDateToUnixTime(const char* pDate, long lineNumber, long position) 
     }
     if (year >= 1900) year -= 1900;
     if (year <= 49) year += 100;
+    // A day that no calendar has is no date: carried over, a typo or a day
+    // and month in the other order would move the amount to another month
+    // or year.
     return localDateTime(year, month, day);
 }
 

@@ -1,25 +1,31 @@
 // Donation list reading: the line classifier and the batch reader.
 //
 // Exports processLine, which understands one line of a tab-separated
-// donation list and feeds the donor table, its helpers isblankstring and
-// endOfFieldOrLine, and readDonationList, which runs a whole open file
-// through processLine and closes with a summary.  ReadlineReader is the one
-// place that splits the bytes of a list into lines (the batch reader's and
-// the viewer's), with the sources it reads from; readlineProcess hands a line
-// to processLine after refusing one that holds a NUL byte, and warns of a
-// line longer than the 510 characters that are classified.
+// donation list and feeds the donor table, its helpers isblankstring,
+// endOfFieldOrLine and readlineSecondFieldIsKeyword, and readDonationList,
+// which runs a whole open file through the classifier and closes with a
+// summary.  ReadlineReader is the one place that splits the bytes of a list
+// into lines (the batch reader's and the viewer's), with the sources it
+// reads from; ReadlineTextSource turns a list in UTF-16 into UTF-8 (with
+// iconv) before anything is split; ReadlineList reads a list, tab-separated
+// or comma-separated (csvlist.h), record by record through the columns
+// chosen for it (columns.h), for the batch reader and the viewer alike.
+// readlineProcess hands a record to the classifier after refusing one that
+// holds a NUL byte or that the end of the input cuts, and warns of a record
+// longer than the 510 characters that are classified.
 //
 // A line is one of: blank; a comment ("!" as its first character after
 // spaces); name, tab, keyword (binds the name to a kind of funding source);
 // name, tab, "date" (a row of column titles); name, tab, date, tab, amount
 // (a funding line, any further fields ignored).  Dates are read by
-// convertDateToUnixTime ("12/25/2020", "25-Dec-2020", ...).  Amounts are
-// dollars with an optional point and cents, "$", "," and blanks ignored and
-// an optional leading minus sign: "$1,250.00" is 125000 cents; the number
-// after the point is taken as written, so "12.5" is 1205 cents.  The name,
-// second field and value must be complete within the first 150 characters.
+// convertDateToUnixTime ("12/25/2020", "25-Dec-2020", "2020-12-25", ...).
+// Amounts are decimal numbers of dollars, "$", "," and blanks ignored and an
+// optional leading minus sign: "$1,250.00" is 125000 cents, "12.5" is 1250,
+// and digits past the cents round to the nearest cent.  The name, second
+// field and value must be complete within the first 150 characters.
 #include "readline.h"
 
+#include <iconv.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +34,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "csvlist.h"
 #include "form990data.h"
 #include "messages.h"
 
@@ -77,12 +84,13 @@ bool isWord(const char* pText, const char* pWord) {
     return isLetter(pText[0]) && messagesAsciiCompare(pText, pWord, SIZE_MAX) == 0;
 }
 
-const Keyword* findKeyword(const char* pText) {
-    if (!isLetter(pText[0])) return nullptr;
+const Keyword* keywordNamed(const char* pText) {
     for (const Keyword& keyword : keywords)
         if (messagesAsciiCompare(pText, keyword.word, SIZE_MAX) == 0) return &keyword;
     return nullptr;
 }
+
+inline const Keyword* findKeyword(const char* pText) { return isLetter(pText[0]) ? keywordNamed(pText) : nullptr; }
 
 // The text of one field; the scan limit keeps it within maxLine characters.
 // Only the used part of the buffer is ever written.
@@ -97,12 +105,13 @@ struct Field {
 };
 
 // Reads an amount that holds only digits and points after an optional
-// leading minus sign, the way sscanf reads it with " %ld.%ld" and, failing
-// that, " %ld": whole dollars, then the number after the first point added as
-// cents (so "12.5" is 1205), anything after a second point ignored, a leading
-// minus sign making the whole amount negative.  False when there is no digit
-// before the first point, or when the dollars or the cents have more than 15
-// digits (which keeps the amount far inside a long).
+// leading minus sign as a decimal number of dollars: whole dollars, then the
+// digits after the point as a fraction of a dollar, rounded to the nearest
+// cent with halves away from zero ("12.5" is 1250 cents, "12.345" is 1235);
+// a leading minus sign makes the whole amount negative.  False when there is
+// no digit before the point, when a second point follows, or when the
+// dollars or the fraction have more than 15 digits (which keeps the amount
+// far inside a long).
 bool parseAmount(const char* p, long& cents) {
     bool negative = *p == '-';
     if (negative) ++p;
@@ -117,17 +126,23 @@ bool parseAmount(const char* p, long& cents) {
         digits = 0;
         for (++p; isDigit(*p); ++p) {
             if (++digits > maxAmountDigits) return false;
-            fraction = fraction * 10 + (*p - '0');
+            if (digits <= 2) fraction = fraction * 10 + (*p - '0');
+            if (digits == 3 && *p >= '5') ++fraction; // half a cent or more
         }
+        if (digits == 1) fraction *= 10;
+        if (*p == '.') return false;
     }
     cents = dollars * 100 + fraction;
     if (negative) cents = -cents;
     return true;
 }
 
-// The working state of one call of processLine.
+// The working state of one call of processLine: the line it reads, and the
+// text its messages quote (the line itself, or the record whose chosen
+// columns the line holds).
 struct LineScan {
     const char* pLine;
+    const char* pQuote;
     long lineNumber;
     long position;
     Field donorName, dateString, valueString;
@@ -136,7 +151,8 @@ struct LineScan {
     int numberOfQuotesInName = 0;
     time_t unixDate = 0;
 
-    LineScan(const char* pText, long line, long pos) : pLine(pText), lineNumber(line), position(pos) {}
+    LineScan(const char* pText, const char* pQuoted, long line, long pos)
+        : pLine(pText), pQuote(pQuoted), lineNumber(line), position(pos) {}
     LineProcessingType_t scan();
     LineProcessingType_t beyondScanLimit();
     bool secondFieldDecides(LineProcessingType_t& result);
@@ -169,7 +185,7 @@ LineProcessingType_t LineScan::scan() {
             pOut[n++] = c;
             donorName.length = n;
             messagesSay(MessageTypeError, lineNumber, position, "Name field %s with no other fields on line: %s",
-                        donorName.text(), pLine);
+                        donorName.text(), pQuote);
             return LineIsError;
         }
         if (endsField(c, '\t')) break;
@@ -183,7 +199,7 @@ LineProcessingType_t LineScan::scan() {
     }
     donorName.length = n;
     if (isblankstring(donorName.text())) {
-        messagesSay(MessageTypeError, lineNumber, position, "The Name (first) field can not be blank: %s", pLine);
+        messagesSay(MessageTypeError, lineNumber, position, "The Name (first) field can not be blank: %s", pQuote);
     }
     bool ended = pLine[i] == '\0';
 
@@ -231,7 +247,7 @@ LineProcessingType_t LineScan::scan() {
             valueString.length = n;
             messagesSay(
                 MessageTypeError, lineNumber, position, "Character %c (0x%x) in value '%s' is not a number on line: %s",
-                c, static_cast<unsigned>(static_cast<int>(static_cast<signed char>(c))), valueString.text(), pLine);
+                c, static_cast<unsigned>(static_cast<int>(static_cast<signed char>(c))), valueString.text(), pQuote);
         }
         pOut[n++] = c;
         if (last) break;
@@ -255,7 +271,7 @@ LineProcessingType_t LineScan::beyondScanLimit() {
 // it holds a date, now in unixDate.
 bool LineScan::secondFieldDecides(LineProcessingType_t& result) {
     if (isblankstring(dateString.text())) {
-        messagesSay(MessageTypeError, lineNumber, position, "The date (second) field is blank: %s", pLine);
+        messagesSay(MessageTypeError, lineNumber, position, "The date (second) field is blank: %s", pQuote);
         result = LineEmptyField2;
         return true;
     }
@@ -265,7 +281,7 @@ bool LineScan::secondFieldDecides(LineProcessingType_t& result) {
     }
     if (isWord(dateString.text(), columnHeaderWord)) {
         messagesSay(MessageTypeInfo, lineNumber, position, "Ignoring line which looks like names for the columns: %s",
-                    pLine);
+                    pQuote);
         result = LineIsIgnored;
         return true;
     }
@@ -321,7 +337,7 @@ LineProcessingType_t LineScan::fundingLine() {
     long amount = 0;
     if (!parseAmount(valueString.text(), amount)) {
         messagesSay(MessageTypeError, lineNumber, position, "Amount '%s' is not a valid number on line %ld: %s",
-                    valueString.text(), lineNumber, pLine);
+                    valueString.text(), lineNumber, pQuote);
         return LineIsError;
     }
     if (amount == 0) {
@@ -331,6 +347,16 @@ LineProcessingType_t LineScan::fundingLine() {
     }
     processFundingAmount(donorName.text(), unixDate, amount, lineNumber, position);
     return LineIsFundingAmount;
+}
+
+// processLine, with the messages quoting pQuote.
+LineProcessingType_t classify(const char* pLine, const char* pQuote, long lineNumber, long position) {
+    if (isblankstring(pLine)) return LineIsBlank;
+    const char* p = pLine;
+    while (*p == ' ') ++p;
+    if (*p == '!') return LineIsComment;
+    if (*p == '\t') return LineWithoutFields;
+    return LineScan(pLine, pQuote, lineNumber, position).scan();
 }
 
 // The end of the line that begins at p: the first line feed in [p, pStop),
@@ -381,14 +407,80 @@ long ReadlineMemorySource::read(char* pBuffer, size_t size) {
     return static_cast<long>(n);
 }
 
-// Moves the unread bytes to the front of the block and reads until it holds
-// at least a window's worth, or the input has ended.
-void ReadlineReader::fill() {
+ReadlineTextSource::~ReadlineTextSource() {
+    if (converter != nullptr) iconv_close(static_cast<iconv_t>(converter));
+}
+
+// The first bytes tell the mode: a byte-order mark of UTF-16 starts the
+// conversion from its byte order.
+void ReadlineTextSource::decide() {
+    fill(2);
+    mode = Unchanged;
+    if (end - start < 2) return;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(block + start);
+    const char* from = nullptr;
+    if (p[0] == 0xFF && p[1] == 0xFE) from = "UTF-16LE";
+    if (p[0] == 0xFE && p[1] == 0xFF) from = "UTF-16BE";
+    if (from == nullptr) return;
+    iconv_t descriptor = iconv_open("UTF-8", from);
+    if (descriptor == reinterpret_cast<iconv_t>(-1)) return;
+    converter = descriptor;
+    mode = Converted;
+    start += 2;
+}
+
+// Converts unread bytes into text, as many as fit; a code unit that is no
+// character, and an odd byte at the end of the input, become U+FFFD.
+void ReadlineTextSource::convert() {
+    static const char replacement[] = "\xEF\xBF\xBD";
+    textStart = textEnd = 0;
+    while (textEnd == 0) {
+        if (end - start < 4 && !atEnd) fill(4);
+        if (start == end) return;
+        char* pIn = block + start;
+        size_t inLeft = end - start;
+        char* pOut = text;
+        size_t outLeft = textSize;
+        size_t result = iconv(static_cast<iconv_t>(converter), &pIn, &inLeft, &pOut, &outLeft);
+        int problem = result == static_cast<size_t>(-1) ? errno : 0;
+        start = static_cast<size_t>(pIn - block);
+        textEnd = static_cast<size_t>(pOut - text);
+        bool cut = problem == EINVAL && atEnd; // an incomplete character ends the input
+        if ((problem == EILSEQ || cut) && outLeft >= 3) {
+            std::memcpy(text + textEnd, replacement, 3);
+            textEnd += 3;
+            start = cut ? end : std::min(start + 2, end);
+        }
+        if (problem == EINVAL && !atEnd) fill(end - start + 1);
+    }
+}
+
+long ReadlineTextSource::read(char* pBuffer, size_t size) {
+    if (mode == Undecided) decide();
+    if (mode == Unchanged && start == end && !atEnd) return source.read(pBuffer, size);
+    if (mode == Converted && textStart == textEnd) convert();
+    const char* pFrom = mode == Converted ? text + textStart : block + start;
+    size_t left = mode == Converted ? textEnd - textStart : end - start;
+    if (left == 0) {
+        if (error == 0) return 0;
+        errno = error;
+        return -1;
+    }
+    size_t n = std::min(size, left);
+    std::memcpy(pBuffer, pFrom, n);
+    if (mode == Converted)
+        textStart += n;
+    else
+        start += n;
+    return static_cast<long>(n);
+}
+
+void ReadlineAhead::fill(size_t wanted) {
     std::memmove(block, block + start, end - start);
     consumed += start;
     end -= start;
     start = 0;
-    while (!atEnd && end < window) {
+    while (!atEnd && end < wanted && end < blockSize) {
         long got = source.read(block + end, blockSize - end);
         if (got > 0) {
             end += static_cast<size_t>(got);
@@ -401,7 +493,7 @@ void ReadlineReader::fill() {
 
 const ReadlineLine* ReadlineReader::next() {
     if (finished) return nullptr;
-    if (end - start < window && !atEnd) fill();
+    if (end - start < window && !atEnd) fill(window);
     if (lines == 0 && end - start >= 3 && std::memcmp(block + start, byteOrderMark, 3) == 0) start += 3;
     if (start == end) return finish();
     char* p = block + start;
@@ -416,7 +508,8 @@ const ReadlineLine* ReadlineReader::next() {
     if (length > readlineLineLimit) return longLine();
     p[size] = '\0'; // over the line break, or just past the input
     start += size + (pBreak ? 1 : 0);
-    line = {++lines, p, length, consumed + static_cast<size_t>(p - block), size, firstNul(p, size)};
+    ++lines;
+    line = {lines, lines, p, length, consumed + static_cast<size_t>(p - block), size, firstNul(p, size)};
     return &line;
 }
 
@@ -432,7 +525,7 @@ const ReadlineLine* ReadlineReader::longLine() {
     bool lastWasReturn = p[size - 1] == '\r';
     start += size;
     for (;;) {
-        if (end - start < 2 && !atEnd) fill();
+        if (end - start < 2 && !atEnd) fill(window);
         if (start == end) {
             if (error != 0) return finish();
             break;
@@ -454,7 +547,8 @@ const ReadlineLine* ReadlineReader::longLine() {
             break;
         }
     }
-    line = {++lines, head, lastWasReturn ? size - 1 : size, lineStart, size, nulAt};
+    ++lines;
+    line = {lines, lines, head, lastWasReturn ? size - 1 : size, lineStart, size, nulAt};
     return &line;
 }
 
@@ -463,19 +557,36 @@ const ReadlineLine* ReadlineReader::finish() {
     return nullptr;
 }
 
-void ReadlineReader::reportReadError() const {
-    if (error == 0) return;
-    messagesSay(MessageTypeError, 0, -1, "Reading %s failed at line %ld: %s", messagesInputFileName(), lines + 1,
-                std::strerror(error));
+void ReadlineRecords::reportReadError() const {
+    if (readError() == 0) return;
+    messagesSay(MessageTypeError, 0, -1, "Reading %s failed at line %ld: %s", messagesInputFileName(), lineCount() + 1,
+                std::strerror(readError()));
 }
 
-LineProcessingType_t readlineProcess(const ReadlineLine& line, long position) {
-    if (line.nulAt != 0) {
+namespace {
+
+// A record that is not classified: an error saying why.
+LineProcessingType_t refused(const ReadlineLine& line, long position) {
+    if (line.defect == ReadlineUnclosedQuote) {
+        messagesSay(MessageTypeError, line.number, position,
+                    "Quoted field still open at the end of the file; the record from line %ld on is not read",
+                    line.number);
+    } else if (line.defect == ReadlineOverlongField) {
+        messagesSay(MessageTypeError, line.number, position,
+                    "Field longer than %zu bytes in the record from line %ld on; the rest of the file is not read",
+                    csvlistFieldLimit, line.number);
+    } else {
         messagesSay(MessageTypeError, line.number, position,
                     "Line holds a NUL byte at character %zu; the line is not read", line.nulAt);
-        return LineIsError;
     }
-    LineProcessingType_t result = processLine(line.pText, line.number, position);
+    return LineIsError;
+}
+
+} // namespace
+
+LineProcessingType_t readlineProcess(const ReadlineLine& line, long position, const char* pArranged) {
+    if (line.nulAt != 0 || line.defect != ReadlineWhole) return refused(line, position);
+    LineProcessingType_t result = classify(pArranged ? pArranged : line.pText, line.pText, line.number, position);
     if (line.length > readlineLineLimit) {
         messagesSay(MessageTypeWarning, line.number, position,
                     "Line is longer than %zu characters; the rest of it is ignored", readlineLineLimit);
@@ -494,26 +605,56 @@ bool endOfFieldOrLine(const char* pString, char special) {
 }
 
 LineProcessingType_t processLine(const char* pLine, long lineNumber, long position) {
-    if (isblankstring(pLine)) return LineIsBlank;
-    const char* p = pLine;
-    while (*p == ' ') ++p;
-    if (*p == '!') return LineIsComment;
-    if (*p == '\t') return LineWithoutFields;
-    return LineScan(pLine, lineNumber, position).scan();
+    return classify(pLine, pLine, lineNumber, position);
 }
 
-void readDonationList(FILE* pFile) {
+bool readlineSecondFieldIsKeyword(const char* pLine) {
+    const char* p = pLine;
+    while (!endsField(*p, '\t')) ++p;
+    if (*p != '\t') return false;
+    Field second;
+    for (++p; !endsField(*p, '\t') && second.length < maxLine; ++p) {
+        if (*p == '"' || (*p == ' ' && second.empty())) continue;
+        second.buffer[second.length++] = *p;
+    }
+    return findKeyword(second.text()) != nullptr;
+}
+
+ReadlineFormat_t readlineFormatOf(const char* pName) {
+    size_t length = pName ? std::strlen(pName) : 0;
+    return length >= 4 && messagesAsciiCompare(pName + length - 4, ".csv", 4) == 0 ? ReadlineCsv : ReadlineTabs;
+}
+
+ReadlineList::ReadlineList(ReadlineSource& source, ReadlineFormat_t format) : text(source) {
+    if (format == ReadlineCsv)
+        pRecords.reset(new CsvlistReader(text));
+    else
+        pRecords.reset(new ReadlineReader(text));
+}
+
+// A record of a list whose columns are yet to be decided, or chosen.
+LineProcessingType_t ReadlineList::arrangedProcess(const ReadlineLine& record, long position) {
+    if (record.defect != ReadlineWhole || record.nulAt != 0) return readlineProcess(record, position);
+    char arranged[columnsArrangedSize];
+    switch (columns.arrange(record.pText, record.number, position, arranged)) {
+    case ColumnsArranged: return readlineProcess(record, position, arranged);
+    case ColumnsHeader: return LineIsIgnored;
+    case ColumnsRefused: return LineIsError;
+    case ColumnsAsWritten:
+    default: return readlineProcess(record, position);
+    }
+}
+
+bool readDonationList(FILE* pFile, ReadlineFormat_t format) {
     if (pFile == nullptr) {
         messagesSay(MessageTypeError, 0, -1, "No file of income sources to read");
-        return;
+        return true;
     }
     ReadlineFileSource source(pFile);
-    ReadlineReader reader(source);
-    long lineNumber = 0;
+    ReadlineList list(source, format);
     int donationsSeen = 0, sourcesDefined = 0, lineUnexpectedFormat = 0;
-    while (const ReadlineLine* pLine = reader.next()) {
-        lineNumber = pLine->number;
-        switch (readlineProcess(*pLine, -1)) {
+    while (const ReadlineLine* pLine = list.next()) {
+        switch (list.process(*pLine, -1)) {
         case LineIsSourceType:
             ++sourcesDefined;
             break;
@@ -530,7 +671,8 @@ void readDonationList(FILE* pFile) {
             break;
         }
     }
-    reader.reportReadError();
+    if (list.refused()) return false;
+    list.reportReadError();
 
     if (sourcesDefined != 0) {
         messagesSay(MessageTypeComment, 0, -1,
@@ -543,5 +685,6 @@ void readDonationList(FILE* pFile) {
         messagesSay(MessageTypeComment, 0, -1, "       %d line%s with unexpected format", lineUnexpectedFormat,
                     lineUnexpectedFormat == 1 ? "" : "s");
     }
-    messagesSay(MessageTypeComment, 0, -1, "       %ld lines read", lineNumber);
+    messagesSay(MessageTypeComment, 0, -1, "       %ld lines read", list.lineCount());
+    return true;
 }

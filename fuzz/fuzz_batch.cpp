@@ -1,9 +1,10 @@
 // Fuzz target: a whole batch run over in-memory donation lists.
 //
-// Input: one byte of message level (0 to 4, the byte modulo 5) and fiscal
-// starts (the byte divided by 5 picks the month that tax years begin in
-// while the lists are read, 1 to 12, and the byte divided by 60 how many
-// months later they begin at analysis, 0 to 4), one byte choosing the final
+// Input: one byte whose top bit names the lists ".csv" (comma-separated
+// values) and whose low seven bits L give the message level (L modulo 5)
+// and fiscal starts (L divided by 5 picks the month that tax years begin in
+// while the lists are read, 1 to 12, and L divided by 60 how many months
+// later they begin at analysis, 0 to 2), one byte choosing the final
 // year (0: none, the analysis takes the latest year with donations; 1: a
 // year near the table of years, 1890 to 2169, from the next two bytes; any
 // other value: the next eight bytes as any long, as the command line's -r
@@ -70,16 +71,16 @@ struct FailingFile {
     }
 };
 
-void readOneFile(const uint8_t* data, size_t size, int number, uint8_t failAt) {
+void readOneFile(const uint8_t* data, size_t size, int number, uint8_t failAt, bool csv) {
     char name[32];
-    std::snprintf(name, sizeof name, "list%d.tsv", number);
+    std::snprintf(name, sizeof name, "list%d.%s", number, csv ? "csv" : "tsv");
     FailingFile file{data, size, failAt == 0 ? size : size * failAt / 256, 0};
     FILE* pFile = fopencookie(&file, "r", {FailingFile::read, nullptr, nullptr, nullptr});
     if (pFile == nullptr) std::abort();
     messagesSetInputFileName(name, -1);
     messagesSay(MessageTypeInfo, 0, -1, "Reading a list of funding sources or source to keyword bindings");
     messagesSayLine("  From %s", name);
-    readDonationList(pFile);
+    readDonationList(pFile, readlineFormatOf(name));
     std::fclose(pFile);
     messagesSetInputFileName(nullptr, -1);
 }
@@ -220,10 +221,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzResetCore();
     uint8_t levelByte = fuzzTakeByte(data, size);
-    messagesSetVerbosity(static_cast<Verbosity_t>(levelByte % VerbosityCount));
-    int readingStart = levelByte / VerbosityCount % 12 + 1;
-    int analysisStart = (readingStart - 1 + levelByte / 60) % 12 + 1;
+    unsigned levelBits = levelByte & 0x7f;
+    messagesSetVerbosity(static_cast<Verbosity_t>(levelBits % VerbosityCount));
+    int readingStart = levelBits / VerbosityCount % 12 + 1;
+    int analysisStart = (readingStart - 1 + levelBits / 60) % 12 + 1;
     if (!form990setFiscalStart(readingStart)) std::abort();
+    bool csv = (levelByte & 0x80) != 0;
     uint8_t yearMode = fuzzTakeByte(data, size);
     int64_t yearBytes = fuzzTakeLong(data, size);
     if (yearMode != 0) form990setFinalYear(chosenYear(yearMode, yearBytes));
@@ -246,7 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int number = 0;
     for (;;) {
         const uint8_t* stop = static_cast<const uint8_t*>(memmem(piece, end - piece, fileSeparator, separatorLength));
-        readOneFile(piece, (stop ? stop : end) - piece, ++number, failAt);
+        readOneFile(piece, (stop ? stop : end) - piece, ++number, failAt, csv);
         if (stop == nullptr) break;
         piece = stop + separatorLength;
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "columns.h"
 #include "form990data.h"
 #include "host_hooks.h"
 #include "messages.h"
@@ -33,6 +34,7 @@ void fuzzSilenceStdout() {
 void fuzzResetCore() {
     messagesReset();
     form990dataReset();
+    columnsChoose(nullptr);
     fuzzWindowExists = false;
     fuzzNextRow = 0;
 }

@@ -18,7 +18,8 @@ extern int fuzzNextRow;
 // every message costs nothing.
 void fuzzSilenceStdout();
 
-// Fresh core state: channel, donor table, totals, final year and hooks.
+// Fresh core state: channel, donor table, totals, final year, columns
+// chosen for the lists and hooks.
 void fuzzResetCore();
 
 // Reads a little-endian value from the front of the input and advances past

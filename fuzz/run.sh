@@ -4,7 +4,7 @@
 #
 #   FUZZ_SECONDS  seconds of fuzzing per target (default 60; 0 only replays
 #                 the regressions and the seed corpus)
-#   FUZZ_TARGETS  targets to run (default: "line batch date")
+#   FUZZ_TARGETS  targets to run (default: "line batch date csv")
 #   FUZZ_BUILD    build directory (default: build-fuzz/ at the top of the tree)
 #
 # First every input under fuzz/regressions/<target>/ is replayed, then the
@@ -19,7 +19,7 @@ fuzz=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$fuzz")
 build=${FUZZ_BUILD:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
-targets=${FUZZ_TARGETS:-line batch date}
+targets=${FUZZ_TARGETS:-line batch date csv}
 cxx=${CXX_FUZZ:-clang++}
 
 mkdir -p "$build/obj"
@@ -49,7 +49,7 @@ core_objects=()
 for source in "$root"/core/*.cpp "$fuzz/fuzz_hooks.cpp"; do core_objects+=("$(compile "$source")"); done
 for target in $targets; do
   object=$(compile "$fuzz/fuzz_$target.cpp")
-  "$cxx" "${flags[@]}" -fsanitize=fuzzer "$object" "${core_objects[@]}" -o "fuzz_$target"
+  "$cxx" "${flags[@]}" -fsanitize=fuzzer "$object" "${core_objects[@]}" -lcsv -o "fuzz_$target"
 done
 
 # ---- seed corpus ----
@@ -66,19 +66,27 @@ le8() {
 }
 le8 zero 0; le8 minus_one -1; le8 year_2021 2021; le8 year_index 131; le8 year_2019 2019; le8 gift 1000000
 
-rm -rf seeds && mkdir -p seeds/line seeds/batch seeds/date
+rm -rf seeds && mkdir -p seeds/line seeds/batch seeds/date seeds/csv
 n=0
 for file in ${inputs[@]+"${inputs[@]}"}; do
   n=$((n + 1))
   # batch: level 0 with the year from the data and no worksheet, level 4
   # with 2021, the worksheet, its CSV file, a gift and the first year 2019,
   # a read that fails half way, and level 0 with tax years from March while
-  # reading and from May at analysis (130 = 26 * 5 + 0, 26 % 12 = 2,
-  # 130 / 60 = 2).
+  # reading and from April at analysis (70 = 14 * 5 + 0, 14 % 12 = 2,
+  # 70 / 60 = 1).
   { printf "\\x00\\x00$zero\\x00\\x00\\x00$zero$zero"; cat "$file"; } >"seeds/batch/$n"
   { printf "\\x04\\x02$year_2021\\x00\\x07\\x02$year_2019$gift"; cat "$file"; } >"seeds/batch/$n-2021"
   { printf "\\x00\\x00$zero\\x80\\x00\\x00$zero$zero"; cat "$file"; } >"seeds/batch/$n-fails"
-  { printf "\\x82\\x00$zero\\x00\\x00\\x00$zero$zero"; cat "$file"; } >"seeds/batch/$n-fiscal"
+  { printf "\\x46\\x00$zero\\x00\\x00\\x00$zero$zero"; cat "$file"; } >"seeds/batch/$n-fiscal"
+  # batch as comma-separated values; csv: the list as comma-separated
+  # values and as tab-separated lines, the first with the columns 2,1,4, and
+  # failing half way in a window.
+  { printf "\\x81\\x00$zero\\x00\\x00\\x00$zero$zero"; cat "$file"; } >"seeds/batch/$n-csv"
+  { printf '\x00'; cat "$file"; } >"seeds/csv/$n"
+  { printf '\x0c'; cat "$file"; } >"seeds/csv/$n-tabs"
+  { printf '\x12%s\n' '2,1,4'; cat "$file"; } >"seeds/csv/$n-columns"
+  { printf '\xa0'; cat "$file"; } >"seeds/csv/$n-fails"
   # line: each line at its own number, batch-style (position -1) and in a
   # viewer at the debugging level; date: the second field of each line.
   lineno=0
@@ -113,7 +121,7 @@ while IFS= read -r date; do
 done <"$fuzz/seeds/dates.txt"
 
 # ---- replay and fuzz ----
-declare -A max_len=([line]=4096 [batch]=16384 [date]=128)
+declare -A max_len=([line]=4096 [batch]=16384 [date]=128 [csv]=16384)
 for target in $targets; do
   mkdir -p "corpus/$target" "findings/$target"
   options=(-timeout=20 -rss_limit_mb=2048 -max_len="${max_len[$target]:-4096}"

@@ -1,10 +1,11 @@
 // Donation lists and the core's narrow text as the windows show them.
 //
-// A list is split into lines by the batch reader's own splitter, and each
-// line decoded for the viewer: as UTF-8 when the whole file is valid UTF-8
-// and as Windows-1252 otherwise.  Characters that the text control would take
-// for a line break or the end of the text are shown as visible symbols, so
-// that every line stays one row.  Nothing here needs a display.
+// A list is turned from UTF-16 into UTF-8 and split into lines by the batch
+// reader's own source and splitter, and each line decoded for the viewer: as
+// UTF-8 when the whole file is valid UTF-8 and as Windows-1252 otherwise.
+// Characters that the text control would take for a line break or the end
+// of the text are shown as visible symbols, so that every line stays one
+// row.  Nothing here needs a display.
 #include "textdecoding.h"
 
 #include <cstring>
@@ -95,6 +96,17 @@ wxString decodeLine(const char* pBytes, size_t n, bool isUtf8) {
     return wxString(shown);
 }
 
+// The bytes as the batch reader reads them: UTF-16 turned into UTF-8.
+std::string textOf(std::string bytes) {
+    ReadlineMemorySource raw(bytes.data(), bytes.size(), 0);
+    ReadlineTextSource source(raw);
+    std::string text;
+    char block[64 * 1024];
+    long got;
+    while ((got = source.read(block, sizeof block)) > 0) text.append(block, static_cast<size_t>(got));
+    return text;
+}
+
 } // namespace
 
 wxString textFromCoreBytes(const char* pText) {
@@ -104,10 +116,11 @@ wxString textFromCoreBytes(const char* pText) {
     return decodeLine(pText, std::strlen(pText), true);
 }
 
-DonationListText decodeDonationList(std::string bytes, int readError) {
+DonationListText decodeDonationList(std::string bytes, int readError, ReadlineFormat_t format) {
     DonationListText list;
-    list.bytes = std::move(bytes);
+    list.bytes = textOf(std::move(bytes));
     list.readError = readError;
+    list.format = format;
     struct Span {
         size_t start, size;
     };

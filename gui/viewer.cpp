@@ -1,19 +1,24 @@
 // Reading a donation list into a viewer window.
 //
-// The file is read as bytes and split into lines by the batch reader's own
-// splitter, and each line is classified as the batch reader classifies it
-// (readlineProcess); the viewer shows the text decoded, as UTF-8 when the
-// whole file is valid UTF-8 and as Windows-1252 otherwise, one row per line.
+// The file is read as bytes and split into records as the batch reader
+// splits it (ReadlineList: tab-separated lines, or comma-separated values
+// for a name ending in ".csv", with the columns chosen for the list), and
+// each record is classified as the batch reader classifies it; the viewer
+// shows the text as it is, decoded as UTF-8 when the whole file is valid
+// UTF-8 (after UTF-16 is turned into UTF-8) and as Windows-1252 otherwise,
+// one row per line, and colours every line of a record as the record.
 // A list already read in this run is refused, so that no amount is counted
 // twice.  Positions handed to the classifier count the characters of the
 // viewer's text with each line break as one character, so a click on a
 // problem can select the line.
 #include "viewer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "messages.h"
 #include "panels.h"
@@ -58,6 +63,41 @@ bool sameColours(const LineColours& a, const LineColours& b) {
            (!a.setBackground || a.background == b.background);
 }
 
+// Colours ranges of a text control.  The toolkit's cost of styling a range
+// grows with the size of the text, so neighbouring ranges with the same
+// colours are styled as one (the line breaks between them take the colours
+// too, which shows as nothing).
+class ColourRuns {
+public:
+    explicit ColourRuns(wxTextCtrl* pText) : pText(pText) {}
+    // Colours the characters from start to end (the position after the last),
+    // which follow every range added before.
+    void add(long start, long end, const LineColours& colours) {
+        if (!colours.setText && !colours.setBackground) {
+            flush();
+        } else if (runStart >= 0 && runEnd + 1 == start && sameColours(run, colours)) {
+            runEnd = end;
+        } else {
+            flush();
+            runStart = start, runEnd = end, run = colours;
+        }
+    }
+    // Styles the range under way.
+    void flush() {
+        if (runStart < 0) return;
+        wxTextAttr style;
+        if (run.setText) style.SetTextColour(run.text);
+        if (run.setBackground) style.SetBackgroundColour(run.background);
+        pText->SetStyle(runStart, runEnd, style);
+        runStart = -1;
+    }
+
+private:
+    wxTextCtrl* pText;
+    long runStart = -1, runEnd = -1;
+    LineColours run{};
+};
+
 } // namespace
 
 int readWholeFile(FILE* pFile, std::string& bytes) {
@@ -88,7 +128,7 @@ bool Openfile::ReadFile(TextPanel* pFileContents, int fileID) {
         pText->SetEditable(true);
         std::string bytes;
         if (pFile) readError = readWholeFile(pFile, bytes);
-        DonationListText list = decodeDonationList(std::move(bytes), readError);
+        DonationListText list = decodeDonationList(std::move(bytes), readError, readlineFormatOf(path.c_str()));
         ProcessText processor;
         messagesSetInputFileName(path.c_str(), fileID);
         processor.processLines(pText, list); // a read error is reported after the lines
@@ -125,46 +165,27 @@ void ProcessText::processLines(wxTextCtrl* pText, const DonationListText& list) 
     pText->Freeze();
     pText->ChangeValue(shown);
 
-    // The toolkit's cost of styling a range grows with the size of the text,
-    // so neighbouring lines with the same colours are styled as one range
-    // (the line breaks between them take the colours too, which shows as
-    // nothing).
-    long runStart = -1, runEnd = -1;
-    LineColours run{};
-    auto endRun = [&]() {
-        if (runStart < 0) return;
-        wxTextAttr style;
-        if (run.setText) style.SetTextColour(run.text);
-        if (run.setBackground) style.SetBackgroundColour(run.background);
-        pText->SetStyle(runStart, runEnd, style);
-        runStart = -1;
-    };
+    // Where each shown line starts in the viewer's text, a line break
+    // counting one character.
+    std::vector<long> lineStarts(list.shownLines.size() + 1, 0);
+    for (size_t i = 0; i < list.shownLines.size(); ++i)
+        lineStarts[i + 1] = lineStarts[i] + static_cast<long>(list.shownLines[i].length()) + 1;
 
-    // The lines as the batch reader splits them, one to each shown line.
+    // The records as the batch reader reads them; each colours the lines
+    // from its first to its last.
+    ColourRuns runs(pText);
     ReadlineMemorySource source(list.bytes.data(), list.bytes.size(), list.readError);
-    ReadlineReader reader(source);
-    long currentPoint = 0;
-    size_t i = 0;
-    for (const ReadlineLine* pLine; (pLine = reader.next()) != nullptr && i < list.shownLines.size(); ++i) {
-        LineProcessingType_t result = readlineProcess(*pLine, currentPoint);
-
-        LineColours colours = coloursFor(result);
+    ReadlineList reader(source, list.format);
+    for (const ReadlineLine* pRecord; (pRecord = reader.next()) != nullptr;) {
+        size_t first = static_cast<size_t>(pRecord->number - 1);
+        if (first >= list.shownLines.size()) break;
+        size_t last = std::min(static_cast<size_t>(pRecord->lastNumber - 1), list.shownLines.size() - 1);
+        LineColours colours = coloursFor(reader.process(*pRecord, lineStarts[first]));
         readWarningCount += colours.warnings;
         readErrorCount += colours.errors;
-        long lineEnd = currentPoint + static_cast<long>(list.shownLines[i].length());
-        if (colours.setText || colours.setBackground) {
-            if (runStart >= 0 && runEnd + 1 == currentPoint && sameColours(run, colours)) {
-                runEnd = lineEnd;
-            } else {
-                endRun();
-                runStart = currentPoint, runEnd = lineEnd, run = colours;
-            }
-        } else {
-            endRun();
-        }
-        currentPoint = lineEnd + 1;
+        runs.add(lineStarts[first], lineStarts[last + 1] - 1, colours);
     }
-    endRun();
+    runs.flush();
     pText->Thaw();
     reader.reportReadError();
 }

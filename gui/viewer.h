@@ -42,10 +42,11 @@ class ProcessText {
 public:
     ProcessText();
 
-    // Shows the lines of list in pText, each line read as the batch reader
-    // reads it (its first 510 characters classified, a line holding a NUL
-    // byte refused) and coloured by the result; a read error that ended the
-    // list is reported after the lines' messages.
+    // Shows the lines of list in pText, each record read as the batch reader
+    // reads it (its first 510 characters classified, a record holding a NUL
+    // byte refused, its columns chosen) and its lines coloured by the
+    // result; a read error that ended the list is reported after the
+    // records' messages.
     void processLines(wxTextCtrl* pText, const DonationListText& list);
 
     int readErrorCount;

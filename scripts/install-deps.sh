@@ -9,6 +9,7 @@ packages=(
   libgtk-3-dev pkg-config   # its GTK underneath: scrolling a viewer line to the middle
   dpkg-dev                  # cpack -G DEB: the package's library dependencies
   man-db                    # the package test reads the manual page
+  libcsv-dev                # comma-separated donation lists
   libgtest-dev googletest   # unit tests
   xvfb xauth                # window tests and screenshots without a screen
   clang libclang-rt-14-dev  # fuzzing (libFuzzer with the sanitizers)

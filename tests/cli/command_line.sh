@@ -13,6 +13,7 @@ run help -h -v -d 3 -o help-report.txt small.tsv
 expect_status help 0
 grep -q '^Usage: ' help.out || fail "help: no usage text on stdout"
 grep -q -- '--finalYear' help.out || fail "help: usage lacks --finalYear"
+grep -q -- '--columns' help.out || fail "help: usage lacks --columns"
 [ ! -e help-report.txt ] || fail "help: a report file was created"
 expect_no help out "Reading a list"
 
@@ -47,6 +48,19 @@ for level in 7 -1; do
   grep -q 'Form 990 report is for year' "$name.txt" || fail "$name: the run did not go on"
   expect_no "$name" out "Messages useful for explaining"
 done
+
+# --columns names the name, date and amount columns of the lists by their
+# captions; the list says which it took.  A value that names no three
+# columns is an argument issue: the run goes on without it and fails.
+printf 'When,Supporter,Gift\n2021-01-05,"Lee, Ann",12.5\n' >export.csv
+run columns --columns='Supporter,When,Gift' -o columns.txt export.csv
+expect_status columns 0
+expect_line columns txt "$work/export.csv:1 Taking the name from column 2 (Supporter), the date from column 1 (When) and the amount from column 3 (Gift); other columns are ignored"
+expect_line columns txt "! Total of all years \$12.50"
+run columnsbad --columns=Supporter,When -o columnsbad.txt small.tsv
+expect_status columnsbad 1
+expect_line columnsbad txt "! Argument-Issue: --columns needs the name, date and amount columns, by caption or by number: Supporter,When"
+grep -q 'Form 990 report is for year' columnsbad.txt || fail "columnsbad: the run did not go on"
 
 # -r: the explicit year is announced and used.
 run year -r 2021 -o year.txt small.tsv

@@ -42,26 +42,43 @@ batch empty 0 empty.tsv
 expect_line empty txt "!        0 lines read"
 expect_line empty txt "! No donations at all"
 
-# NUL bytes, random bytes (a fixed sequence) and a list saved as UTF-16: read
-# line by line to the end and analysed, whatever the lines say; a line that
-# holds a NUL byte is refused.
+# NUL bytes and random bytes (a fixed sequence), as a tab-separated list and
+# as comma-separated values: read to the end and analysed, whatever the
+# lines say; a line that holds a NUL byte is refused.
 head -c 4096 /dev/zero >zeros.tsv
 LC_ALL=C awk 'BEGIN { s = 4242; for (i = 0; i < 65536; i++) { s = (s * 75 + 74) % 65537; printf "%c", s % 256 } }' \
   >random.bin
-printf 'Name\tDate\tAmount\nAda Lovelace\t12/25/2020\t$1,250.00\nCity Arts Council\tGovernment\n' >list.tsv
-iconv -f UTF-8 -t UTF-16 list.tsv >utf16.tsv
-for name in zeros random utf16; do
-  file=$name.tsv; [ "$name" = random ] && file=random.bin
+cp random.bin random.csv
+for file in zeros.tsv random.bin random.csv; do
+  name=${file%.*}${file##*.}
   run "$name" -o "$name.txt" "$file"
   expect_closing "$name" txt
   grep -aqE '^!        [0-9]+ lines read$' "$name.txt" || fail "$name: the file was not read to its end"
+  expect_status "$name" 1
 done
-expect_status zeros 1
-expect_line zeros txt "$work/zeros.tsv:1 Line holds a NUL byte at character 1; the line is not read"
-expect_status random 1
-# The UTF-16 file is refused from its first line on.
-expect_status utf16 1
-grep -aq "^$work/utf16.tsv:1 " utf16.txt || fail "utf16: no message on line 1"
+expect_line zerostsv txt "$work/zeros.tsv:1 Line holds a NUL byte at character 1; the line is not read"
+
+# Lists saved as UTF-16 with a byte-order mark, in either byte order, read as
+# the same list in UTF-8; an odd last byte is no character, a code unit that
+# is half a character neither, and the rest is read.
+printf 'Name\tDate\tAmount\nAda Lovelace\t12/25/2020\t$1,250.00\nCity Arts Council\tGovernment\n' >list.tsv
+printf 'Name,Date,Amount\n"Lovelace, Ada",12/25/2020,"$1,250.00"\n' >list.csv
+{ printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE list.tsv; } >utf16le.tsv
+{ printf '\xfe\xff'; iconv -f UTF-8 -t UTF-16BE list.tsv; } >utf16be.tsv
+{ printf '\xff\xfe'; iconv -f UTF-8 -t UTF-16LE list.csv; } >utf16le.csv
+{ cat utf16le.tsv; printf 'x'; } >utf16odd.tsv
+{ cat utf16le.tsv; printf '\x00\xd8'; printf 'B\tGovernment\n' | iconv -f UTF-8 -t UTF-16LE; } >utf16half.tsv
+for file in utf16le.tsv utf16be.tsv utf16le.csv utf16odd.tsv utf16half.tsv; do
+  name=${file%.*}${file##*.}
+  status=0; [ "$name" = utf16oddtsv ] && status=1
+  batch "$name" "$status" "$file"
+  expect_line "$name" txt "!        1 funding amounts seen"
+  expect_line "$name" txt "! Total of all years \$1250.00"
+done
+expect_line utf16letsv txt "!        1 funding source names associated with a keyword (type of source)"
+expect_line utf16halftsv txt "!        2 funding source names associated with a keyword (type of source)"
+expect_line utf16halftsv txt "!        4 lines read"
+expect_line utf16oddtsv txt "$work/utf16odd.tsv:4 Name field $(printf '\xef\xbf\xbd') with no other fields on line: $(printf '\xef\xbf\xbd')"
 
 # A single line of 10 MB: one line, classified on its first 510 characters
 # (refused for want of a tab) and the rest of it skipped with a warning.
@@ -178,11 +195,19 @@ expect_line unusual txt "!    100.0% \$1000000000000099.00 from source UNUSUAL"
 
 # ---- dates and years ----
 
-# Each refused date shape, one per line from line 2 on, with the messages it
-# gives; years 1900 and 2155 are taken (1900 reads as 2000).
+# Each refused date shape and each day that no calendar has (never carried
+# into another month or year), one per line from line 2 on, with the
+# messages it gives; a date written year first, and years 1900 and 2155, are
+# taken (1900 reads as 2000).
 dates=(
-  "2020-12-25|Date has improper format: '2020-12-25'"
+  "2020-12-25|"
   "12-25-2020|Date has improper format: '12-25-2020'"
+  "13/45/2021|Date has improper format: '13/45/2021'"
+  "2/30/2021|Date has improper format: '2/30/2021'"
+  "25/12/2020|Date has improper format: '25/12/2020'"
+  "12/25/-5|Date has improper format: '12/25/-5'"
+  "2021-02-29|Date has improper format: '2021-02-29'"
+  "99999999999999999999-12-25|Date has improper format: '99999999999999999999-12-25'"
   "12.25.2020|Date has improper format: '12.25.2020'"
   "5/2020|Date has improper format: '5/2020'"
   "December 25, 2020|Date has improper format: 'December 25, 2020'"
@@ -193,9 +218,10 @@ dates=(
   "1/1/3001|Date has improper format: '1/1/3001'"
   "1/1/1899|Year '1899' is not allowed, 0-99 or greater than 1900 required|Date has improper format: '1/1/1899'"
   "1/1/100|Year '100' is not allowed, 0-99 or greater than 1900 required|Date has improper format: '1/1/100'"
-  "1/1/2156|Invalid year 2156 for donor Dated 14"
+  "1/1/2156|Invalid year 2156 for donor Dated 20"
   "1/1/1900|"
   "1/1/2155|"
+  "2155-12-31T23:59:59|"
 )
 {
   printf 'Name\tWhen\tAmount\n'
@@ -210,8 +236,10 @@ for case in "${dates[@]}"; do
   IFS='|' read -r -a expected <<<"$case"
   for message in "${expected[@]:1}"; do expect_line dates txt "$work/dates.tsv:$line $message"; done
 done
-for year in 2000 2155; do grep -aqE "^!   $year +[0-9.]+% +\\\$1\.00 " dates.txt || fail "dates: no \$1.00 in $year"; done
-expect_line dates txt "! INFO: 15 Errors reading and reporting on donation list(s)."
+for taken in 2000:1 2020:1 2155:2; do
+  grep -aqE "^!   ${taken%:*} +[0-9.]+% +\\\$${taken#*:}\.00 " dates.txt || fail "dates: not \$${taken#*:}.00 in ${taken%:*}"
+done
+expect_line dates txt "! INFO: 20 Errors reading and reporting on donation list(s)."
 
 # Final years outside the table are refused by the calculation; at the ends
 # of the range the run still ends normally.
@@ -315,5 +343,52 @@ for case in "${spellings[@]}"; do
   expect_closing same out
   grep -aq "funding amounts seen" same.out || fail "same (-o $report $inputs): the list was not read"
 done
+
+# ---- comma-separated lists and chosen columns ----
+
+# A quoted field that is never closed: an error at the line where its record
+# starts, the records before it kept.
+printf 'Name,Date,Amount\n"Lee, Ann",12/25/2020,5\n"Ray, Bob,12/26/2020,7\nCy,12/27/2020,9\n' >unclosed.csv
+batch unclosed 1 unclosed.csv
+expect_line unclosed txt \
+  "$work/unclosed.csv:3 Quoted field still open at the end of the file; the record from line 3 on is not read"
+expect_line unclosed txt "!        1 funding amounts seen"
+expect_line unclosed txt "!        4 lines read"
+expect_line unclosed txt "! Total of all years \$5.00"
+
+# A quoted field of 10 MB, more than a field may hold: the list ends at its
+# record, with an error naming its line and the records before it kept.  A
+# quoted field of 100 kB is read as a long line is, on its first 510
+# characters, and the records after it are read.
+{ printf 'Ann,1/1/2021,5\n"'; head -c 10485760 /dev/zero | tr '\0' x; printf '",1/1/2021,7\nBob,1/1/2021,9\n'; } >hugefield.csv
+batch hugefield 1 hugefield.csv
+expect_line hugefield txt "$work/hugefield.csv:2 Field longer than 1048576 bytes in the record from line 2 on; the rest of the file is not read"
+expect_line hugefield txt "! Total of all years \$5.00"
+{ printf '"'; head -c 100000 /dev/zero | tr '\0' x; printf '\n",1/1/2021,7\nBob,1/1/2021,9\n'; } >bigfield.csv
+batch bigfield 1 bigfield.csv
+expect_line bigfield txt "$work/bigfield.csv:1 Expected fields not found in the first 150 characters of the input line."
+expect_line bigfield txt "$work/bigfield.csv:1 Line is longer than 510 characters; the rest of it is ignored"
+expect_line bigfield txt "!        3 lines read"
+expect_line bigfield txt "! Total of all years \$9.00"
+
+# Absurd values of --columns are refused as argument issues and the run goes
+# on without them; a column beyond a list's columns, or a caption it does not
+# have, leaves that list unread and the other lists read.
+long=$(head -c 5000 /dev/zero | tr '\0' a)
+for value in '' ',,' '0,1,2' '-5,1,2' '99999999999999999999,1,2' '1,2,3,4' "$long,b,c,d"; do
+  batch columns 1 --columns="$value" small.tsv
+  grep -aq '^! Argument-Issue: .*--columns' columns.txt || fail "columns ($value): not refused"
+  expect_line columns txt "! Total of all years \$1250.00"
+done
+printf 'Date\tDonor\tAmount\n1/2/2021\tBob\t7\n' >captioned.tsv
+for value in '2,1,999' "$long,1,2" 'Donor,Date,Amount'; do
+  batch columnslist 1 --columns="$value" small.tsv captioned.tsv
+  grep -aqE "^! Argument-Issue: Column .* of --columns .* $work/small.tsv(;| has)" columnslist.txt ||
+    fail "columnslist ($value): small.tsv not refused"
+done
+expect_line columnslist txt "! Total of all years \$7.00" # captioned.tsv has the columns
+batch columnspercent 1 --columns='%s%n,%d,%x' small.tsv
+expect_line columnspercent txt \
+  "! Argument-Issue: Column %s%n of --columns is not among the column captions of $work/small.tsv; the list is not read"
 
 cli_finish hostile

@@ -18,6 +18,12 @@ grep -q 'GTK' window.err || fail "window: the window program was not started: $(
 run usage -d 7
 grep -q '^Usage: quindle ' usage.out || fail "usage: not headed with quindle: $(grep '^Usage' usage.out)"
 
+# --columns is the window program's too: a value it refuses is told once,
+# before the window would open.
+run windowcolumns --columns=Donor,Date
+[ "$(grep -c '^! Argument-Issue: --columns needs the name, date and amount columns, by caption or by number: Donor,Date$' windowcolumns.out)" = 1 ] ||
+  fail "windowcolumns: the refused --columns was not told once: $(cat windowcolumns.out)"
+
 if command -v xvfb-run >/dev/null; then
   timeout 8 xvfb-run -a "$quindle" -r 2021 >xwindow.out 2>&1
   [ $? = 124 ] || fail "window: the main window did not stay up under Xvfb: $(cat xwindow.out)"

@@ -56,7 +56,6 @@ const DateCase dateCases[] = {
     {"12/25/2020  10:30", 2020, 12, 25},
     {"25  Dec  2020", 2020, 12, 25},    // four separators: read as it stands
     {"25  December  2020", 0, 0, 0},    // ... and then "ember" is no year
-    {"2020-12-25", 0, 0, 0},
     {"12-25-2020", 0, 0, 0},
     {"12.25.2020", 0, 0, 0},
     {"5/2020", 0, 0, 0},
@@ -65,12 +64,62 @@ const DateCase dateCases[] = {
     {"25 Dec", 0, 0, 0},
     {"", 0, 0, 0},
     {"Dec", 0, 0, 0},
-    // Day and month are not range-tested: the calendar carries them over.
-    {"2/30/2021", 2021, 3, 2},
-    {"13/1/2020", 2021, 1, 1},
-    {"0/15/2021", 2020, 12, 15},
+    // Year, month and day with hyphens, with a time or without; a year of
+    // two digits is no such date (day-month-year exports write 25-12-20).
+    {"2020-12-25", 2020, 12, 25},
+    {"2020-12-5", 2020, 12, 5},
+    {"2020-1-05", 2020, 1, 5},
+    {" 2020-12-25", 2020, 12, 25},
+    {"2020-12-25 10:30", 2020, 12, 25},
+    {"2020-12-25T10:30:00", 2020, 12, 25},
+    {"2020-12-25T10:30:00Z", 2020, 12, 25},
+    {"2020-12-25 ", 2020, 12, 25},
+    {"1920-12-25", 2020, 12, 25}, // the year rule of the other shapes
+    {"3000-12-31", 3000, 12, 31},
+    {"2020-12-25x", 0, 0, 0},
+    {"2020-12-25t10:30", 0, 0, 0},
+    {"2020-12-255", 0, 0, 0},
+    {"2020-123-25", 0, 0, 0},
+    {"2020/12/25", 0, 0, 0},
+    {"2020-12", 0, 0, 0},
+    {"25-12-20", 0, 0, 0},
+    {"20-12-25", 0, 0, 0},
+    {"+2020-12-25", 0, 0, 0},
+    {"-2020-12-25", 0, 0, 0},
+    {"2020--12-25", 0, 0, 0},
+    {"99999999999-1-1", 0, 0, 0},
+    // A day that no calendar has is no date, in every shape: never carried
+    // over into another month or year.
+    {"2/30/2021", 0, 0, 0},
+    {"13/1/2020", 0, 0, 0},
+    {"13/45/2021", 0, 0, 0},
+    {"25/12/2020", 0, 0, 0},
+    {"0/15/2021", 0, 0, 0},
+    {"1/0/2021", 0, 0, 0},
+    {"4/31/2021", 0, 0, 0},
+    {"-1/15/2021", 0, 0, 0},
+    {"1/-15/2021", 0, 0, 0},
+    {"31 Apr 2021", 0, 0, 0},
+    {"0 Jan 2021", 0, 0, 0},
+    {"32-Dec-2020", 0, 0, 0},
+    {"2021-02-29", 0, 0, 0},
+    {"2021-13-01", 0, 0, 0},
+    {"2021-00-10", 0, 0, 0},
+    {"2021-04-31", 0, 0, 0},
+    {"12/25/-5", 0, 0, 0},
+    {"25 Dec -5", 0, 0, 0},
+    {"1/1/-0", 2000, 1, 1}, // minus zero is zero
+    // Leap days that are real: every fourth year, every fourth century.
     {"2/29/2020", 2020, 2, 29},
-    {"31 Apr 2021", 2021, 5, 1},
+    {"2/29/00", 2000, 2, 29},
+    {"29 Feb 2024", 2024, 2, 29},
+    {"2024-02-29", 2024, 2, 29},
+    {"2/29/2400", 2400, 2, 29},
+    {"2/29/2100", 0, 0, 0},
+    {"2/29/2021", 0, 0, 0},
+    {"2/28/2021", 2021, 2, 28},
+    {"12/31/2021", 2021, 12, 31},
+    {"31 Jan 2021", 2021, 1, 31},
     // Two-digit years and four-digit years below 1950 land in 1950 to 2049.
     {"6/1/70", 1970, 6, 1},
     {"1/1/69", 0, 0, 0},
@@ -115,7 +164,8 @@ TEST_F(DateTest, ConvertsEachShapeToLocalTimeWithoutMessages) {
 
 // Results must not depend on which dates were converted before (mktime
 // results are remembered): convert every day of many years, more than are
-// remembered at once, forward and then backward.
+// remembered at once, forward and then backward; months and days beyond
+// the calendar are no dates.
 TEST_F(DateTest, ResultsDoNotDependOnOrder) {
     std::vector<std::string> texts;
     std::vector<time_t> expected;
@@ -126,6 +176,10 @@ TEST_F(DateTest, ResultsDoNotDependOnOrder) {
                 // A day that the zone skipped, or whose midnight it skipped,
                 // has no single answer.
                 if (t != -1 && !isLocalDayStart(t, year, month, day)) continue;
+                // A day that the calendar carries over is no date.
+                struct tm back;
+                if (t != -1 && localtime_r(&t, &back) != nullptr && (back.tm_mon != month - 1 || back.tm_mday != day))
+                    t = 0;
                 texts.push_back(std::to_string(month) + "/" + std::to_string(day) + "/" + std::to_string(year));
                 expected.push_back(t < 0 ? 0 : t);
             }
@@ -163,6 +217,8 @@ TEST_F(DateTest, RefusedYearsAreErrorsAtTheCallersLine) {
         {"1/1/100", "Year '100' is not allowed, 0-99 or greater than 1900 required"},
         {"25 Dec 1899", "Year '1899' is not allowed, 0-99 or greater than 1900 required"},
         {"25-December-1000", "Year '1000' is not allowed, 0-99 or greater than 1900 required"},
+        {"1899-12-25", "Year '1899' is not allowed, 0-99 or greater than 1900 required"},
+        {"100-1-1T00:00", "Year '100' is not allowed, 0-99 or greater than 1900 required"},
     };
     messagesSetInputFileName("gifts.txt", 4);
     testHooks.windowExists = true;

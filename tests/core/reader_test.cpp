@@ -262,6 +262,134 @@ TEST(LineSplitting, TableOfEdges) {
     }
 }
 
+// A source that gives its bytes a few at a time, as a pipe may, then a
+// read error unless error is 0.
+class DribbleSource : public ReadlineSource {
+public:
+    DribbleSource(const std::string& bytes, size_t step, int error) : bytes(bytes), step(step), error(error) {}
+    long read(char* pBuffer, size_t size) override {
+        if (at == bytes.size() && error != 0) {
+            errno = error;
+            return -1;
+        }
+        size_t n = std::min({size, step, bytes.size() - at});
+        std::memcpy(pBuffer, bytes.data() + at, n);
+        at += n;
+        return static_cast<long>(n);
+    }
+
+private:
+    std::string bytes;
+    size_t step, at = 0;
+    int error;
+};
+
+// Lists saved as UTF-16 with a byte-order mark become UTF-8; every other
+// list passes unchanged.  Each case is read in one piece and a byte at a
+// time, so that characters split between reads come out whole.
+TEST(TextSource, TableOfEncodings) {
+    using namespace std::string_literals;
+    const std::string euro = "\xE2\x82\xAC", clef = "\xF0\x9D\x84\x9E", replacement = "\xEF\xBF\xBD";
+    const struct {
+        std::string input;
+        std::string text;
+    } cases[] = {
+        {""s, ""},
+        {"A\tB\n"s, "A\tB\n"},
+        {"\xFF"s, "\xFF"}, // one byte: no mark
+        {"\xFF\xFE"s, ""}, // the mark alone
+        {"\xFF\xFE"
+         "A\0\t\0"
+         "1\0\n\0"s,
+         "A\t1\n"}, // little-endian
+        {"\xFE\xFF"
+         "\0A\0\t\0"
+         "1\0\n"s,
+         "A\t1\n"}, // big-endian
+        {"\xFF\xFE\xAC\x20"s, euro},
+        {"\xFE\xFF\x20\xAC"s, euro},
+        {"\xFF\xFE\x34\xD8\x1E\xDD"s, clef}, // a surrogate pair
+        {"\xFF\xFE"
+         "A\0"
+         "B"s,
+         "A" + replacement}, // an odd last byte
+        {"\xFF\xFE\x34\xD8"
+         "A\0"s,
+         replacement + "A"}, // half a pair, then a letter
+        {"\xFF\xFE\x1E\xDD"
+         "A\0"s,
+         replacement + "A"},                // the second half alone
+        {"\xFF\xFE\x34\xD8"s, replacement}, // half a pair at the end
+        {"\xFF\xFE\0\0"s, std::string(1, '\0')},
+        {"\xEF\xBB\xBF"
+         "A"s,
+         "\xEF\xBB\xBF"
+         "A"},                       // UTF-8 with its mark: unchanged
+        {"A\xFF\xFE"s, "A\xFF\xFE"}, // a mark later is no mark
+    };
+    for (const auto& c : cases) {
+        for (size_t step : {size_t{1}, size_t{3}, size_t{1} << 20}) {
+            for (int error : {0, EIO}) {
+                SCOPED_TRACE(testing::Message() << "case of " << c.input.size() << " bytes \"" << c.input << "\", step "
+                                                << step << ", error " << error);
+                DribbleSource raw(c.input, step, error);
+                ReadlineTextSource source(raw);
+                std::string text;
+                char buffer[4096];
+                long got;
+                while ((got = source.read(buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+                EXPECT_EQ(text, c.text);
+                EXPECT_EQ(got, error == 0 ? 0 : -1);
+                if (error != 0) {
+                    EXPECT_EQ(errno, error);
+                }
+            }
+        }
+    }
+}
+
+// A long list in UTF-16 converts whole, however its reads fall.
+TEST(TextSource, ConvertsALongListAcrossReads) {
+    std::string utf8, utf16 = "\xFF\xFE";
+    for (int i = 0; i < 40000; ++i) {
+        std::string line = "Z\xC3\xB6\xE2\x82\xAC\t" + std::to_string(i) + "\n"; // Z, o with diaeresis, euro
+        utf8 += line;
+        utf16 += std::string("Z\0\xF6\0\xAC\x20\t\0", 8);
+        for (char digit : std::to_string(i)) utf16 += std::string{digit, '\0'};
+        utf16 += std::string("\n\0", 2);
+    }
+    for (size_t step : {size_t{4093}, size_t{65536}}) {
+        DribbleSource raw(utf16, step, 0);
+        ReadlineTextSource source(raw);
+        std::string text;
+        char buffer[65536];
+        long got;
+        while ((got = source.read(buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+        EXPECT_TRUE(text == utf8) << "step " << step;
+    }
+}
+
+// A list in UTF-16 reads as the same list in UTF-8.
+TEST_F(ReaderTest, ReadsAListSavedAsUtf16) {
+    FILE* pFile = std::tmpfile();
+    ASSERT_NE(pFile, nullptr);
+    const char utf16[] = "\xFE\xFF\0A\0d\0a\0\t\0"
+                         "1\0/\0"
+                         "2\0/\0"
+                         "2\0"
+                         "1\0\t\0"
+                         "5\0\r\0\n";
+    std::fwrite(utf16, 1, sizeof utf16 - 1, pFile);
+    std::rewind(pFile);
+    readDonationList(pFile);
+    std::fclose(pFile);
+    EXPECT_EQ(reportText(), "!        1 funding amounts seen\n"
+                            "!        1 lines read\n");
+    ASSERT_EQ(numberOfDonors, 1u);
+    EXPECT_STREQ(allDonors[0].donorName, "Ada");
+    EXPECT_EQ(allDonors[0].yearTotals[2021 - 1900], 500);
+}
+
 TEST_F(ReaderTest, AddsTheListsOfOneRunToOneTable) {
     readFixture("summary.tsv");
     readFixture("no_final_newline.tsv");

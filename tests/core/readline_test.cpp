@@ -72,6 +72,14 @@ const std::vector<LineCase> lineCases = {
     {"Donor A\t12/25/2020\t10\r", 2, LineIsFundingAmount, {}},
     {"  Donor A\t  \"12/25/2020\"\t\"$10\"", 2, LineIsFundingAmount, {}},
     {"Donor A\t1/1/2156\t10", 2, LineIsFundingAmount, {{kError, "Invalid year 2156 for donor Donor A"}}},
+    {"Ann Lee\t2020-12-25\t100", 1, LineIsFundingAmount, {}}, // no header on line 1
+    {"Ann Lee\t2020-12-25 10:30\t100", 2, LineIsFundingAmount, {}},
+
+    // Days that no calendar has, as any unreadable date.
+    {"Ann Lee\t13/45/2021\t100", 1, LineIsIgnored, {{kInfo, "Date field on first line '13/45/2021' is probably a header"}}},
+    {"Ann Lee\t25/12/2020\t100", 2, LineIsIgnored, {{kError, "Date has improper format: '25/12/2020'"}}},
+    {"Ann Lee\t2021-02-29\t100", 2, LineIsIgnored, {{kError, "Date has improper format: '2021-02-29'"}}},
+    {"Ann Lee\t12/25/-5\t100", 2, LineIsIgnored, {{kError, "Date has improper format: '12/25/-5'"}}},
 
     // Quotation marks in the name.
     {"\"Donor A\"\t12/25/2020\t10", 2, LineIsFundingAmount,
@@ -96,6 +104,14 @@ const std::vector<LineCase> lineCases = {
      {{kError, "Amount '12-5' contains or is followed by a non-numeric character"}}},
     {"Donor A\t12/25/2020\t.50", 2, LineIsError,
      {{kError, "Amount '.50' is not a valid number on line 2: Donor A\t12/25/2020\t.50"}}},
+    {"Donor A\t12/25/2020\t1.2.3", 2, LineIsError,
+     {{kError, "Amount '1.2.3' is not a valid number on line 2: Donor A\t12/25/2020\t1.2.3"}}},
+    {"Donor A\t12/25/2020\t12..5", 2, LineIsError,
+     {{kError, "Amount '12..5' is not a valid number on line 2: Donor A\t12/25/2020\t12..5"}}},
+    {"Donor A\t12/25/2020\t$1,250.00.", 2, LineIsError,
+     {{kError, "Amount '1250.00.' is not a valid number on line 2: Donor A\t12/25/2020\t$1,250.00."}}},
+    {"Donor A\t12/25/2020\t0.004", 2, LineZeroAmount,
+     {{kWarning, "An amount of exactly zero is unexpected for a source of revenue."}}},
     {"Donor A\t12/25/2020\t-", 4, LineIsError,
      {{kError, "Amount '-' is not a valid number on line 4: Donor A\t12/25/2020\t-"}}},
     {"Donor A\t12/25/2020\t-.5", 2, LineIsError,
@@ -143,19 +159,27 @@ const AmountCase amountCases[] = {
     {"$1,250.00", 125000},
     {"5", 500},
     {"12.50", 1250},
-    {"12.5", 1205}, // the number after the point is cents as written
-    {"12.345", 1545},
-    {"1.2.3", 102}, // after a second point nothing counts
+    {"12.5", 1250}, // a decimal fraction of a dollar, as spreadsheets write it
+    {"12.05", 1205},
+    {"0.1", 10},
+    {"12.345", 1235}, // past the cents: to the nearest cent, halves away from zero
+    {"12.344", 1234},
+    {"12.3449999", 1234},
+    {"12.3450001", 1235},
+    {"12.995", 1300},
+    {"0.005", 1},
     {"12.", 1200},
-    {"12..5", 1200},
     {"007.05", 705},
     {"1 234", 123400},
     {"\"1,234\"", 123400},
     {"-12.34", -1234},
+    {"-12.5", -1250},
+    {"-12.345", -1235},
+    {"-0.005", -1},
     {"-0.50", -50},
     {"-5", -500},
     {"$-5", -500},
-    {"999999999999999.999999999999999", 99999999999999900 + 999999999999999},
+    {"999999999999999.999999999999999", 100000000000000000},
     {"-999999999999999", -99999999999999900},
     {"000000000000001", 100},
 };

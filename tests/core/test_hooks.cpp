@@ -1,5 +1,6 @@
 #include "test_hooks.h"
 
+#include "columns.h"
 #include "form990data.h"
 #include "host_hooks.h"
 
@@ -37,6 +38,7 @@ void reportVersionInfo() {
 void CoreTest::SetUp() {
     messagesReset();
     form990dataReset();
+    columnsChoose(nullptr);
     testHooks = TestHooks();
     pReport = std::tmpfile();
     ASSERT_NE(pReport, nullptr);

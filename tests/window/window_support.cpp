@@ -18,6 +18,7 @@
 #include <gtk/gtk.h>
 
 #include "mainframe.h"
+#include "columns.h"
 #include "form990data.h"
 #include "messages.h"
 #include "panels.h"
@@ -172,6 +173,7 @@ std::string TemporaryFolder::write(const std::string& name, const std::string& t
 void WindowTest::SetUp() {
     messagesReset();
     form990dataReset();
+    columnsChoose(nullptr);
     forgetDonationLists();
     pLog = new KeptLog;
     pOldLog = wxLog::SetActiveTarget(pLog);

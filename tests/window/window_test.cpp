@@ -109,7 +109,7 @@ void expectBatchReaderAgrees(const std::string& path, const std::vector<DonorSna
     FILE* pFile = std::fopen(path.c_str(), "r");
     ASSERT_NE(pFile, nullptr);
     messagesSetInputFileName(path.c_str(), -1);
-    readDonationList(pFile);
+    readDonationList(pFile, readlineFormatOf(path.c_str()));
     std::fclose(pFile);
     messagesSetInputFileName(nullptr, -1);
     EXPECT_EQ(donorTable(), shown);
@@ -190,6 +190,43 @@ TEST_F(WindowTest, ReadErrorInTheMiddleKeepsTheLinesBeforeIt) {
     EXPECT_EQ(problemLines().back(), "? ERROR: Reading share.tsv failed at line 3: " + wxString(std::strerror(EIO)));
     EXPECT_EQ(donorTable().size(), 2u) << "the cut line is not credited";
     pPanel->Destroy();
+}
+
+// A list of comma-separated values is shown as it is, and every line of a
+// record takes the record's colours; a problem leads to the record's first
+// line.
+TEST_F(WindowTest, ViewerColoursEveryLineOfACommaSeparatedRecord) {
+    std::string path = fixture("export.csv");
+    readFile(path);
+    ASSERT_NE(pFrame->pReadFileText[0], nullptr);
+    wxTextCtrl* pText = pFrame->pReadFileText[0]->pText;
+    std::vector<wxString> rows = lines(pText);
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows[2], "2021-01-05,\"Quill, Pat\",,250,\"spring appeal,") << "shown as the file has it";
+    EXPECT_EQ(rows[3], "second line of the memo\"");
+    expectColours(pText, {
+                             {0, LineIsIgnored, true, yellow, true, black},
+                             {1, LineIsFundingAmount, true, blue, false, {}},
+                             {2, LineIsFundingAmount, true, blue, false, {}},
+                             {3, LineIsFundingAmount, true, blue, false, {}},
+                             {4, LineIsSourceType, true, green, false, {}},
+                             {6, LineIsFundingAmount, true, blue, false, {}},
+                             {7, LineIsIgnored, true, yellow, true, black},
+                             {8, LineZeroAmount, true, black, true, yellow},
+                             {9, LineZeroAmount, true, black, true, yellow},
+                         });
+    // The columns taken (line 1), the impossible date (line 8), the zero
+    // amount of the record that starts on line 9.
+    expectPositionsMatchViewer(pFrame, 0, 3);
+    EXPECT_GE(problemRow("line 8: Date has improper format: '2021-02-30'"), 0);
+    EXPECT_GE(problemRow("line 9: An amount of exactly zero"), 0);
+
+    std::vector<DonorSnapshot> shown = donorTable();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], (DonorSnapshot{"Lee, Ann", 125000, SourceDonor}));
+    EXPECT_EQ(shown[1], (DonorSnapshot{"Quill, Pat", 25000, SourceDonor}));
+    EXPECT_EQ(shown[2], (DonorSnapshot{"City Arts Council", 100000, SourceGovernment}));
+    expectBatchReaderAgrees(path, shown);
 }
 
 // Lines whose bytes are not what they seem, as the batch reader reads them:
@@ -643,8 +680,9 @@ TEST_F(WindowTest, CancelledReadLeavesNoTrace) {
 }
 
 // The same donation list saved in UTF-8 (with a byte order mark and Windows
-// line breaks), in UTF-8 with carriage returns alone as line breaks, and in
-// Windows-1252 (with no line break after the last line).
+// line breaks), in UTF-8 with carriage returns alone as line breaks, in
+// Windows-1252 (with no line break after the last line), and in UTF-16 of
+// both byte orders (with a byte order mark and Windows line breaks).
 struct EncodedList {
     const char* file;
     int problemRows; // line 4's error and line 5's: one per byte of the euro sign, and the amount
@@ -687,7 +725,8 @@ TEST_P(EncodedListTest, LoadsShowsAndClassifiesLikeTheBatchReader) {
 
 INSTANTIATE_TEST_SUITE_P(Encodings, EncodedListTest,
                          ::testing::Values(EncodedList{"utf8_bom_crlf.tsv", 5}, EncodedList{"utf8_cr.tsv", 5},
-                                           EncodedList{"cp1252.tsv", 3}));
+                                           EncodedList{"cp1252.tsv", 3}, EncodedList{"utf16le_crlf.tsv", 5},
+                                           EncodedList{"utf16be_crlf.tsv", 5}));
 
 // What each kind of message puts into the two panels.
 TEST_F(WindowTest, MessagesReachThePanelsByKind) {

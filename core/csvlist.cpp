@@ -1,0 +1,194 @@
+// Donation lists saved as comma-separated values.
+//
+// Exports CsvlistReader, which splits the bytes of a list into records with
+// libcsv (its quoting rules, its lenient reading of stray quotes) and hands
+// each over as a tab-separated line of its fields, numbered by the line
+// where it starts.  The bytes go to the parser a line at a time, each piece
+// ending with the carriage return or line feed that ends a line, so that a
+// record, which only a line break outside quotes can end, ends with the
+// piece that holds its last line: the line numbers and offsets of every
+// record are known without the parser's help.  A record begins, as the
+// parser has it, at the first byte after the previous record that is not a
+// space, tab, carriage return or line feed.  The parser holds one field at
+// a time; its buffer is refused beyond csvlistFieldLimit bytes.
+#include "csvlist.h"
+
+#include <csv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The parser's own spaces (space, tab) and record terminators (carriage
+// return, line feed), which it skips before a record.
+bool isTerminator(char c) { return c == '\r' || c == '\n'; }
+bool isBlank(char c) { return c == ' ' || c == '\t' || isTerminator(c); }
+
+void* limitedRealloc(void* p, size_t size) { return size > csvlistFieldLimit ? nullptr : std::realloc(p, size); }
+
+// Bytes up to and including the first carriage return or line feed among
+// the n at p, or n when there is none.
+size_t pieceSize(const char* p, size_t n) {
+    const char* pFeed = static_cast<const char*>(std::memchr(p, '\n', n));
+    size_t limit = pFeed ? static_cast<size_t>(pFeed - p) : n;
+    const char* pReturn = static_cast<const char*>(std::memchr(p, '\r', limit));
+    if (pReturn) return static_cast<size_t>(pReturn - p) + 1;
+    return pFeed ? limit + 1 : n;
+}
+
+const char byteOrderMark[] = "\xEF\xBB\xBF";
+
+} // namespace
+
+CsvlistReader::CsvlistReader(ReadlineSource& source) : ReadlineAhead(source), pParser(new csv_parser) {
+    csv_init(pParser, 0);
+    csv_set_realloc_func(pParser, limitedRealloc);
+    csv_set_blk_size(pParser, 4096);
+}
+
+CsvlistReader::~CsvlistReader() {
+    csv_free(pParser);
+    delete pParser;
+}
+
+const ReadlineLine* CsvlistReader::next() {
+    if (finished) return nullptr;
+    if (!begun) {
+        begun = true;
+        fill(blockSize);
+        if (end - start >= 3 && std::memcmp(block + start, byteOrderMark, 3) == 0) lineStart = start += 3;
+        // The separator: a semicolon when the first line holds more of
+        // them than commas.
+        size_t semicolons = 0, commas = 0;
+        for (size_t i = start; i < end && !isTerminator(block[i]); ++i) {
+            semicolons += block[i] == ';';
+            commas += block[i] == ',';
+        }
+        if (semicolons > commas) csv_set_delim(pParser, ';');
+    }
+    for (;;) {
+        if (end - start < 2 && !atEnd) fill(blockSize);
+        if (start == end) return finish();
+        size_t available = end - start;
+        size_t size = pieceSize(block + start, available);
+        // A carriage return whose next byte is still to be read waits for
+        // it (a line feed after it belongs to the same line break); one
+        // that a read error follows ends no line.
+        if (size == available && block[start + size - 1] == '\r' && (!atEnd || error != 0)) {
+            if (size == 1) return finish();
+            --size;
+        }
+        size_t offset = consumed + start;
+        if (!feed(size)) {
+            finished = true;
+            return handOver(lines + 1, ReadlineOverlongField);
+        }
+        if (ended) {
+            record.size = offset + size - 1 - record.start;
+            return handOver(record.lastNumber, ReadlineWhole);
+        }
+    }
+}
+
+// Hands size bytes at start to the parser and counts the line break that
+// ends them; false when the parser refused a field that grew too long.
+bool CsvlistReader::feed(size_t size) {
+    const char* p = block + start;
+    if (returnPending) {
+        returnPending = false;
+        if (p[0] != '\n') lineBroken(consumed + start);
+    }
+    if (!inRecord) startRecordIn(p, size);
+    ended = false;
+    size_t parsed = csv_parse(pParser, p, size, onField, onRecordEnd, this);
+    if (parsed != size) return false;
+    start += size;
+    if (p[size - 1] == '\n') lineBroken(consumed + start);
+    if (p[size - 1] == '\r') returnPending = true;
+    return true;
+}
+
+void CsvlistReader::lineBroken(size_t nextLineStart) {
+    ++lines;
+    lineStart = nextLineStart;
+}
+
+// A record begins at the first byte of the size at p that is not blank.
+void CsvlistReader::startRecordIn(const char* p, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+        if (isBlank(p[i])) continue;
+        inRecord = true;
+        fields = 0;
+        record = ReadlineLine{};
+        record.number = lines + 1;
+        record.start = lineStart;
+        record.pText = text;
+        return;
+    }
+}
+
+// The end of the input: the line under way is counted, and a record under
+// way is handed over, whole or with its quoted field open.
+const ReadlineLine* CsvlistReader::finish() {
+    finished = true;
+    if (error != 0) {
+        // The record under way is incomplete; a carriage return fed last
+        // ended a line only when a byte other than a line feed was read
+        // after it.
+        if (returnPending && start < end && block[start] != '\n') lineBroken(consumed + start);
+        return nullptr;
+    }
+    size_t total = consumed + end;
+    if (returnPending) lineBroken(total);
+    if (lineStart < total) lineBroken(total);
+    if (!inRecord) return nullptr;
+    record.size = total - record.start;
+    // Lenient while reading, strict about a quoted field the end cuts.
+    csv_set_opts(pParser, CSV_STRICT | CSV_STRICT_FINI);
+    ended = false;
+    if (csv_fini(pParser, onField, onRecordEnd, this) != 0) return handOver(lines, ReadlineUnclosedQuote);
+    return ended ? handOver(lines, ReadlineWhole) : nullptr;
+}
+
+const ReadlineLine* CsvlistReader::handOver(long lastLine, ReadlineDefect_t defect) {
+    inRecord = false;
+    record.lastNumber = lastLine;
+    record.defect = defect;
+    record.pText = text;
+    text[std::min(record.length, readlineLineLimit)] = '\0';
+    return &record;
+}
+
+// A field of the record under way, after a tab unless it is the first.
+void CsvlistReader::onField(void* pData, size_t size, void* pReader) {
+    CsvlistReader& reader = *static_cast<CsvlistReader*>(pReader);
+    ReadlineLine& record = reader.record;
+    const char* p = static_cast<const char*>(pData);
+    if (reader.fields++ > 0) {
+        if (record.length < readlineLineLimit) reader.text[record.length] = '\t';
+        ++record.length;
+    }
+    if (size == 0) return;
+    if (record.nulAt == 0) {
+        const char* pNul = static_cast<const char*>(std::memchr(p, '\0', size));
+        if (pNul) record.nulAt = record.length + static_cast<size_t>(pNul - p) + 1;
+    }
+    if (record.length < readlineLineLimit) {
+        size_t n = std::min(size, readlineLineLimit - record.length);
+        char* pOut = reader.text + record.length;
+        std::memcpy(pOut, p, n);
+        for (size_t i = 0; i < n; ++i)
+            if (pOut[i] == '\t' || pOut[i] == '\r' || pOut[i] == '\n') pOut[i] = ' ';
+    }
+    record.length += size;
+}
+
+// The record under way has ended, at a line break of the line under way.
+void CsvlistReader::onRecordEnd(int, void* pReader) {
+    CsvlistReader& reader = *static_cast<CsvlistReader*>(pReader);
+    reader.ended = true;
+    reader.record.lastNumber = reader.lines + 1;
+}
