@@ -5,7 +5,11 @@
 // so that a batch run, -h and -v work on a machine without a display: only
 // window mode (-w, or no output file and no input file named) starts the
 // GUI, in the way the program's startWindowMode provides; with -w the input
-// files are read in the window, not in a batch run.
+// files are read in the window, not in a batch run.  The worksheet's
+// settings (formoptions.h) are set in both modes; a batch run writes the
+// worksheet's CSV file, when one is named, between reading and analysis,
+// so that a failure to write it is told in the report before its closing
+// counts.
 #include "startup.h"
 
 #include <fcntl.h>
