@@ -5,7 +5,11 @@
 // so that a batch run, -h and -v work on a machine without a display: only
 // window mode (-w, or no output file and no input file named) starts the
 // GUI, in the way the program's startWindowMode provides; with -w the input
-// files are read in the window, not in a batch run.
+// files are read in the window, not in a batch run.  The worksheet's
+// settings (formoptions.h) are set in both modes; a batch run writes the
+// worksheet's CSV file, when one is named, between reading and analysis,
+// so that a failure to write it is told in the report before its closing
+// counts.
 #include "startup.h"
 
 #include <fcntl.h>
@@ -24,10 +28,12 @@
 
 #include "columns.h"
 #include "form990data.h"
+#include "formoptions.h"
 #include "host_hooks.h"
 #include "messages.h"
 #include "paths.h"
 #include "readline.h"
+#include "worksheet.h"
 
 wxCmdLineParser* pCommandParser = nullptr;
 char programName[12] = "Quindlemarr";
@@ -53,9 +59,29 @@ const wxCmdLineEntryDesc cmdLineDesc[] = {
      wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_OPTION, nullptr, "columns", "name, date and amount columns of the lists, by caption or number",
      wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_SWITCH, nullptr, "form", "add the Schedule A worksheet to the report", wxCMD_LINE_VAL_NONE,
+     wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, nullptr, "csv", "write the Schedule A worksheet grid to a CSV file", wxCMD_LINE_VAL_STRING,
+     wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, nullptr, "firstYear", "first tax year as a 501(c)(3) organization", wxCMD_LINE_VAL_NUMBER,
+     wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, nullptr, "fiscalStart", "month (1-12) in which the tax year begins", wxCMD_LINE_VAL_NUMBER,
+     wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "input file", wxCMD_LINE_VAL_STRING,
      wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
+};
+
+// The options that name a file the batch run writes; the window writes its
+// own where the user chooses, so -w refuses them.
+struct OutputOption {
+    const char* name;  // for the parser
+    const char* shown; // in the message
+};
+
+const OutputOption outputOptions[] = {
+    {"o", "-o/--output"}, // the report file
+    {"csv", "--csv"},     // the worksheet's CSV file
 };
 
 // Where the parser's texts go: the usage asked for on standard output, a
@@ -106,6 +132,49 @@ bool hasFullPath(const NamedFile& file) {
     messagesSay(MessageTypeArgumentRead, 0, -1, "The working folder can not be found for the relative name %s: %s",
                 file.given.c_str(), std::strerror(file.error));
     return false;
+}
+
+// Whether path names one of the run's donation lists, under any spelling.
+bool isDonationList(const std::string& path, const std::vector<NamedFile>& inputs) {
+    for (const NamedFile& input : inputs)
+        if (input.error == 0 && sameFile(path, input.path)) return true;
+    return false;
+}
+
+// Writes the worksheet grid of the coming analysis (its final year, the
+// first year as it stands) to the CSV file named, through standard output
+// itself when that is the file named.  Never over a donation list of the
+// run or the report file.  False, with an arguments error naming the path,
+// when the file was not written whole.
+bool writeWorksheetCsv(const NamedFile& csv, const std::vector<NamedFile>& inputs, const NamedFile& report) {
+    if (!hasFullPath(csv)) return false;
+    const char* path = csv.path.c_str();
+    const char* clash = nullptr;
+    if (isDonationList(csv.path, inputs))
+        clash = "a donation list";
+    else if (report.error == 0 && !report.path.empty() && sameFile(csv.path, report.path))
+        clash = "the report file";
+    if (clash != nullptr) {
+        messagesSay(MessageTypeArgumentRead, 0, -1, "Worksheet CSV file %s is also %s of this run; no CSV file written",
+                    path, clash);
+        return false;
+    }
+    bool toStandardOutput = sameFile(csv.path, "/dev/stdout");
+    FILE* pFile = toStandardOutput ? stdout : std::fopen(path, "w");
+    bool written = false;
+    int error = errno;
+    if (pFile != nullptr) {
+        written = worksheetWriteCsv(pFile, worksheetCompute(form990analysisFinalYear(), form990getFirstYear(), 0));
+        error = errno;
+        if (!toStandardOutput && std::fclose(pFile) != 0 && written) {
+            written = false;
+            error = errno;
+        }
+    }
+    if (!written)
+        messagesSay(MessageTypeArgumentRead, 0, -1, "Worksheet CSV file %s cannot be written: %s", path,
+                    std::strerror(error));
+    return written;
 }
 
 void readInputFile(const NamedFile& input, bool& argumentsFailed) {
@@ -210,14 +279,19 @@ int quindleMain(int argc, char** argv) {
     }
 
     bool windowAsked = pCommandParser->Found("w");
-    if (windowAsked && pCommandParser->Found("o")) {
-        // The window saves its report itself, where the user chooses.
+    bool outputNamed = false;
+    for (const OutputOption& output : outputOptions) {
+        if (!pCommandParser->Found(output.name)) continue;
+        outputNamed = true;
+        if (!windowAsked) continue;
+        // The window saves its report and its worksheet itself, where the
+        // user chooses.
         parserOutputTo(stderr);
-        wxMessageOutput::Get()->Printf("Options -w/--window and -o/--output cannot be used together.\n");
+        wxMessageOutput::Get()->Printf("Options -w/--window and %s cannot be used together.\n", output.shown);
         pCommandParser->Usage();
         return exitBadCommandLine;
     }
-    bool windowMode = windowAsked || (!pCommandParser->Found("o") && pCommandParser->GetParamCount() == 0);
+    bool windowMode = windowAsked || (!outputNamed && pCommandParser->GetParamCount() == 0);
     if (windowMode && windowModeHandedOver) return startWindowMode(argc, argv);
 
     bool argumentsFailed = !setMessageLevel();
@@ -233,6 +307,11 @@ int quindleMain(int argc, char** argv) {
     std::string reportArgument;
     int from = 1;
     if (reportNamed) reportArgument = rawArgument(argc, argv, from, reportName, {"-o", "--output="});
+    wxString csvName;
+    bool csvNamed = pCommandParser->Found("csv", &csvName);
+    std::string csvArgument;
+    from = 1;
+    if (csvNamed) csvArgument = rawArgument(argc, argv, from, csvName, {"--csv="});
     std::vector<NamedFile> inputs;
     from = 1;
     for (size_t i = 0; i < pCommandParser->GetParamCount(); ++i)
@@ -248,6 +327,8 @@ int quindleMain(int argc, char** argv) {
 
     if (windowMode) {
         chooseColumns();
+        // Their messages go to the console: the window is not there yet.
+        if (!formOptionsApply(*pCommandParser)) argumentsFailed = true;
         for (const NamedFile& input : inputs)
             if (hasFullPath(input)) windowLists.push_back(input.path);
         parserOutputTo(stderr);
@@ -255,16 +336,14 @@ int quindleMain(int argc, char** argv) {
     }
 
     // A batch run from here on: an output file or an input file is named.
+    NamedFile report;
     if (reportNamed) {
-        NamedFile report = namedFile(reportArgument);
+        report = namedFile(reportArgument);
         const std::string& reportPath = report.path;
         if (report.error == 0) messagesToConsole("! Writing result to = %s\n", reportPath.c_str());
-        bool isInput = false;
-        for (const NamedFile& input : inputs)
-            isInput = isInput || (input.error == 0 && sameFile(reportPath, input.path));
         if (!hasFullPath(report)) {
             argumentsFailed = true;
-        } else if (isInput) {
+        } else if (isDonationList(reportPath, inputs)) {
             // Opening it for writing would empty the list before it is read.
             messagesSay(MessageTypeArgumentRead, 0, -1,
                         "Report file %s is also a donation list of this run; no report file written",
@@ -276,9 +355,19 @@ int quindleMain(int argc, char** argv) {
         }
     }
 
+    // After the report file is open, so that their messages are in it.
+    if (!formOptionsApply(*pCommandParser)) argumentsFailed = true;
+
     chooseColumns();
     for (const NamedFile& input : inputs) readInputFile(input, argumentsFailed);
     messagesCheckOutput();
+
+    // Only now is a final year taken from the lists known.
+    if (!formOptionsFirstYearFits(form990getFirstYear(), form990analysisFinalYear())) {
+        form990setFirstYear(-1);
+        argumentsFailed = true;
+    }
+    if (csvNamed && !writeWorksheetCsv(namedFile(csvArgument), inputs, report)) argumentsFailed = true;
 
     analyzeData();
     qdlcloseReportFile();

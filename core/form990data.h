@@ -176,6 +176,11 @@ bool qdlopenReportFile(const char* pReportFileName);
 void qdlcloseReportFile();
 void form990setFinalYear(long newFinalYear);
 long form990getFinalYear();
+// The final year that analyzeData will take with the table as it stands: the
+// one set with form990setFinalYear, or else the latest tax year whose
+// amounts do not sum to zero, as the analysis defaults it; -1 when no year
+// is set and no year has such amounts.  Reads the table, changes nothing.
+long form990analysisFinalYear();
 // The first month (1 to 12) of every tax year: 1, the default, makes tax
 // years calendar years.  A month outside 1 to 12 is refused (false) and the
 // start stays.  Every total read from the table follows the start at once.

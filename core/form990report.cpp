@@ -8,7 +8,8 @@
 // counts); qdlopenReportFile and qdlcloseReportFile, which give the message
 // channel its report file (standard output itself when the file named is the
 // one standard output writes to) and have its writes checked;
-// form990setFinalYear and form990getFinalYear; and form990dataReset.  Every
+// form990setFinalYear, form990getFinalYear and form990analysisFinalYear (the
+// year an analysis will take); and form990dataReset.  Every
 // figure is a count of cents in a long; years are tax years named by the
 // four-digit calendar year they begin in (calendar years unless a fiscal
 // start is set), and the per-year tables are indexed by year - 1900 (1900 to
@@ -212,6 +213,14 @@ void applyOnePercentTest(int finalIndex, int names) {
     for (IncomeTypes_t& support : support5yr) support.partIIIline7c += support.excessOnePercent;
 }
 
+// The latest year index whose amounts of every name do not sum to zero, in
+// a table of year sums; -1 when every sum is zero.
+int latestYearIndex(const long (&byYear)[yearsInTable]) {
+    for (int y = yearsInTable - 1; y >= 0; --y)
+        if (byYear[y] != 0) return y;
+    return -1;
+}
+
 // Turns the donor table into every total of the report, from scratch: the
 // same table and final year always give the same figures.  Reports the year
 // chosen, and refuses (as a calculation error) a final year whose window
@@ -245,19 +254,17 @@ void computeTotals() {
     }
     messagesSendToReport("!\n");
 
-    int latestYearIndex = 0;
     for (int y = 0; y < yearsInTable; ++y) {
         if (allDonationsByYear[y] == 0) continue;
-        if (firstDonationYear == -1) {
-            firstDonationYear = calendarYear(y);
-            if (messagesVerbosity > VerbosityTesting) {
-                messagesSay(MessageTypeComment, 0, -1, "First year of any donations %ld", firstDonationYear);
-            }
+        firstDonationYear = calendarYear(y);
+        if (messagesVerbosity > VerbosityTesting) {
+            messagesSay(MessageTypeComment, 0, -1, "First year of any donations %ld", firstDonationYear);
         }
-        latestYearIndex = y;
+        break;
     }
     if (final990year == -1) {
-        final990year = calendarYear(latestYearIndex);
+        // 1900 when there are no donations at all; the analysis stops below.
+        final990year = calendarYear(std::max(latestYearIndex(allDonationsByYear), 0));
         finalYearDefaulted = true;
         messagesSay(MessageTypeComment, 0, -1, "Using the most recent year %ld for form 990", final990year);
     }
@@ -802,6 +809,16 @@ void form990setFinalYear(long newFinalYear) {
 }
 
 long form990getFinalYear() { return final990year; }
+
+long form990analysisFinalYear() {
+    if (final990year != -1 && !finalYearDefaulted) return final990year;
+    long byYear[yearsInTable] = {};
+    int names = namesInUse();
+    for (int n = 0; n < names; ++n)
+        for (const YearAmount& year : allDonors[n].yearTotals) byYear[year.yearIndex] += year.amount;
+    int latest = latestYearIndex(byYear);
+    return latest < 0 ? -1 : calendarYear(latest);
+}
 
 void form990setFirstYear(long firstYear) { firstTaxYear = firstYear; }
 

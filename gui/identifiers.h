@@ -28,6 +28,11 @@ enum QDLevent_t : unsigned {
     qdl_StartOver,          // File "Start &Over"
     qdl_PrintPreview,       // File "Print Pre&view"
     qdl_Print,              // File "&Print...\tCtrl-P"
+    qdl_SaveWorksheet,      // File "Save &Worksheet as CSV..."
+    ID_WORKSHEET,           // the worksheet check box
+    ID_FIRSTYEAR_UNKNOWN,   // the check box "Unknown" of the first year
+    ID_FIRSTYEAR,           // the first-year spin control
+    ID_FISCALSTART,         // the choice of the month in which the tax year begins
 };
 static_assert(qdl_Quit == 5006 && qdl_About == 5014 && qdl_Calculate == 5015 && ID_MOUSE_EVENT == 5026,
               "command identifiers are fixed");

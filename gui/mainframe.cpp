@@ -1,7 +1,8 @@
 // The main window and its commands: reading donation lists (chosen in the
 // open dialog, dropped on the window or named with -w) into cascading viewer
 // windows (25 slots), Reload Lists and Start Over, Calculate, saving and
-// printing the report panel, and the About, help and usage texts.
+// printing the report panel, saving the worksheet of the last calculation as
+// a CSV file, and the About, help and usage texts.
 //
 // Every analysis forms its totals afresh, so Calculate may be run as often
 // as the user likes; each run appends a complete report.  Saving asks before
@@ -29,6 +30,7 @@
 #include "printing.h"
 #include "viewer.h"
 #include "form990data.h"
+#include "formoptions.h"
 #include "messages.h"
 #include "paths.h"
 #include "panels.h"
@@ -69,6 +71,7 @@ const MenuEntry fileMenu[] = {
     {qdl_ReadRoles, "Read Roles and Directors\tAlt-D", "Read a list of roles and/or directors"},
     {qdl_Reload, "Re&load Lists\tF5", "Read every list again from disk, as it is now, and calculate"},
     {qdl_Save, "&Save Report\tAlt-S", "Save the 990 Tax Report"},
+    {qdl_SaveWorksheet, "Save &Worksheet as CSV...", "Save the Schedule A worksheet of the last calculation as CSV"},
     {qdl_PrintPreview, "Print Pre&view", "Show the 990 Tax Report as it will be printed"},
     {qdl_Print, "&Print...\tCtrl-P", "Print the 990 Tax Report"},
     {qdl_StartOver, "Start &Over", "Close every viewer and empty the report, the problems and the donor table"},
@@ -157,11 +160,51 @@ bool confirmed(wxWindow* pParent, const wxString& question) {
     return dialog.ShowModal() == wxID_OK;
 }
 
-// Tells the user that the report could not be saved: what, then why.
-void saveFailed(wxWindow* pParent, const wxString& what, const wxString& path, int error) {
-    wxMessageDialog dialog(pParent, wxString::Format("%s \"%s\"", what, path), "Save Report", wxOK | wxICON_ERROR);
+} // namespace
+
+// What each Save command writes: how its dialog asks and names the file, and
+// how its error box names it.
+struct SavedFile {
+    const char* caption; // of the file dialog
+    const char* stem;    // of the name proposed: stem-YEAR.extension
+    const char* extension;
+    const char* noun;     // in the error box: "Cannot open the <noun>"
+    const char* boxTitle; // of the error box
+};
+
+namespace {
+
+const SavedFile reportFile = {"Save report file", "report", "txt", "report file", "Save Report"};
+const SavedFile worksheetFile = {"Save worksheet as CSV", "worksheet", "csv", "worksheet CSV file", "Save Worksheet"};
+
+// Tells the user that a file could not be saved: what, then why.
+void saveFailed(wxWindow* pParent, const SavedFile& kind, const char* what, const wxString& path, int error) {
+    wxMessageDialog dialog(pParent, wxString::Format("%s the %s \"%s\"", what, kind.noun, path), kind.boxTitle,
+                           wxOK | wxICON_ERROR);
     dialog.SetExtendedMessage(wxString(std::strerror(error)));
     dialog.ShowModal();
+}
+
+// The core's settings that are the user's, not data: Start Over keeps them.
+struct UserSettings {
+    Verbosity_t level;
+    long finalYear;
+    bool worksheet;
+    long firstYear;
+    int fiscalStart;
+};
+
+UserSettings userSettings() {
+    return {messagesVerbosity, form990getFinalYear(), form990getWorksheet(), form990getFirstYear(),
+            form990getFiscalStart()};
+}
+
+void restoreSettings(const UserSettings& settings) {
+    messagesSetVerbosity(settings.level);
+    form990setFinalYear(settings.finalYear);
+    form990setWorksheet(settings.worksheet);
+    form990setFirstYear(settings.firstYear);
+    form990setFiscalStart(settings.fiscalStart);
 }
 
 } // namespace
@@ -176,6 +219,7 @@ wxBEGIN_EVENT_TABLE(Communicate, wxFrame)
     EVT_MENU(qdl_Reload, Communicate::OnReloadLists)
     EVT_MENU(qdl_StartOver, Communicate::OnStartOver)
     EVT_MENU(qdl_Save, Communicate::OnSaveResults)
+    EVT_MENU(qdl_SaveWorksheet, Communicate::OnSaveWorksheet)
     EVT_MENU(qdl_PrintPreview, Communicate::OnPrintPreview)
     EVT_MENU(qdl_Print, Communicate::OnPrint)
     EVT_MENU(qdl_Quit, Communicate::OnQuit)
@@ -323,12 +367,10 @@ void Communicate::startOver() {
 
     // The counts of the closing lines start again with the log that ties
     // problem rows to lines, as the rows themselves do.
-    Verbosity_t level = messagesVerbosity;
-    long year = form990getFinalYear();
+    UserSettings settings = userSettings();
     messagesReset();
     form990dataReset();
-    messagesSetVerbosity(level);
-    form990setFinalYear(year);
+    restoreSettings(settings);
     messageClearPanels();
     messagesReportVerbosity();
     updateMenus();
@@ -338,6 +380,7 @@ void Communicate::updateMenus() {
     wxMenuBar* pMenus = GetMenuBar();
     pMenus->Enable(qdl_Reload, !listsRead.empty());
     saveInMenu->Enable(calculationIsDone);
+    pMenus->Enable(qdl_SaveWorksheet, calculationIsDone);
     pMenus->Enable(qdl_PrintPreview, calculationIsDone);
     pMenus->Enable(qdl_Print, calculationIsDone);
 }
@@ -348,20 +391,47 @@ void Communicate::OnCalculate(wxCommandEvent&) {
 }
 
 void Communicate::calculate() {
-    pControls->takeTypedYear();
+    pControls->takeTypedYears();
+    // A first year after the final year is named and left out of this
+    // analysis; the control keeps it for the next.
+    long firstYear = form990getFirstYear();
+    if (!formOptionsFirstYearFits(firstYear, form990getFinalYear())) form990setFirstYear(-1);
     analyzeData();
     reportYear = form990getFinalYear();
+    lastWorksheet = worksheetCompute(reportYear, form990getFirstYear(), 0);
+    form990setFirstYear(firstYear);
     calculationIsDone = true;
     updateMenus();
 }
 
-void Communicate::OnSaveResults(wxCommandEvent&) {
-    if (nextFrameToRead == 0 && !confirmed(this, noSourcesRead)) return;
+wxString Communicate::askSavePath(const SavedFile& kind) {
+    if (nextFrameToRead == 0 && !confirmed(this, noSourcesRead)) return wxString();
     wxString folder = listsRead.empty() ? wxString() : wxFileName(listsRead.front()).GetPath();
-    wxFileDialog dialog(this, _("Save report file"), folder, wxString::Format("report-%ld.txt", reportYear), "*.txt",
+    wxString name = wxString::Format("%s-%ld.%s", kind.stem, reportYear, kind.extension);
+    wxFileDialog dialog(this, wxGetTranslation(kind.caption), folder, name, wxString("*.") + kind.extension,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK) return;
-    saveReport(dialog.GetPath());
+    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+}
+
+void Communicate::OnSaveResults(wxCommandEvent&) {
+    wxString path = askSavePath(reportFile);
+    if (path.empty()) return;
+    wxTextCtrl* pText = pReportPanel->pText;
+    saveFile(path, reportFile, [pText](FILE* pFile) {
+        bool written = true;
+        for (int i = 0; i < pText->GetNumberOfLines() && written; ++i) {
+            std::string line = pText->GetLineText(i).utf8_string() + '\n';
+            written = std::fwrite(line.data(), 1, line.size(), pFile) == line.size();
+        }
+        return written;
+    });
+}
+
+void Communicate::OnSaveWorksheet(wxCommandEvent&) {
+    wxString path = askSavePath(worksheetFile);
+    if (path.empty()) return;
+    const Worksheet_t& sheet = lastWorksheet;
+    saveFile(path, worksheetFile, [&sheet](FILE* pFile) { return worksheetWriteCsv(pFile, sheet); });
 }
 
 std::vector<wxString> Communicate::reportPanelLines() const {
@@ -400,28 +470,19 @@ void Communicate::OnPrint(wxCommandEvent&) {
     }
 }
 
-bool Communicate::saveReport(const wxString& path) {
+bool Communicate::saveFile(const wxString& path, const SavedFile& kind, const std::function<bool(FILE*)>& write) {
     FILE* pFile = std::fopen(path.fn_str(), "w");
     if (pFile == nullptr) {
-        saveFailed(this, "Cannot open the report file", path, errno);
+        saveFailed(this, kind, "Cannot open", path, errno);
         return false;
     }
-    bool written = true;
-    int error = 0;
-    if (pReportPanel != nullptr) {
-        wxTextCtrl* pText = pReportPanel->pText;
-        int lines = pText->GetNumberOfLines();
-        for (int i = 0; i < lines && written; ++i) {
-            std::string line = pText->GetLineText(i).utf8_string() + '\n';
-            written = std::fwrite(line.data(), 1, line.size(), pFile) == line.size();
-        }
-        if (!written) error = errno;
-    }
+    bool written = write(pFile);
+    int error = written ? 0 : errno;
     if (std::fclose(pFile) != 0 && written) {
         written = false;
         error = errno;
     }
-    if (!written) saveFailed(this, "Cannot write the report file", path, error);
+    if (!written) saveFailed(this, kind, "Cannot write", path, error);
     return written;
 }
 

@@ -11,12 +11,16 @@
 #include <wx/panel.h>
 #include <wx/string.h>
 
+#include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "identifiers.h"
+#include "worksheet.h"
 
 class Controls;
 class TextPanel;
+struct SavedFile;
 
 class Communicate : public wxFrame {
 public:
@@ -30,6 +34,7 @@ public:
     void OnReloadLists(wxCommandEvent& event);
     void OnStartOver(wxCommandEvent& event);
     void OnSaveResults(wxCommandEvent& event);
+    void OnSaveWorksheet(wxCommandEvent& event);
     void OnPrintPreview(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
     void OnCalculate(wxCommandEvent& event);
@@ -53,15 +58,21 @@ public:
 protected:
     // Reads one list as readLists does; false when no slot was free.
     bool readList(const wxString& path);
-    // Writes the report panel to path; on failure tells the user why.
-    bool saveReport(const wxString& path);
+    // Asks where to save the kind of file, proposing its name for the year
+    // of the last calculation in the folder of the first list, and asking
+    // before a file is replaced; empty when the user cancels.
+    wxString askSavePath(const SavedFile& kind);
+    // Writes the file at path with write, which returns false when a write
+    // failed (errno then tells why); on failure tells the user which file
+    // and why.  True when the file was written whole.
+    bool saveFile(const wxString& path, const SavedFile& kind, const std::function<bool(FILE*)>& write);
     // The report panel's lines, without the empty row after the last.
     std::vector<wxString> reportPanelLines() const;
     // The analysis of the year in the year box, appended to the report.
     void calculate();
     // Closes every viewer and empties the panels, the donor table and the
-    // message counts and log, as at start; the final year and the message
-    // level stay as the controls show them.
+    // message counts and log, as at start; the final year, the message
+    // level and the worksheet's settings stay as the controls show them.
     void startOver();
     // Enables the commands that need a list read or a calculation done.
     void updateMenus();
@@ -71,6 +82,7 @@ protected:
     int viewerOffset;       // how far right and down of the centre the next viewer opens
     bool calculationIsDone; // a calculation has run: the report can be saved
     long reportYear;        // the final year of the last calculation
+    Worksheet_t lastWorksheet{}; // the worksheet of the last calculation, for its CSV file
     wxString listFolder;    // where the open dialog starts: the folder of the lists last chosen
     wxPrintData printData;  // the printer and paper last chosen
     // Every list read since the start or Start Over, in the order read; the

@@ -1,10 +1,13 @@
 // The control panel and TextPanel.
 //
-// Controls: "Final 990 Year" with its spin control, the Calculate button and
-// the message-level selector; a change of either control reaches the core at
-// once.  TextPanel: a title over a read-only rich text control; AddLine
-// appends a line and tells its row, and the problems panel turns a click on
-// a row into a jump to the input line that the row's message concerns.
+// Controls: "Final 990 Year" with its spin control; the worksheet's
+// settings (the check box that adds the worksheet to the report, the first
+// year as a 501(c)(3) organisation with its "Unknown" state, the month in
+// which the tax year begins); the Calculate button and the message-level
+// selector.  A change of any control reaches the core at once.  TextPanel:
+// a title over a read-only rich text control; AddLine appends a line and
+// tells its row, and the problems panel turns a click on a row into a jump
+// to the input line that the row's message concerns.
 #include "panels.h"
 
 #include <wx/settings.h>
@@ -30,6 +33,14 @@ namespace {
 
 constexpr int firstSelectableYear = 2010;
 constexpr int yearsAheadSelectable = 5;
+// The first years the first-year box offers: the years of the donor table.
+constexpr int firstSelectableFirstYear = 1900;
+constexpr int lastSelectableFirstYear = 2155;
+constexpr long firstYearUnknown = -1;
+
+const char* const monthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                  "July",    "August",   "September", "October", "November", "December"};
+static_assert(sizeof monthNames / sizeof monthNames[0] == 12, "a name for every month");
 
 // Last calendar year in local time: the usual final year of a return.
 int lastCalendarYear() {
@@ -39,11 +50,27 @@ int lastCalendarYear() {
     return local.tm_year + 1900 - 1;
 }
 
+// Takes the text typed into pBox that it has not taken yet (text: what it
+// showed when it last took a year): a whole number, blanks around it
+// allowed, becomes year, brought into the box's range, and true; other text
+// puts the box back at year.  Nothing typed since: false, nothing changes.
+bool takeTyped(wxSpinCtrl* pBox, wxString& text, int& year) {
+    wxString typed = pBox->GetTextValue();
+    if (typed == text) return false;
+    long value = 0;
+    bool took = typed.Trim(true).Trim(false).ToLong(&value);
+    if (took) year = static_cast<int>(std::clamp<long>(value, pBox->GetMin(), pBox->GetMax()));
+    pBox->SetValue(year);
+    text = pBox->GetTextValue();
+    return took;
+}
+
 } // namespace
 
 Controls::Controls(wxPanel* pPanel, wxFrame* pFrame)
     : wxPanel(pPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), pRadio(nullptr), pRead(nullptr),
-      pParent(pPanel), final990yearDisplay(-1), pCalculate(nullptr), pCommunicator(pFrame), pYear(nullptr) {
+      pParent(pPanel), final990yearDisplay(-1), firstYearDisplay(-1), pCalculate(nullptr), pCommunicator(pFrame),
+      pYear(nullptr), pWorksheet(nullptr), pFirstYearUnknown(nullptr), pFirstYear(nullptr), pFiscalStart(nullptr) {
     wxPanel* pControlsPanel = new wxPanel(this, wxID_ANY);
     pCalculate = new wxButton(pControlsPanel, ID_CALCULATE, "Calculate", wxPoint(10, 10));
     wxBoxSizer* pControlsPanelSizer = new wxBoxSizer(wxVERTICAL);
@@ -66,6 +93,7 @@ Controls::Controls(wxPanel* pPanel, wxFrame* pFrame)
                        firstSelectableYear, lastYear, std::clamp(final990yearDisplay, firstSelectableYear, lastYear));
     yearText = pYear->GetTextValue();
     pControlsPanelSizer->Add(pYear, 0, wxEXPAND | wxALL, 0);
+    addWorksheetControls(pControlsPanel, pControlsPanelSizer);
     pControlsPanelSizer->Add(pCalculate, 0, wxEXPAND | wxALL, 2);
 
     pRadio = new MessageRadio(pControlsPanel);
@@ -81,6 +109,39 @@ Controls::Controls(wxPanel* pPanel, wxFrame* pFrame)
     Bind(wxEVT_SPINCTRL, &Controls::OnFinalYearChange, this, ID_FINALYEAR);
 }
 
+void Controls::addWorksheetControls(wxPanel* pControlsPanel, wxSizer* pSizer) {
+    pSizer->Add(new wxStaticText(pControlsPanel, wxID_ANY, "First 501(c)(3) Year"), 0, wxEXPAND | wxTOP, 6);
+    long firstYear = form990getFirstYear();
+    bool unknown = firstYear == firstYearUnknown;
+    pFirstYearUnknown = new wxCheckBox(pControlsPanel, ID_FIRSTYEAR_UNKNOWN, "Unknown");
+    pFirstYearUnknown->SetValue(unknown);
+    pSizer->Add(pFirstYearUnknown, 0, wxEXPAND | wxALL, 0);
+    // While unknown the box offers the final year; a year from the command
+    // line that it cannot show stays in the core until the user changes it.
+    firstYearDisplay = static_cast<int>(
+        std::clamp<long>(unknown ? final990yearDisplay : firstYear, firstSelectableFirstYear, lastSelectableFirstYear));
+    pFirstYear = new wxSpinCtrl(pControlsPanel, ID_FIRSTYEAR, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                                wxSP_ARROW_KEYS, firstSelectableFirstYear, lastSelectableFirstYear, firstYearDisplay);
+    pFirstYear->Enable(!unknown);
+    firstYearText = pFirstYear->GetTextValue();
+    pSizer->Add(pFirstYear, 0, wxEXPAND | wxALL, 0);
+
+    pSizer->Add(new wxStaticText(pControlsPanel, wxID_ANY, "Tax Year Begins In"), 0, wxEXPAND | wxTOP, 6);
+    pFiscalStart = new wxChoice(pControlsPanel, ID_FISCALSTART);
+    for (const char* month : monthNames) pFiscalStart->Append(month);
+    pFiscalStart->SetSelection(form990getFiscalStart() - 1);
+    pSizer->Add(pFiscalStart, 0, wxEXPAND | wxALL, 0);
+
+    pWorksheet = new wxCheckBox(pControlsPanel, ID_WORKSHEET, "Schedule A Worksheet");
+    pWorksheet->SetValue(form990getWorksheet());
+    pSizer->Add(pWorksheet, 0, wxEXPAND | wxTOP | wxBOTTOM, 6);
+
+    Bind(wxEVT_CHECKBOX, &Controls::OnWorksheetChange, this, ID_WORKSHEET);
+    Bind(wxEVT_CHECKBOX, &Controls::OnFirstYearUnknown, this, ID_FIRSTYEAR_UNKNOWN);
+    Bind(wxEVT_SPINCTRL, &Controls::OnFirstYearChange, this, ID_FIRSTYEAR);
+    Bind(wxEVT_CHOICE, &Controls::OnFiscalStartChange, this, ID_FISCALSTART);
+}
+
 void Controls::OnCalculate(wxCommandEvent& event) { qdltriggerEvent(qdl_Calculate, event); }
 
 void Controls::OnFinalYearChange(wxSpinEvent& event) {
@@ -89,16 +150,29 @@ void Controls::OnFinalYearChange(wxSpinEvent& event) {
     yearText = pYear->GetTextValue();
 }
 
-void Controls::takeTypedYear() {
-    wxString typed = pYear->GetTextValue();
-    if (typed == yearText) return;
-    long year = 0;
-    if (typed.Trim(true).Trim(false).ToLong(&year)) {
-        final990yearDisplay = static_cast<int>(std::clamp<long>(year, pYear->GetMin(), pYear->GetMax()));
-        form990setFinalYear(final990yearDisplay);
-    }
-    pYear->SetValue(final990yearDisplay);
-    yearText = pYear->GetTextValue();
+void Controls::OnWorksheetChange(wxCommandEvent& event) { form990setWorksheet(event.IsChecked()); }
+
+void Controls::OnFirstYearUnknown(wxCommandEvent& event) {
+    bool unknown = event.IsChecked();
+    pFirstYear->Enable(!unknown);
+    form990setFirstYear(unknown ? firstYearUnknown : firstYearDisplay);
+}
+
+void Controls::OnFirstYearChange(wxSpinEvent& event) {
+    firstYearDisplay = event.GetPosition();
+    if (!pFirstYearUnknown->GetValue()) form990setFirstYear(firstYearDisplay);
+    firstYearText = pFirstYear->GetTextValue();
+}
+
+void Controls::OnFiscalStartChange(wxCommandEvent& event) {
+    // Amounts are kept by month: lists read already follow at once.
+    form990setFiscalStart(event.GetSelection() + 1);
+}
+
+void Controls::takeTypedYears() {
+    if (takeTyped(pYear, yearText, final990yearDisplay)) form990setFinalYear(final990yearDisplay);
+    if (takeTyped(pFirstYear, firstYearText, firstYearDisplay) && !pFirstYearUnknown->GetValue())
+        form990setFirstYear(firstYearDisplay);
 }
 
 TextPanel::TextPanel(wxWindow* pParent, wxString title, bool isEditable, bool handleClicks)

@@ -1,13 +1,16 @@
-// The control panel of the main window (final year, Calculate, message
-// level) and TextPanel, the titled text control used for the report panel,
+// The control panel of the main window (final year, the worksheet's
+// settings, Calculate, message level) and TextPanel, the titled text control used for the report panel,
 // the problems panel and every file viewer.
 #ifndef QUINDLE_GUI_PANELS_H
 #define QUINDLE_GUI_PANELS_H
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/string.h>
 #include <wx/textctrl.h>
@@ -20,24 +23,39 @@ public:
 
     void OnCalculate(wxCommandEvent& event);
     void OnFinalYearChange(wxSpinEvent& event);
+    void OnWorksheetChange(wxCommandEvent& event);
+    void OnFirstYearUnknown(wxCommandEvent& event);
+    void OnFirstYearChange(wxSpinEvent& event);
+    void OnFiscalStartChange(wxCommandEvent& event);
 
-    // Takes a year typed into the year box that the box has not taken yet (a
+    // Takes a year typed into a year box that the box has not taken yet (a
     // menu shortcut leaves the focus in the box): a whole number, blanks
     // around it allowed, brought into the box's range; any other text puts
-    // the box back at its year.  The core's final year follows.  Nothing
-    // typed since the box last took a year changes nothing.
-    void takeTypedYear();
+    // the box back at its year.  The core's final year, and its first year
+    // unless that is unknown, follow.  Nothing typed since a box last took a
+    // year changes nothing.
+    void takeTypedYears();
 
     MessageRadio* pRadio;
     wxButton* pRead; // no Read button is made: reading is a menu command
     wxPanel* pParent;
     int final990yearDisplay; // the year the spin control shows, as the core has it
+    int firstYearDisplay;    // the year the first-year box shows, known or not
 
 private:
+    // Adds the controls of the worksheet's settings to the panel, each set
+    // as the core has it.
+    void addWorksheetControls(wxPanel* pControlsPanel, wxSizer* pSizer);
+
     wxButton* pCalculate;
     wxFrame* pCommunicator;
     wxSpinCtrl* pYear;
     wxString yearText; // what the year box showed when it last took a year
+    wxCheckBox* pWorksheet;
+    wxCheckBox* pFirstYearUnknown;
+    wxSpinCtrl* pFirstYear; // enabled while the first year is known
+    wxString firstYearText; // what the first-year box showed when it last took a year
+    wxChoice* pFiscalStart; // January to December
 };
 
 class TextPanel : public wxPanel {

@@ -119,4 +119,56 @@ grep -qF "From $work/café.tsv" "rapport-é.txt" || fail "utf8names: the UTF-8 l
 grep -qF "From $work/caf"$'\xe9'".tsv" "rapport-é.txt" || fail "utf8names: the Latin-1 list was not read"
 cmp -s "café.tsv" small.tsv || fail "utf8names: a list was changed"
 
+# ---- the Schedule A worksheet ----
+
+for option in --form --csv --firstYear --fiscalStart; do
+  grep -q -- "  $option=\?" help.out || fail "help: usage lacks $option"
+done
+
+# --form adds the worksheet before the closing counts; --csv writes its grid
+# with or without it, for the final year taken from the lists (2021).
+run form --form --csv=form.csv -o form.txt roles.tsv small.tsv
+expect_status form 0
+expect_line form txt "! SCHEDULE A WORKSHEET: Part II and Part III by the rules of the IRS instructions"
+[ "$(head -n 1 form.csv)" = $'part,line,label,a,b,c,d,e,f\r' ] || fail "form: CSV header is '$(head -n 1 form.csv)'"
+grep -qxF $'II,year,Calendar year,2017,2018,2019,2020,2021,\r' form.csv || fail "form: CSV years are not 2017 to 2021"
+grep -qxF $'II,14,Public support percentage,,,,,,4.00\r' form.csv || fail "form: CSV line 14 is not 4.00 (2% of 1,750 is 35: 70 of public support)"
+run csvonly --csv=csvonly.csv -o csvonly.txt roles.tsv small.tsv
+expect_status csvonly 0
+cmp -s csvonly.csv form.csv || fail "csvonly: the CSV differs from the one written with --form"
+run plain -o plain.txt roles.tsv small.tsv
+cmp -s csvonly.txt plain.txt || fail "csvonly: the report differs from the one of a run without --csv"
+# A CSV file alone is an output file: a batch run, not the window.
+run csvalone --csv=alone.csv
+expect_status csvalone 0
+grep -q 'No donations at all' csvalone.out || fail "csvalone: no batch run"
+[ -s alone.csv ] || fail "csvalone: no CSV file"
+
+# Refused values of the worksheet options: an arguments error naming the
+# value, the run goes on without it (calendar years, no first year), and
+# the exit status is 1.  small.tsv has amounts in 2020 and 2021.
+bad=(
+  "--fiscalStart=0|The month 0 given with --fiscalStart is not one of 1 to 12; tax years begin in month 1"
+  "--fiscalStart=13|The month 13 given with --fiscalStart is not one of 1 to 12; tax years begin in month 1"
+  "--fiscalStart=4294967297|The month 4294967297 given with --fiscalStart is not one of 1 to 12; tax years begin in month 1"
+  "--firstYear=0|The first year 0 given with --firstYear is not a year; it is taken as not given"
+  "--firstYear=-1|The first year -1 given with --firstYear is not a year; it is taken as not given"
+  "--firstYear=2022|The first year 2022 comes after the final year 2021; the worksheet takes it as not given"
+  "-r 2020 --firstYear=2021|The first year 2021 comes after the final year 2020; the worksheet takes it as not given"
+)
+for case in "${bad[@]}"; do
+  IFS='|' read -r options message <<<"$case"
+  # shellcheck disable=SC2086 # the options are words
+  run bad --form $options -o bad.txt small.tsv
+  expect_status bad 1
+  grep -qxF "! Argument-Issue: $message" bad.txt || fail "bad ($options): no '$message'"
+  expect_line bad txt "! The first year as a section 501(c)(3) organization is not given: boxes 13 and 14 are left unchecked."
+  grep -qE '^!   2020 +[0-9.]+% +\$1250\.00 ' bad.txt || fail "bad ($options): 2020 is not a calendar year"
+done
+# A first year that fits: no note that it is missing, and the lists begin
+# after it.
+run firstyear --form --firstYear=2019 --fiscalStart=1 -o firstyear.txt small.tsv
+expect_status firstyear 0
+expect_line firstyear txt "! The lists begin in 2020, after the first year 2019: substantial contributors of the years before may be missed."
+
 cli_finish "command line"

@@ -391,4 +391,69 @@ batch columnspercent 1 --columns='%s%n,%d,%x' small.tsv
 expect_line columnspercent txt \
   "! Argument-Issue: Column %s%n of --columns is not among the column captions of $work/small.tsv; the list is not read"
 
+# ---- the worksheet's options and its CSV file ----
+
+# Absurd first years and months: an arguments error naming the value, and a
+# worksheet with calendar years and no first year; a value beyond a long is
+# a command-line error, and nothing is written.
+absurd=(
+  "--firstYear=9223372036854775807|The first year 9223372036854775807 comes after the final year 2020; the worksheet takes it as not given"
+  "--firstYear=-9223372036854775808|The first year -9223372036854775808 given with --firstYear is not a year; it is taken as not given"
+  "--fiscalStart=-9223372036854775808|The month -9223372036854775808 given with --fiscalStart is not one of 1 to 12; tax years begin in month 1"
+  "--fiscalStart=9223372036854775807|The month 9223372036854775807 given with --fiscalStart is not one of 1 to 12; tax years begin in month 1"
+)
+for case in "${absurd[@]}"; do
+  IFS='|' read -r option message <<<"$case"
+  batch absurd 1 --form --csv=absurd.csv "$option" small.tsv
+  expect_line absurd txt "! Argument-Issue: $message"
+  expect_line absurd txt "! The first year as a section 501(c)(3) organization is not given: boxes 13 and 14 are left unchecked."
+  grep -qxF $'II,year,Calendar year,2016,2017,2018,2019,2020,\r' absurd.csv || fail "absurd ($option): CSV years"
+done
+for option in --firstYear=99999999999999999999 --fiscalStart=99999999999999999999 --fiscalStart=July; do
+  run huge "$option" --csv=huge.csv -o huge.txt small.tsv
+  expect_status huge 2
+  [ ! -e huge.txt ] && [ ! -e huge.csv ] || fail "huge ($option): a file was written"
+done
+
+# A CSV file that cannot be written (a folder, a missing folder, a full
+# device): an arguments error naming the path and the reason, the report
+# written whole all the same.
+csvs=(
+  "folder|$work/folder|Is a directory"
+  "missing/worksheet.csv|$work/missing/worksheet.csv|No such file or directory"
+  "/dev/full|/dev/full|No space left on device"
+)
+for case in "${csvs[@]}"; do
+  IFS='|' read -r target path reason <<<"$case"
+  batch nocsv 1 --csv="$target" small.tsv
+  expect_line nocsv txt "! Argument-Issue: Worksheet CSV file $path cannot be written: $reason"
+  expect_line nocsv txt "! Form 990 report is for year 2020"
+done
+[ ! -e missing ] || fail "nocsv: the missing folder was created"
+
+# The CSV file is never a donation list or the report file of the same
+# run, under any spelling: neither is changed.
+for case in "${spellings[@]}"; do
+  IFS='|' read -r csv inputs <<<"$case"
+  # shellcheck disable=SC2086 # the inputs are words
+  batch samecsv 1 --csv="$csv" $inputs
+  cmp -s keep.tsv small.tsv || { fail "samecsv (--csv=$csv $inputs): the list was changed"; cp small.tsv keep.tsv; }
+  grep -aqE "^! Argument-Issue: Worksheet CSV file .*/(keep|soft|hard)\.tsv is also a donation list of this run; no CSV file written$" samecsv.txt ||
+    fail "samecsv (--csv=$csv $inputs): not refused"
+  grep -aq "funding amounts seen" samecsv.txt || fail "samecsv (--csv=$csv $inputs): the list was not read"
+done
+run csvreport --csv=./sub/../both.txt -o both.txt small.tsv
+expect_status csvreport 1
+expect_line csvreport out "! Argument-Issue: Worksheet CSV file $work/both.txt is also the report file of this run; no CSV file written"
+expect_closing csvreport out
+[ "$(head -n 1 both.txt)" = "! QUINDLE 2(4)-11" ] || fail "csvreport: the report file does not hold the report"
+
+# A CSV file that is standard output's file (here a file) is written
+# through standard output itself, never over what it holds.
+run tostdout --csv=/dev/stdout small.tsv
+expect_status tostdout 0
+expect_line tostdout out "! INFO: Reading a list of funding sources or source to keyword bindings"
+grep -qxF $'part,line,label,a,b,c,d,e,f\r' tostdout.out || fail "tostdout: no CSV header on standard output"
+expect_closing tostdout out
+
 cli_finish hostile

@@ -736,6 +736,40 @@ TEST_F(AnalysisTest, DefaultedFinalYearFollowsNewDataWhileAChosenOneStays) {
     EXPECT_TRUE(hasLine(thirdOnly, "! Form 990 report is for year 2020")) << thirdOnly;
 }
 
+// The year an analysis will take is known before it runs, and is the year
+// it then reports: the chosen one, or the latest whose amounts do not sum to
+// zero (a refund that cancels a year's gifts leaves that year out).
+TEST_F(AnalysisTest, FinalYearOfTheNextAnalysisIsKnownBeforeIt) {
+    struct Gift {
+        int year;
+        long cents;
+    };
+    struct Case {
+        long chosen;
+        std::vector<Gift> gifts;
+        long expected;
+    } cases[] = {
+        {-1, {}, -1},
+        {-1, {{2019, 100}, {2021, 100}}, 2021},
+        {-1, {{2019, 100}, {2021, 100}, {2021, -100}}, 2019},
+        {2020, {{2019, 100}, {2023, 100}}, 2020},
+        {2156, {}, 2156},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        freshCase(VerbosityForm, c.chosen);
+        for (const Gift& gift : c.gifts) give("Ann", gift.year, gift.cents);
+        EXPECT_EQ(form990analysisFinalYear(), c.expected);
+        std::string report = analyze();
+        if (c.expected != -1) {
+            EXPECT_TRUE(hasLine(report, "! Form 990 report is for year " + std::to_string(c.expected))) << report;
+        }
+        // After an analysis that defaulted it, new data moves it again.
+        give("Ann", 2024, 100);
+        EXPECT_EQ(form990analysisFinalYear(), c.chosen == -1 ? 2024 : c.chosen);
+    }
+}
+
 TEST_F(AnalysisTest, FinalYearIsStoredUnchanged) {
     EXPECT_EQ(form990getFinalYear(), -1);
     form990setFinalYear(1890);

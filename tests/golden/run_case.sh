@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Runs one golden case: bash run_case.sh <quindle> <casedir>
 #
-# A case directory holds the input lists, `args` (the command-line
-# arguments, one per line, paths relative to the case directory),
-# `expected_report.txt` (the report file named with -o/--output; absent when
-# the case names none), `expected_stdout.txt`, `expected_status` (the exit
-# code) and `about` (one comment line on what the case shows).
+# A case directory holds the input lists (or links to them), `args` (the
+# command-line arguments, one per line, paths relative to the case
+# directory), `expected_report.txt` (the report file named with -o/--output;
+# absent when the case names none), `expected_worksheet.csv` (the CSV file
+# named with --csv, likewise), `expected_stdout.txt`, `expected_status` (the
+# exit code) and `about` (one comment line on what the case shows).
 #
-# The case is copied to a temporary directory and run there without a
-# display; the temporary directory's path is replaced by @CASE@ in the
+# The case is copied to a temporary directory, links followed, and run there
+# without a display; the temporary directory's path is replaced by @CASE@ in the
 # outputs before they are compared.  Exit 0 when everything matches, else 1
 # with the differences shown.  With UPDATE_GOLDEN=1 the outputs are written
 # into the case directory instead: review every such file by hand before
@@ -22,18 +23,22 @@ quindle=$(realpath "$1")
 case_dir=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -R "$case_dir/." "$work/"
+cp -RL "$case_dir/." "$work/"
 rm -f "$work"/expected_*
 
 args=()
 while IFS= read -r line || [ -n "$line" ]; do args+=("$line"); done <"$case_dir/args"
 
-# The report file is the value of -o/--output, if any.
+# The report file is the value of -o/--output, the CSV file that of --csv,
+# if any.
 report=""
+csv=""
 for ((i = 0; i < ${#args[@]}; i++)); do
   case "${args[$i]}" in
     -o | --output) report=${args[$((i + 1))]:-} ;;
     --output=*) report=${args[$i]#--output=} ;;
+    --csv) csv=${args[$((i + 1))]:-} ;;
+    --csv=*) csv=${args[$i]#--csv=} ;;
   esac
 done
 
@@ -47,14 +52,20 @@ anonymise() {
 }
 
 anonymise "$work/.stdout" >"$work/.stdout.anon"
-if [ -n "$report" ]; then
-  if [ -f "$work/$report" ]; then anonymise "$work/$report" >"$work/.report.anon"; else : >"$work/.report.anon"; fi
-fi
+
+# anonymise_output NAMED EXPECTED: the output file named (one named but not
+# written compares as empty), as .EXPECTED.anon.
+anonymise_output() {
+  [ -n "$1" ] || return 0
+  if [ -f "$work/$1" ]; then anonymise "$work/$1" >"$work/.$2.anon"; else : >"$work/.$2.anon"; fi
+  if [ "${UPDATE_GOLDEN:-}" = 1 ]; then cp "$work/.$2.anon" "$case_dir/$2"; fi
+}
+anonymise_output "$report" expected_report.txt
+anonymise_output "$csv" expected_worksheet.csv
 
 if [ "${UPDATE_GOLDEN:-}" = 1 ]; then
   cp "$work/.stdout.anon" "$case_dir/expected_stdout.txt"
   echo "$status" >"$case_dir/expected_status"
-  if [ -n "$report" ]; then cp "$work/.report.anon" "$case_dir/expected_report.txt"; fi
   echo "updated $case_dir (review every file before committing)"
   exit 0
 fi
@@ -64,15 +75,22 @@ if ! diff -u "$case_dir/expected_stdout.txt" "$work/.stdout.anon"; then
   echo "FAIL: standard output differs"
   failed=1
 fi
-if [ -n "$report" ]; then
-  if ! diff -u "$case_dir/expected_report.txt" "$work/.report.anon"; then
-    echo "FAIL: report differs"
+# compare_output NAMED EXPECTED WHAT: the output file, when the arguments
+# name one (NAMED not empty), must equal EXPECTED; otherwise EXPECTED must
+# not exist.
+compare_output() {
+  if [ -n "$1" ]; then
+    if ! diff -u "$case_dir/$2" "$work/.$2.anon"; then
+      echo "FAIL: $3 differs"
+      failed=1
+    fi
+  elif [ -e "$case_dir/$2" ]; then
+    echo "FAIL: $2 exists but the arguments name no $3"
     failed=1
   fi
-elif [ -e "$case_dir/expected_report.txt" ]; then
-  echo "FAIL: expected_report.txt exists but the arguments name no report file"
-  failed=1
-fi
+}
+compare_output "$report" expected_report.txt "report file"
+compare_output "$csv" expected_worksheet.csv "worksheet CSV file"
 expected_status=$(tr -d '[:space:]' <"$case_dir/expected_status")
 if [ "$status" != "$expected_status" ]; then
   echo "FAIL: exit status $status, expected $expected_status"

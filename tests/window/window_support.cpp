@@ -99,6 +99,16 @@ int DialogScript::Enter(wxDialog* pDialog) {
     return answer(pDialog);
 }
 
+void expectSaveDialog(const SeenDialog& dialog, const wxString& caption, const std::string& firstList,
+                      const wxString& filename) {
+    EXPECT_EQ(dialog.kind, "file");
+    EXPECT_EQ(dialog.caption, caption);
+    EXPECT_TRUE(dialog.style & wxFD_SAVE);
+    EXPECT_TRUE(dialog.style & wxFD_OVERWRITE_PROMPT) << "replacing a file must be asked";
+    EXPECT_EQ(dialog.directory, wxFileName(firstList).GetPath()) << "the first list's folder";
+    EXPECT_EQ(dialog.filename, filename);
+}
+
 const wxColour black(0, 0, 0), green(0, 255, 0), yellow(255, 255, 0), red(255, 0, 0), blue(0, 0, 255);
 
 std::string fileText(const std::string& path) {

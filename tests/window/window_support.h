@@ -54,6 +54,12 @@ private:
     std::deque<std::function<int(wxDialog*)>> answers;
 };
 
+// Checks the file dialog of a Save command: its caption, that it saves and
+// asks before it replaces a file, that it starts in the folder of firstList
+// and proposes filename.
+void expectSaveDialog(const SeenDialog& dialog, const wxString& caption, const std::string& firstList,
+                      const wxString& filename);
+
 // Keeps every message logged through the toolkit's log.
 class KeptLog : public wxLog {
 public:

@@ -459,13 +459,8 @@ TEST_F(WindowTest, SaveWritesThePanelAfterAskingBeforeReplacing) {
     dialogs.answerFile(path);
     command(qdl_Save);
     ASSERT_EQ(dialogs.seen.size(), 1u);
-    EXPECT_EQ(dialogs.seen[0].kind, "file");
-    EXPECT_EQ(dialogs.seen[0].caption, "Save report file");
-    EXPECT_TRUE(dialogs.seen[0].style & wxFD_SAVE);
-    EXPECT_TRUE(dialogs.seen[0].style & wxFD_OVERWRITE_PROMPT) << "replacing a file must be asked";
-    EXPECT_EQ(dialogs.seen[0].directory, wxFileName(fixture("utf8_bom_crlf.tsv")).GetPath())
-        << "the first list's folder";
-    EXPECT_EQ(dialogs.seen[0].filename, wxString::Format("report-%ld.txt", form990getFinalYear()));
+    expectSaveDialog(dialogs.seen[0], "Save report file", fixture("utf8_bom_crlf.tsv"),
+                     wxString::Format("report-%ld.txt", form990getFinalYear()));
 
     wxTextCtrl* pReport = pFrame->pReportPanel->pText;
     std::string expected;
@@ -477,6 +472,8 @@ TEST_F(WindowTest, SaveWritesThePanelAfterAskingBeforeReplacing) {
     std::remove(path.c_str());
 }
 
+// Save Report and Save Worksheet as CSV fail alike: the box names the file
+// in its main line and the system's reason below it.
 TEST_F(WindowTest, SaveThatFailsSaysWhereAndWhy) {
     readFile(fixture("colours.tsv"));
     command(qdl_Calculate);
@@ -487,18 +484,30 @@ TEST_F(WindowTest, SaveThatFailsSaysWhereAndWhy) {
         {temporaryPath("folder"), EISDIR}, // cannot be opened
         {"/dev/full", ENOSPC},             // cannot be written
     };
+    struct Command {
+        int id;
+        const char* title; // of the error box
+        const char* what;  // the file, in its main line
+    } commands[] = {
+        {qdl_Save, "Save Report", "report file"},
+        {qdl_SaveWorksheet, "Save Worksheet", "worksheet CSV file"},
+    };
     ASSERT_EQ(mkdir(cases[0].path.c_str(), 0700), 0);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        dialogs.seen.clear();
-        dialogs.answerFile(c.path);
-        dialogs.answerMessage(wxID_OK);
-        command(qdl_Save);
-        ASSERT_EQ(dialogs.seen.size(), 2u);
-        const SeenDialog& box = dialogs.seen[1];
-        EXPECT_TRUE(box.message.Contains(c.path)) << box.message;
-        EXPECT_EQ(box.extended, wxString(std::strerror(c.error)));
-        EXPECT_TRUE(box.style & wxICON_ERROR);
+    for (const Command& save : commands) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path + " " + save.title);
+            dialogs.seen.clear();
+            dialogs.answerFile(c.path);
+            dialogs.answerMessage(wxID_OK);
+            command(save.id);
+            ASSERT_EQ(dialogs.seen.size(), 2u);
+            const SeenDialog& box = dialogs.seen[1];
+            EXPECT_TRUE(box.message.Contains(c.path)) << box.message;
+            EXPECT_TRUE(box.message.Contains(save.what)) << box.message;
+            EXPECT_EQ(box.caption, save.title);
+            EXPECT_EQ(box.extended, wxString(std::strerror(c.error)));
+            EXPECT_TRUE(box.style & wxICON_ERROR);
+        }
     }
     rmdir(cases[0].path.c_str());
 }

@@ -1,0 +1,317 @@
+// The worksheet's settings in the control panel (the worksheet check box,
+// the first year with its "Unknown" state, the month in which the tax year
+// begins) and File > Save Worksheet as CSV.
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/cmdline.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
+
+#include <cstdio>
+#include <functional>
+#include <fstream>
+
+#include <gtk/gtk.h>
+
+#include "form990data.h"
+#include "formoptions.h"
+#include "mainframe.h"
+#include "panels.h"
+#include "bridge.h"
+#include "window_support.h"
+#include "worksheet.h"
+
+namespace {
+
+void tick(wxCheckBox* pBox, bool on) {
+    pBox->SetValue(on);
+    wxCommandEvent event(wxEVT_CHECKBOX, pBox->GetId());
+    event.SetEventObject(pBox);
+    event.SetInt(on ? 1 : 0);
+    pBox->GetEventHandler()->ProcessEvent(event);
+}
+
+void spin(wxSpinCtrl* pBox, int value) {
+    pBox->SetValue(value);
+    wxSpinEvent event(wxEVT_SPINCTRL, pBox->GetId());
+    event.SetEventObject(pBox);
+    event.SetPosition(value);
+    pBox->GetEventHandler()->ProcessEvent(event);
+}
+
+// month: 1 to 12.
+void chooseMonth(wxChoice* pChoice, int month) {
+    pChoice->SetSelection(month - 1);
+    wxCommandEvent event(wxEVT_CHOICE, pChoice->GetId());
+    event.SetEventObject(pChoice);
+    event.SetInt(month - 1);
+    pChoice->GetEventHandler()->ProcessEvent(event);
+}
+
+bool hasRow(const std::vector<wxString>& rows, const wxString& row) {
+    return std::find(rows.begin(), rows.end(), row) != rows.end();
+}
+
+bool hasRowStarting(const std::vector<wxString>& rows, const wxString& start, const wxString& part) {
+    for (const wxString& row : rows)
+        if (row.StartsWith(start) && row.Contains(part)) return true;
+    return false;
+}
+
+const wxString worksheetHeading = "! SCHEDULE A WORKSHEET: Part II and Part III by the rules of the IRS instructions";
+const wxString firstYearNotGiven =
+    "! The first year as a section 501(c)(3) organization is not given: boxes 13 and 14 are left unchecked.";
+
+class WorksheetControlsTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        findControls();
+    }
+    void findControls() {
+        pWorksheet = childWithId<wxCheckBox>(pFrame, ID_WORKSHEET);
+        pUnknown = childWithId<wxCheckBox>(pFrame, ID_FIRSTYEAR_UNKNOWN);
+        pFirstYear = childWithId<wxSpinCtrl>(pFrame, ID_FIRSTYEAR);
+        pMonth = childWithId<wxChoice>(pFrame, ID_FISCALSTART);
+        pFinalYear = childWithId<wxSpinCtrl>(pFrame, ID_FINALYEAR);
+    }
+    // A new main window over the core as it stands, as at program start.
+    void newMainWindow() {
+        pFrame->Destroy();
+        settle();
+        pFrame = new Communicate("Form 990 Schedule A calculator", "Quindlemarr", "2(4)-11", pParser);
+        pCommunicate = pFrame;
+        findControls();
+    }
+    // The report of one Calculate, alone.
+    std::vector<wxString> calculated() {
+        pFrame->pReportPanel->pText->Clear();
+        command(qdl_Calculate);
+        return reportLines();
+    }
+
+    wxCheckBox* pWorksheet = nullptr;
+    wxCheckBox* pUnknown = nullptr;
+    wxSpinCtrl* pFirstYear = nullptr;
+    wxChoice* pMonth = nullptr;
+    wxSpinCtrl* pFinalYear = nullptr;
+};
+
+} // namespace
+
+// The controls start as the command line left the core:
+// `quindle --form --firstYear=2015 --fiscalStart=7` opens the window with
+// them set; without the options, no worksheet, the first year unknown and
+// calendar years.
+TEST_F(WorksheetControlsTest, ControlsStartFromTheCommandLine) {
+    EXPECT_FALSE(pWorksheet->GetValue());
+    EXPECT_TRUE(pUnknown->GetValue());
+    EXPECT_FALSE(pFirstYear->IsEnabled());
+    EXPECT_EQ(pFirstYear->GetValue(), pFinalYear->GetValue()) << "while unknown the box offers the final year";
+    EXPECT_EQ(pMonth->GetStringSelection(), "January");
+    ASSERT_EQ(pMonth->GetCount(), 12u);
+    EXPECT_EQ(pMonth->GetString(11), "December");
+
+    static const wxCmdLineEntryDesc desc[] = {
+        {wxCMD_LINE_SWITCH, nullptr, "form", "worksheet", wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
+        {wxCMD_LINE_OPTION, nullptr, "firstYear", "first year", wxCMD_LINE_VAL_NUMBER, wxCMD_LINE_PARAM_OPTIONAL},
+        {wxCMD_LINE_OPTION, nullptr, "fiscalStart", "month", wxCMD_LINE_VAL_NUMBER, wxCMD_LINE_PARAM_OPTIONAL},
+        {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
+    };
+    struct Case {
+        std::vector<const char*> arguments;
+        bool worksheet;
+        long firstYear; // in the core; -1: unknown
+        int shownYear;  // in the box
+        const char* month;
+    } cases[] = {
+        {{"--form", "--firstYear=2015", "--fiscalStart=7"}, true, 2015, 2015, "July"},
+        {{"--fiscalStart=12"}, false, -1, 2021, "December"},
+        {{"--firstYear=1850"}, false, 1850, 1900, "January"}, // kept in the core until the box changes
+        // Both refused: a first year after the final year, and no month.
+        {{"--firstYear=2022", "--fiscalStart=13"}, false, -1, 2021, "January"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        form990dataReset();
+        form990setFinalYear(2021);
+        std::vector<const char*> argv = {"quindle"};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        wxCmdLineParser parser(desc, static_cast<int>(argv.size()), const_cast<char**>(argv.data()));
+        ASSERT_EQ(parser.Parse(false), 0);
+        formOptionsApply(parser);
+        newMainWindow();
+        EXPECT_EQ(pWorksheet->GetValue(), c.worksheet);
+        EXPECT_EQ(pUnknown->GetValue(), c.firstYear == -1);
+        EXPECT_EQ(pFirstYear->IsEnabled(), c.firstYear != -1);
+        EXPECT_EQ(pFirstYear->GetValue(), c.shownYear);
+        EXPECT_EQ(form990getFirstYear(), c.firstYear);
+        EXPECT_EQ(pMonth->GetStringSelection(), c.month);
+    }
+}
+
+// Each control reaches the core at once and changes the next Calculate's
+// report; the month may change after the lists were read.
+TEST_F(WorksheetControlsTest, EachControlChangesTheNextReport) {
+    readFile(fixture("fiscal.tsv"));
+    spin(pFinalYear, 2022);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> inCore;
+        std::vector<wxString> rows;                       // in the report
+        std::vector<wxString> notRows;                    // not in it
+        std::vector<std::pair<wxString, wxString>> years; // a row of donations by year: its start, an amount in it
+    } cases[] = {
+        {"calendar years, no worksheet",
+         [] {},
+         [] { return !form990getWorksheet(); },
+         {},
+         {worksheetHeading},
+         {{"!   2021 ", "$3000.00"}, {"!   2022 ", "$5000.00"}}},
+        {"the worksheet",
+         [&] { tick(pWorksheet, true); },
+         [] { return form990getWorksheet(); },
+         {worksheetHeading, firstYearNotGiven},
+         {},
+         {}},
+        {"a first year",
+         [&] {
+             tick(pUnknown, false);
+             spin(pFirstYear, 2021);
+         },
+         [] { return form990getFirstYear() == 2021; },
+         {"! Part II: check box 13 (First five years) and stop here: the first year is 2021."},
+         {firstYearNotGiven},
+         {}},
+        {"tax years from July",
+         [&] { chooseMonth(pMonth, 7); },
+         [] { return form990getFiscalStart() == 7; },
+         {"! Part III: check box 14 (First five years) and stop here: the first year is 2021."},
+         {},
+         {{"!   2020 ", "$1000.00"}, {"!   2021 ", "$7000.00"}}},
+        {"the first year unknown again",
+         [&] { tick(pUnknown, true); },
+         [] { return form990getFirstYear() == -1; },
+         {firstYearNotGiven},
+         {"! Part II: check box 13 (First five years) and stop here: the first year is 2021."},
+         {}},
+        {"no worksheet again",
+         [&] { tick(pWorksheet, false); },
+         [] { return !form990getWorksheet(); },
+         {},
+         {worksheetHeading},
+         {{"!   2020 ", "$1000.00"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        EXPECT_TRUE(c.inCore()) << "the core has the setting before any calculation";
+        std::vector<wxString> report = calculated();
+        for (const wxString& row : c.rows) EXPECT_TRUE(hasRow(report, row)) << row;
+        for (const wxString& row : c.notRows) EXPECT_FALSE(hasRow(report, row)) << row;
+        for (const auto& year : c.years) EXPECT_TRUE(hasRowStarting(report, year.first, year.second)) << year.first;
+    }
+}
+
+// A first year typed but not yet confirmed is the one calculated; one after
+// the final year is named in the report, as a first year of the command
+// line is, and left out of that calculation, yet the box and the core keep
+// it.
+TEST_F(WorksheetControlsTest, FirstYearTypedOrAfterTheFinalYear) {
+    readFile(fixture("fiscal.tsv"));
+    spin(pFinalYear, 2022);
+    tick(pWorksheet, true);
+    tick(pUnknown, false);
+    struct Case {
+        const char* typed;
+        long calculated; // the first year the worksheet took; -1: none
+        long kept;       // in the box and in the core afterwards
+    } cases[] = {
+        {"2020", 2020, 2020}, {"2023", -1, 2023}, {"", -1, 2023}, // an emptied box: the year before stays
+    };
+    const wxString after = "! Argument-Issue: The first year 2023 comes after the final year 2022; the worksheet "
+                           "takes it as not given";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        gtk_entry_set_text(GTK_ENTRY(pFirstYear->GetHandle()), c.typed);
+        std::vector<wxString> report = calculated();
+        EXPECT_EQ(pFirstYear->GetValue(), c.kept);
+        EXPECT_EQ(form990getFirstYear(), c.kept);
+        EXPECT_EQ(hasRow(report, firstYearNotGiven), c.calculated == -1);
+        EXPECT_EQ(hasRow(report, after), c.calculated == -1);
+        if (c.calculated != -1) {
+            wxString box = wxString::Format("! Part II: check box 13 (First five years) and stop here: the first "
+                                            "year is %ld.",
+                                            c.calculated);
+            EXPECT_TRUE(hasRow(report, box)) << box;
+        }
+    }
+}
+
+// Start Over keeps the worksheet's settings with the final year and the
+// message level: they are the user's, not data.
+TEST_F(WorksheetControlsTest, StartOverKeepsTheWorksheetSettings) {
+    readFile(fixture("fiscal.tsv"));
+    tick(pWorksheet, true);
+    tick(pUnknown, false);
+    spin(pFirstYear, 2018);
+    chooseMonth(pMonth, 10);
+    dialogs.answerMessage(wxID_OK);
+    command(qdl_StartOver);
+    EXPECT_EQ(allDonors[0].donorName[0], '\0') << "the donor table is empty";
+    EXPECT_TRUE(form990getWorksheet());
+    EXPECT_EQ(form990getFirstYear(), 2018);
+    EXPECT_EQ(form990getFiscalStart(), 10);
+    EXPECT_TRUE(pWorksheet->GetValue());
+    EXPECT_FALSE(pUnknown->GetValue());
+    EXPECT_EQ(pFirstYear->GetValue(), 2018);
+    EXPECT_EQ(pMonth->GetStringSelection(), "October");
+
+    // Reload Lists starts over the same way.
+    readFile(fixture("fiscal.tsv"));
+    command(qdl_Reload);
+    EXPECT_EQ(form990getFirstYear(), 2018);
+    EXPECT_EQ(form990getFiscalStart(), 10);
+    EXPECT_TRUE(hasRow(reportLines(), worksheetHeading));
+}
+
+// Save Worksheet as CSV writes the grid of the last calculation, as the
+// core writes it, after proposing a name in the first list's folder and
+// asking before it replaces a file; a setting changed since does not change
+// what is saved.
+TEST_F(WorksheetControlsTest, SaveWorksheetWritesTheLastCalculation) {
+    wxMenuBar* pMenus = pFrame->GetMenuBar();
+    EXPECT_FALSE(pMenus->IsEnabled(qdl_SaveWorksheet)) << "nothing calculated yet";
+    readFile(fixture("fiscal.tsv"));
+    spin(pFinalYear, 2022);
+    chooseMonth(pMonth, 7);
+    tick(pUnknown, false);
+    spin(pFirstYear, 2015);
+    command(qdl_Calculate);
+    EXPECT_TRUE(pMenus->IsEnabled(qdl_SaveWorksheet)) << "with or without the worksheet in the report";
+
+    std::string expectedPath = temporaryPath("expected.csv");
+    FILE* pExpected = std::fopen(expectedPath.c_str(), "w");
+    ASSERT_NE(pExpected, nullptr);
+    ASSERT_TRUE(worksheetWriteCsv(pExpected, worksheetCompute(2022, 2015, 0)));
+    std::fclose(pExpected);
+    std::string expected = fileText(expectedPath);
+    std::remove(expectedPath.c_str());
+    ASSERT_NE(expected.find("II,year,Calendar year,2018,2019,2020,2021,2022,"), std::string::npos) << expected;
+
+    chooseMonth(pMonth, 1); // after the calculation: not in what is saved
+    std::string path = temporaryPath("worksheet.csv");
+    { std::ofstream(path) << std::string(20000, 'x') << "\n"; } // an older, longer file
+    dialogs.seen.clear();
+    dialogs.answerFile(path);
+    command(qdl_SaveWorksheet);
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    expectSaveDialog(dialogs.seen[0], "Save worksheet as CSV", fixture("fiscal.tsv"), "worksheet-2022.csv");
+    EXPECT_EQ(dialogs.seen[0].wildcard, "*.csv");
+    EXPECT_EQ(fileText(path), expected);
+    std::remove(path.c_str());
+}
