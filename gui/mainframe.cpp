@@ -21,11 +21,9 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
 
+#include "dialogs.h"
 #include "printing.h"
 #include "viewer.h"
 #include "form990data.h"
@@ -150,19 +148,6 @@ const wxString startOverQuestion =
     "Start over: close every viewer and empty the report, the problems and the donor table?";
 
 constexpr int viewerCascade = 25; // pixels between one viewer and the next
-
-// A modal OK/Cancel question with Cancel as the default; true only for OK.
-bool confirmed(wxWindow* pParent, const wxString& question) {
-    wxMessageDialog dialog(pParent, question, wxMessageBoxCaptionStr, wxOK | wxCANCEL | wxCANCEL_DEFAULT);
-    return dialog.ShowModal() == wxID_OK;
-}
-
-// Tells the user that the report could not be saved: what, then why.
-void saveFailed(wxWindow* pParent, const wxString& what, const wxString& path, int error) {
-    wxMessageDialog dialog(pParent, wxString::Format("%s \"%s\"", what, path), "Save Report", wxOK | wxICON_ERROR);
-    dialog.SetExtendedMessage(wxString(std::strerror(error)));
-    dialog.ShowModal();
-}
 
 } // namespace
 
@@ -306,7 +291,7 @@ void Communicate::OnReloadLists(wxCommandEvent&) {
 }
 
 void Communicate::OnStartOver(wxCommandEvent&) {
-    if (confirmed(this, startOverQuestion)) startOver();
+    if (dialogsConfirmed(this, startOverQuestion)) startOver();
 }
 
 void Communicate::startOver() {
@@ -343,7 +328,7 @@ void Communicate::updateMenus() {
 }
 
 void Communicate::OnCalculate(wxCommandEvent&) {
-    if (nextFrameToRead == 0 && !confirmed(this, noSourcesRead)) return;
+    if (nextFrameToRead == 0 && !dialogsConfirmed(this, noSourcesRead)) return;
     calculate();
 }
 
@@ -356,7 +341,7 @@ void Communicate::calculate() {
 }
 
 void Communicate::OnSaveResults(wxCommandEvent&) {
-    if (nextFrameToRead == 0 && !confirmed(this, noSourcesRead)) return;
+    if (nextFrameToRead == 0 && !dialogsConfirmed(this, noSourcesRead)) return;
     wxString folder = listsRead.empty() ? wxString() : wxFileName(listsRead.front()).GetPath();
     wxFileDialog dialog(this, _("Save report file"), folder, wxString::Format("report-%ld.txt", reportYear), "*.txt",
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
@@ -401,28 +386,13 @@ void Communicate::OnPrint(wxCommandEvent&) {
 }
 
 bool Communicate::saveReport(const wxString& path) {
-    FILE* pFile = std::fopen(path.fn_str(), "w");
-    if (pFile == nullptr) {
-        saveFailed(this, "Cannot open the report file", path, errno);
-        return false;
-    }
-    bool written = true;
-    int error = 0;
+    std::string text;
     if (pReportPanel != nullptr) {
         wxTextCtrl* pText = pReportPanel->pText;
         int lines = pText->GetNumberOfLines();
-        for (int i = 0; i < lines && written; ++i) {
-            std::string line = pText->GetLineText(i).utf8_string() + '\n';
-            written = std::fwrite(line.data(), 1, line.size(), pFile) == line.size();
-        }
-        if (!written) error = errno;
+        for (int i = 0; i < lines; ++i) text += pText->GetLineText(i).utf8_string() + '\n';
     }
-    if (std::fclose(pFile) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written) saveFailed(this, "Cannot write the report file", path, error);
-    return written;
+    return dialogsSaveFile(this, "Save Report", "report", path, text);
 }
 
 void Communicate::OnAbout(wxCommandEvent&) {
