@@ -28,6 +28,8 @@ enum QDLevent_t : unsigned {
     qdl_StartOver,          // File "Start &Over"
     qdl_PrintPreview,       // File "Print Pre&view"
     qdl_Print,              // File "&Print...\tCtrl-P"
+    qdl_SupportTrend,       // File "Support &Trend\tCtrl-T"
+    qdl_SaveChart,          // the chart's File "&Save Chart...\tCtrl-S"
 };
 static_assert(qdl_Quit == 5006 && qdl_About == 5014 && qdl_Calculate == 5015 && ID_MOUSE_EVENT == 5026,
               "command identifiers are fixed");

@@ -23,7 +23,9 @@
 
 #include <string>
 
+#include "chart.h"
 #include "dialogs.h"
+#include "menus.h"
 #include "printing.h"
 #include "viewer.h"
 #include "form990data.h"
@@ -56,12 +58,6 @@ const wxString helpMessage = "Public support calculation for a 501(c)(3) charity
 
 const wxString noSourcesRead = "No sources of funding have been read yet. Are you sure?";
 
-struct MenuEntry {
-    int id; // 0: a separator
-    const char* label;
-    const char* help;
-};
-
 const MenuEntry fileMenu[] = {
     {qdl_Read, "&Read Funding Sources\tAlt-R", "Read a list of roles or funding sources"},
     {qdl_ReadRoles, "Read Roles and Directors\tAlt-D", "Read a list of roles and/or directors"},
@@ -73,6 +69,8 @@ const MenuEntry fileMenu[] = {
     {qdl_Quit, "E&xit\tAlt-X", "Quit this program"},
     {0, nullptr, nullptr},
     {qdl_Calculate, "&Calculate\tAlt-C", "Calculate form 990 fields"},
+    {qdl_SupportTrend, "Support &Trend\tCtrl-T",
+     "Chart public support by final year, with the headroom for one large gift"},
 };
 
 const MenuEntry helpMenu[] = {
@@ -80,17 +78,6 @@ const MenuEntry helpMenu[] = {
     {qdl_ProgramUsage, "&Usage", "Show usage dialog"},
     {qdl_ProgramHelp, "Using the QDL Calculator\tF2", "Discussion of how to use the program"},
 };
-
-template <size_t n> wxMenu* menuOf(const MenuEntry (&entries)[n]) {
-    wxMenu* pMenu = new wxMenu;
-    for (const MenuEntry& entry : entries) {
-        if (entry.id == 0)
-            pMenu->AppendSeparator();
-        else
-            pMenu->Append(entry.id, entry.label, entry.help);
-    }
-    return pMenu;
-}
 
 // A viewer window, hidden: a text panel for a list over a status line that
 // tells the line of the caret.
@@ -163,6 +150,7 @@ wxBEGIN_EVENT_TABLE(Communicate, wxFrame)
     EVT_MENU(qdl_Save, Communicate::OnSaveResults)
     EVT_MENU(qdl_PrintPreview, Communicate::OnPrintPreview)
     EVT_MENU(qdl_Print, Communicate::OnPrint)
+    EVT_MENU(qdl_SupportTrend, Communicate::OnSupportTrend)
     EVT_MENU(qdl_Quit, Communicate::OnQuit)
     EVT_MENU(qdl_About, Communicate::OnAbout)
 wxEND_EVENT_TABLE()
@@ -305,6 +293,9 @@ void Communicate::startOver() {
     listsRead.clear();
     forgetDonationLists();
     calculationIsDone = false;
+    // The chart would show a table that is no more.
+    if (pTrend) pTrend->Destroy();
+    pTrend = nullptr;
 
     // The counts of the closing lines start again with the log that ties
     // problem rows to lines, as the rows themselves do.
@@ -323,6 +314,7 @@ void Communicate::updateMenus() {
     wxMenuBar* pMenus = GetMenuBar();
     pMenus->Enable(qdl_Reload, !listsRead.empty());
     saveInMenu->Enable(calculationIsDone);
+    pMenus->Enable(qdl_SupportTrend, calculationIsDone);
     pMenus->Enable(qdl_PrintPreview, calculationIsDone);
     pMenus->Enable(qdl_Print, calculationIsDone);
 }
@@ -338,13 +330,28 @@ void Communicate::calculate() {
     reportYear = form990getFinalYear();
     calculationIsDone = true;
     updateMenus();
+    updateTrend();
+}
+
+void Communicate::OnSupportTrend(wxCommandEvent&) {
+    if (!pTrend) pTrend = new SupportTrend(this);
+    updateTrend();
+    pTrend->Show();
+    pTrend->Raise();
+}
+
+void Communicate::updateTrend() {
+    if (pTrend) pTrend->showTrend(reportYear, saveFolder());
+}
+
+wxString Communicate::saveFolder() const {
+    return listsRead.empty() ? wxString() : wxFileName(listsRead.front()).GetPath();
 }
 
 void Communicate::OnSaveResults(wxCommandEvent&) {
     if (nextFrameToRead == 0 && !dialogsConfirmed(this, noSourcesRead)) return;
-    wxString folder = listsRead.empty() ? wxString() : wxFileName(listsRead.front()).GetPath();
-    wxFileDialog dialog(this, _("Save report file"), folder, wxString::Format("report-%ld.txt", reportYear), "*.txt",
-                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    wxFileDialog dialog(this, _("Save report file"), saveFolder(), wxString::Format("report-%ld.txt", reportYear),
+                        "*.txt", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK) return;
     saveReport(dialog.GetPath());
 }

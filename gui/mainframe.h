@@ -10,9 +10,11 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/string.h>
+#include <wx/weakref.h>
 
 #include <vector>
 
+#include "chart.h"
 #include "identifiers.h"
 
 class Controls;
@@ -32,6 +34,7 @@ public:
     void OnSaveResults(wxCommandEvent& event);
     void OnPrintPreview(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
+    void OnSupportTrend(wxCommandEvent& event);
     void OnCalculate(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
 
@@ -65,6 +68,10 @@ protected:
     void startOver();
     // Enables the commands that need a list read or a calculation done.
     void updateMenus();
+    // Where the save dialogs start: the folder of the first list read.
+    wxString saveFolder() const;
+    // The chart window, when open, shows the trend of the last calculation.
+    void updateTrend();
 
     wxPanel* pContainer;
     size_t nextFrameToRead; // slot the next read fills; viewerSlots once every slot is taken
@@ -73,6 +80,7 @@ protected:
     long reportYear;        // the final year of the last calculation
     wxString listFolder;    // where the open dialog starts: the folder of the lists last chosen
     wxPrintData printData;  // the printer and paper last chosen
+    wxWeakRef<SupportTrend> pTrend; // the chart window; null while none is open
     // Every list read since the start or Start Over, in the order read; the
     // lists that Reload Lists reads again.
     std::vector<wxString> listsRead;

@@ -62,11 +62,12 @@ int choose(wxFileDialog* pFiles, const wxString& path) {
 
 } // namespace
 
-void DialogScript::answerFile(const wxString& path) {
-    answers.push_back([path](wxDialog* pDialog) {
+void DialogScript::answerFile(const wxString& path, int filter) {
+    answers.push_back([path, filter](wxDialog* pDialog) {
         wxFileDialog* pFiles = wxDynamicCast(pDialog, wxFileDialog);
         EXPECT_NE(pFiles, nullptr) << "expected a file dialog";
         if (pFiles == nullptr || path.empty()) return static_cast<int>(wxID_CANCEL);
+        if (filter != -1) pFiles->SetFilterIndex(filter);
         return choose(pFiles, path);
     });
 }
