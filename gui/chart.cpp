@@ -238,7 +238,13 @@ void drawPoints(wxDC& dc, const ChartLayout& layout, const WorksheetTrend_t& tre
         long otherPercent = defined(point, other) ? percentOf(point, other) : percent;
         bool below = defined(point, other) && (otherPercent > percent || (otherPercent == percent && which == 1));
         int textY = below ? y + pointSize + 2 : y - pointSize - 2 - dc.GetCharHeight();
-        drawTextCentred(dc, cellText(point.*series.percent), layout.x[i], textY);
+        // On the colour behind it, over any grid line or guide it meets.
+        wxString text = cellText(point.*series.percent);
+        wxSize extent = dc.GetTextExtent(text);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(layout.x[i] == layout.markX ? chartMarkColour : paper));
+        dc.DrawRectangle(layout.x[i] - extent.x / 2 - 1, textY, extent.x + 2, extent.y);
+        drawTextCentred(dc, text, layout.x[i], textY);
     }
 }
 
