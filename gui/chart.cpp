@@ -438,7 +438,7 @@ SupportTrend::SupportTrend(wxWindow* pParent)
     wxBoxSizer* pSizer = new wxBoxSizer(wxVERTICAL);
     pSizer->Add(pCanvas, 1, wxEXPAND);
     SetSizer(pSizer);
-    SetMinSize(wxSize(420, 320));
+    SetMinSize(wxSize(560, 400)); // the headroom lines fit across
     CentreOnParent();
 }
 
