@@ -33,6 +33,8 @@ enum QDLevent_t : unsigned {
     ID_FIRSTYEAR_UNKNOWN,   // the check box "Unknown" of the first year
     ID_FIRSTYEAR,           // the first-year spin control
     ID_FISCALSTART,         // the choice of the month in which the tax year begins
+    qdl_SupportTrend,       // File "Support &Trend\tCtrl-T"
+    qdl_SaveChart,          // the chart's File "&Save Chart...\tCtrl-S"
 };
 static_assert(qdl_Quit == 5006 && qdl_About == 5014 && qdl_Calculate == 5015 && ID_MOUSE_EVENT == 5026,
               "command identifiers are fixed");

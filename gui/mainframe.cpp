@@ -22,11 +22,12 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 
+#include "chart.h"
+#include "dialogs.h"
+#include "menus.h"
 #include "printing.h"
 #include "viewer.h"
 #include "form990data.h"
@@ -60,12 +61,6 @@ const wxString helpMessage = "Public support calculation for a 501(c)(3) charity
 
 const wxString noSourcesRead = "No sources of funding have been read yet. Are you sure?";
 
-struct MenuEntry {
-    int id; // 0: a separator
-    const char* label;
-    const char* help;
-};
-
 const MenuEntry fileMenu[] = {
     {qdl_Read, "&Read Funding Sources\tAlt-R", "Read a list of roles or funding sources"},
     {qdl_ReadRoles, "Read Roles and Directors\tAlt-D", "Read a list of roles and/or directors"},
@@ -78,6 +73,8 @@ const MenuEntry fileMenu[] = {
     {qdl_Quit, "E&xit\tAlt-X", "Quit this program"},
     {0, nullptr, nullptr},
     {qdl_Calculate, "&Calculate\tAlt-C", "Calculate form 990 fields"},
+    {qdl_SupportTrend, "Support &Trend\tCtrl-T",
+     "Chart public support by final year, with the headroom for one large gift"},
 };
 
 const MenuEntry helpMenu[] = {
@@ -85,17 +82,6 @@ const MenuEntry helpMenu[] = {
     {qdl_ProgramUsage, "&Usage", "Show usage dialog"},
     {qdl_ProgramHelp, "Using the QDL Calculator\tF2", "Discussion of how to use the program"},
 };
-
-template <size_t n> wxMenu* menuOf(const MenuEntry (&entries)[n]) {
-    wxMenu* pMenu = new wxMenu;
-    for (const MenuEntry& entry : entries) {
-        if (entry.id == 0)
-            pMenu->AppendSeparator();
-        else
-            pMenu->Append(entry.id, entry.label, entry.help);
-    }
-    return pMenu;
-}
 
 // A viewer window, hidden: a text panel for a list over a status line that
 // tells the line of the caret.
@@ -154,12 +140,6 @@ const wxString startOverQuestion =
 
 constexpr int viewerCascade = 25; // pixels between one viewer and the next
 
-// A modal OK/Cancel question with Cancel as the default; true only for OK.
-bool confirmed(wxWindow* pParent, const wxString& question) {
-    wxMessageDialog dialog(pParent, question, wxMessageBoxCaptionStr, wxOK | wxCANCEL | wxCANCEL_DEFAULT);
-    return dialog.ShowModal() == wxID_OK;
-}
-
 } // namespace
 
 // What each Save command writes: how its dialog asks and names the file, and
@@ -168,22 +148,14 @@ struct SavedFile {
     const char* caption; // of the file dialog
     const char* stem;    // of the name proposed: stem-YEAR.extension
     const char* extension;
-    const char* noun;     // in the error box: "Cannot open the <noun>"
+    const char* what;     // in the error box: "Cannot open the <what> file"
     const char* boxTitle; // of the error box
 };
 
 namespace {
 
-const SavedFile reportFile = {"Save report file", "report", "txt", "report file", "Save Report"};
-const SavedFile worksheetFile = {"Save worksheet as CSV", "worksheet", "csv", "worksheet CSV file", "Save Worksheet"};
-
-// Tells the user that a file could not be saved: what, then why.
-void saveFailed(wxWindow* pParent, const SavedFile& kind, const char* what, const wxString& path, int error) {
-    wxMessageDialog dialog(pParent, wxString::Format("%s the %s \"%s\"", what, kind.noun, path), kind.boxTitle,
-                           wxOK | wxICON_ERROR);
-    dialog.SetExtendedMessage(wxString(std::strerror(error)));
-    dialog.ShowModal();
-}
+const SavedFile reportFile = {"Save report file", "report", "txt", "report", "Save Report"};
+const SavedFile worksheetFile = {"Save worksheet as CSV", "worksheet", "csv", "worksheet CSV", "Save Worksheet"};
 
 // The core's settings that are the user's, not data: Start Over keeps them.
 struct UserSettings {
@@ -222,6 +194,7 @@ wxBEGIN_EVENT_TABLE(Communicate, wxFrame)
     EVT_MENU(qdl_SaveWorksheet, Communicate::OnSaveWorksheet)
     EVT_MENU(qdl_PrintPreview, Communicate::OnPrintPreview)
     EVT_MENU(qdl_Print, Communicate::OnPrint)
+    EVT_MENU(qdl_SupportTrend, Communicate::OnSupportTrend)
     EVT_MENU(qdl_Quit, Communicate::OnQuit)
     EVT_MENU(qdl_About, Communicate::OnAbout)
 wxEND_EVENT_TABLE()
@@ -350,7 +323,7 @@ void Communicate::OnReloadLists(wxCommandEvent&) {
 }
 
 void Communicate::OnStartOver(wxCommandEvent&) {
-    if (confirmed(this, startOverQuestion)) startOver();
+    if (dialogsConfirmed(this, startOverQuestion)) startOver();
 }
 
 void Communicate::startOver() {
@@ -364,6 +337,9 @@ void Communicate::startOver() {
     listsRead.clear();
     forgetDonationLists();
     calculationIsDone = false;
+    // The chart would show a table that is no more.
+    if (pTrend) pTrend->Destroy();
+    pTrend = nullptr;
 
     // The counts of the closing lines start again with the log that ties
     // problem rows to lines, as the rows themselves do.
@@ -381,12 +357,13 @@ void Communicate::updateMenus() {
     pMenus->Enable(qdl_Reload, !listsRead.empty());
     saveInMenu->Enable(calculationIsDone);
     pMenus->Enable(qdl_SaveWorksheet, calculationIsDone);
+    pMenus->Enable(qdl_SupportTrend, calculationIsDone);
     pMenus->Enable(qdl_PrintPreview, calculationIsDone);
     pMenus->Enable(qdl_Print, calculationIsDone);
 }
 
 void Communicate::OnCalculate(wxCommandEvent&) {
-    if (nextFrameToRead == 0 && !confirmed(this, noSourcesRead)) return;
+    if (nextFrameToRead == 0 && !dialogsConfirmed(this, noSourcesRead)) return;
     calculate();
 }
 
@@ -402,13 +379,28 @@ void Communicate::calculate() {
     form990setFirstYear(firstYear);
     calculationIsDone = true;
     updateMenus();
+    updateTrend();
+}
+
+void Communicate::OnSupportTrend(wxCommandEvent&) {
+    if (!pTrend) pTrend = new SupportTrend(this);
+    updateTrend();
+    pTrend->Show();
+    pTrend->Raise();
+}
+
+void Communicate::updateTrend() {
+    if (pTrend) pTrend->showTrend(reportYear, saveFolder());
+}
+
+wxString Communicate::saveFolder() const {
+    return listsRead.empty() ? wxString() : wxFileName(listsRead.front()).GetPath();
 }
 
 wxString Communicate::askSavePath(const SavedFile& kind) {
-    if (nextFrameToRead == 0 && !confirmed(this, noSourcesRead)) return wxString();
-    wxString folder = listsRead.empty() ? wxString() : wxFileName(listsRead.front()).GetPath();
+    if (nextFrameToRead == 0 && !dialogsConfirmed(this, noSourcesRead)) return wxString();
     wxString name = wxString::Format("%s-%ld.%s", kind.stem, reportYear, kind.extension);
-    wxFileDialog dialog(this, wxGetTranslation(kind.caption), folder, name, wxString("*.") + kind.extension,
+    wxFileDialog dialog(this, wxGetTranslation(kind.caption), saveFolder(), name, wxString("*.") + kind.extension,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
@@ -416,22 +408,24 @@ wxString Communicate::askSavePath(const SavedFile& kind) {
 void Communicate::OnSaveResults(wxCommandEvent&) {
     wxString path = askSavePath(reportFile);
     if (path.empty()) return;
+    std::string text;
     wxTextCtrl* pText = pReportPanel->pText;
-    saveFile(path, reportFile, [pText](FILE* pFile) {
-        bool written = true;
-        for (int i = 0; i < pText->GetNumberOfLines() && written; ++i) {
-            std::string line = pText->GetLineText(i).utf8_string() + '\n';
-            written = std::fwrite(line.data(), 1, line.size(), pFile) == line.size();
-        }
-        return written;
-    });
+    for (int i = 0; i < pText->GetNumberOfLines(); ++i) text += pText->GetLineText(i).utf8_string() + '\n';
+    dialogsSaveFile(this, reportFile.boxTitle, reportFile.what, path, text);
 }
 
 void Communicate::OnSaveWorksheet(wxCommandEvent&) {
     wxString path = askSavePath(worksheetFile);
     if (path.empty()) return;
-    const Worksheet_t& sheet = lastWorksheet;
-    saveFile(path, worksheetFile, [&sheet](FILE* pFile) { return worksheetWriteCsv(pFile, sheet); });
+    char* pText = nullptr;
+    size_t length = 0;
+    FILE* pStream = open_memstream(&pText, &length);
+    if (pStream == nullptr) return;
+    worksheetWriteCsv(pStream, lastWorksheet);
+    std::fclose(pStream);
+    std::string text(pText, length);
+    std::free(pText);
+    dialogsSaveFile(this, worksheetFile.boxTitle, worksheetFile.what, path, text);
 }
 
 std::vector<wxString> Communicate::reportPanelLines() const {
@@ -468,22 +462,6 @@ void Communicate::OnPrint(wxCommandEvent&) {
     } else if (wxPrinter::GetLastError() == wxPRINTER_ERROR) {
         wxMessageBox("The report could not be printed.", "Print", wxOK | wxICON_ERROR, this);
     }
-}
-
-bool Communicate::saveFile(const wxString& path, const SavedFile& kind, const std::function<bool(FILE*)>& write) {
-    FILE* pFile = std::fopen(path.fn_str(), "w");
-    if (pFile == nullptr) {
-        saveFailed(this, kind, "Cannot open", path, errno);
-        return false;
-    }
-    bool written = write(pFile);
-    int error = written ? 0 : errno;
-    if (std::fclose(pFile) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written) saveFailed(this, kind, "Cannot write", path, error);
-    return written;
 }
 
 void Communicate::OnAbout(wxCommandEvent&) {

@@ -10,11 +10,12 @@
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/string.h>
+#include <wx/weakref.h>
 
 #include <cstdio>
-#include <functional>
 #include <vector>
 
+#include "chart.h"
 #include "identifiers.h"
 #include "worksheet.h"
 
@@ -37,6 +38,7 @@ public:
     void OnSaveWorksheet(wxCommandEvent& event);
     void OnPrintPreview(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
+    void OnSupportTrend(wxCommandEvent& event);
     void OnCalculate(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
 
@@ -62,10 +64,6 @@ protected:
     // of the last calculation in the folder of the first list, and asking
     // before a file is replaced; empty when the user cancels.
     wxString askSavePath(const SavedFile& kind);
-    // Writes the file at path with write, which returns false when a write
-    // failed (errno then tells why); on failure tells the user which file
-    // and why.  True when the file was written whole.
-    bool saveFile(const wxString& path, const SavedFile& kind, const std::function<bool(FILE*)>& write);
     // The report panel's lines, without the empty row after the last.
     std::vector<wxString> reportPanelLines() const;
     // The analysis of the year in the year box, appended to the report.
@@ -76,6 +74,10 @@ protected:
     void startOver();
     // Enables the commands that need a list read or a calculation done.
     void updateMenus();
+    // Where the save dialogs start: the folder of the first list read.
+    wxString saveFolder() const;
+    // The chart window, when open, shows the trend of the last calculation.
+    void updateTrend();
 
     wxPanel* pContainer;
     size_t nextFrameToRead; // slot the next read fills; viewerSlots once every slot is taken
@@ -85,6 +87,7 @@ protected:
     Worksheet_t lastWorksheet{}; // the worksheet of the last calculation, for its CSV file
     wxString listFolder;    // where the open dialog starts: the folder of the lists last chosen
     wxPrintData printData;  // the printer and paper last chosen
+    wxWeakRef<SupportTrend> pTrend; // the chart window; null while none is open
     // Every list read since the start or Start Over, in the order read; the
     // lists that Reload Lists reads again.
     std::vector<wxString> listsRead;

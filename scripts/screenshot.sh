@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Pictures of the window application on a virtual screen (Xvfb): the main
 # window after reading the example lists and calculating, the viewer of the
-# donation list, and both together, which becomes docs/screenshot.png.
+# donation list, and both together, which becomes docs/screenshot.png; then,
+# in a run of its own, the Support Trend chart of the same lists, which
+# becomes docs/chart.png.
 #
 #   scripts/screenshot.sh [OUTDIR]      (default: BUILD_DIR/screenshots)
 #
@@ -21,5 +23,8 @@ trap 'rm -rf "$lists"' EXIT
 cp examples/roles.tsv examples/donations.tsv "$lists/"
 xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tests/window/window_driver" screenshot "$out" \
   "$lists/roles.tsv" "$lists/donations.tsv"
+xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tests/window/window_driver" chart "$out" \
+  "$lists/roles.tsv" "$lists/donations.tsv"
 cp "$out/window.png" docs/screenshot.png
-echo "docs/screenshot.png updated from $out/window.png"
+cp "$out/chart.png" docs/chart.png
+echo "docs/screenshot.png and docs/chart.png updated from $out"

@@ -5,6 +5,10 @@
 //       command does with the lists chosen in its dialog, calculates, and writes
 //       OUTDIR/main.png (the main window), OUTDIR/viewer.png (the viewer
 //       of the last LIST) and OUTDIR/window.png (both).
+//   window_driver chart OUTDIR LIST...
+//       the same up to the calculation, then opens the Support Trend chart
+//       and writes OUTDIR/chart.png (its window).  A run of its own: the
+//       screen is read as it stood at the first picture taken in a run.
 //   window_driver bench LIST [ROUNDS]
 //       loads LIST into a viewer the way the read command does (read,
 //       classify, colour) and, side by side, with the toolkit's plain
@@ -25,6 +29,7 @@
 #include <string>
 #include <utility>
 
+#include "chart.h"
 #include "mainframe.h"
 #include "viewer.h"
 #include "form990data.h"
@@ -71,38 +76,68 @@ wxString absolute(const char* pPath) {
     return path;
 }
 
-int screenshot(int argc, char** argv) {
-    if (argc < 4) return 2;
-    wxString outDir = absolute(argv[2]);
+// The main window at (0, 0), 1000 by 660 pixels, with the LISTs of the
+// command line read as the open dialog or a drop reads the lists chosen,
+// and calculated.
+Communicate* calculatedWindow(int argc, char** argv) {
     Communicate* pFrame = new Communicate("Form 990 Schedule A calculator", programName, "2(4)-11", nullptr);
     pCommunicate = pFrame;
     messagesReportVerbosity();
-    // Main window above, viewer below: side by side on a 1280x1024 screen,
-    // so neither hides the other.
     pFrame->SetSize(0, 0, 1000, 660);
     pFrame->Show(true);
     settle();
-
-    // Read as the open dialog or a drop reads the lists chosen.
     wxArrayString paths;
     for (int i = 3; i < argc; ++i) paths.Add(absolute(argv[i]));
     pFrame->readLists(paths);
-    int lists = static_cast<int>(paths.size());
     settle();
     wxCommandEvent calculate(wxEVT_MENU, qdl_Calculate);
     pFrame->GetEventHandler()->ProcessEvent(calculate);
     settle();
+    return pFrame;
+}
+
+int screenshot(int argc, char** argv) {
+    if (argc < 4) return 2;
+    wxString outDir = absolute(argv[2]);
+    Communicate* pFrame = calculatedWindow(argc, argv);
+    int lists = argc - 3;
     pFrame->pReportPanel->pText->ShowPosition(0);
 
     bool ok = true;
     wxFrame* pViewer = pFrame->pReadFileFrame[lists - 1];
     for (wxFrame* pOther : pFrame->pReadFileFrame)
         if (pOther != nullptr && pOther != pViewer) pOther->Hide();
+    // Main window above, viewer below: side by side on a 1280x1024 screen,
+    // so neither hides the other.
     if (pViewer != nullptr) pViewer->Move(0, 672);
     ok = capture(pFrame->GetScreenRect(), outDir + "/main.png") && ok;
     if (pViewer != nullptr) {
         ok = capture(pViewer->GetScreenRect(), outDir + "/viewer.png") && ok;
         ok = capture(pFrame->GetScreenRect().Union(pViewer->GetScreenRect()), outDir + "/window.png") && ok;
+    }
+    pFrame->Close(true);
+    settle();
+    return ok ? 0 : 1;
+}
+
+int chart(int argc, char** argv) {
+    if (argc < 4) return 2;
+    wxString outDir = absolute(argv[2]);
+    Communicate* pFrame = calculatedWindow(argc, argv);
+    wxCommandEvent open(wxEVT_MENU, qdl_SupportTrend);
+    pFrame->GetEventHandler()->ProcessEvent(open);
+    SupportTrend* pChart = nullptr;
+    for (wxWindow* pWindow : pFrame->GetChildren())
+        if (SupportTrend* pFound = dynamic_cast<SupportTrend*>(pWindow)) pChart = pFound;
+    bool ok = pChart != nullptr;
+    if (ok) {
+        // Alone on the screen: with no window manager the main window may
+        // stay above it.
+        pFrame->Hide();
+        for (wxFrame* pViewer : pFrame->pReadFileFrame)
+            if (pViewer != nullptr) pViewer->Hide();
+        pChart->SetSize(0, 0, 900, 600);
+        ok = capture(pChart->GetScreenRect(), outDir + "/chart.png");
     }
     pFrame->Close(true);
     settle();
@@ -159,7 +194,8 @@ int bench(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s screenshot OUTDIR LIST... | bench LIST [ROUNDS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s screenshot OUTDIR LIST... | chart OUTDIR LIST... | bench LIST [ROUNDS]\n",
+                     argv[0]);
         return 2;
     }
     wxApp::SetInstance(new DriverApp);
@@ -172,7 +208,10 @@ int main(int argc, char** argv) {
     wxInitAllImageHandlers();
     wxLog::SetActiveTarget(new wxLogStderr);
     std::string mode = argv[1];
-    int status = mode == "screenshot" ? screenshot(argc, argv) : mode == "bench" ? bench(argc, argv) : 2;
+    int status = mode == "screenshot" ? screenshot(argc, argv)
+                 : mode == "chart"    ? chart(argc, argv)
+                 : mode == "bench"    ? bench(argc, argv)
+                                      : 2;
     wxTheApp->OnExit();
     wxEntryCleanup();
     return status;

@@ -39,7 +39,7 @@ int choose(wxFileDialog* pFiles, const wxString& path) {
     if (!pFiles->HasFlag(wxFD_MULTIPLE)) {
         pFiles->SetPath(path);
         // The toolkit's chooser takes the path in the background.
-        for (int wait = 0; wait < 200 && pFiles->GetPath() != path; ++wait) {
+        for (int wait = 0; wait < 1000 && pFiles->GetPath() != path; ++wait) {
             wxYield();
             wxMilliSleep(10);
         }
@@ -51,7 +51,7 @@ int choose(wxFileDialog* pFiles, const wxString& path) {
     GtkFileChooser* pChooser = GTK_FILE_CHOOSER(pFiles->GetHandle());
     gtk_file_chooser_set_current_folder(pChooser, wxFileName(path).GetPath().utf8_str());
     wxArrayString chosen;
-    for (int wait = 0; wait < 200 && (chosen.size() != 1 || chosen[0] != path); ++wait) {
+    for (int wait = 0; wait < 1000 && (chosen.size() != 1 || chosen[0] != path); ++wait) {
         gtk_file_chooser_select_filename(pChooser, path.utf8_str());
         wxYield();
         wxMilliSleep(10);
@@ -63,11 +63,12 @@ int choose(wxFileDialog* pFiles, const wxString& path) {
 
 } // namespace
 
-void DialogScript::answerFile(const wxString& path) {
-    answers.push_back([path](wxDialog* pDialog) {
+void DialogScript::answerFile(const wxString& path, int filter) {
+    answers.push_back([path, filter](wxDialog* pDialog) {
         wxFileDialog* pFiles = wxDynamicCast(pDialog, wxFileDialog);
         EXPECT_NE(pFiles, nullptr) << "expected a file dialog";
         if (pFiles == nullptr || path.empty()) return static_cast<int>(wxID_CANCEL);
+        if (filter != -1) pFiles->SetFilterIndex(filter);
         return choose(pFiles, path);
     });
 }

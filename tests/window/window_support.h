@@ -41,8 +41,9 @@ public:
     DialogScript() { Register(); }
     // Next message dialog is answered with id (wxID_OK, wxID_CANCEL).
     void answerMessage(int id);
-    // Next file dialog is answered OK with path, or Cancel for an empty path.
-    void answerFile(const wxString& path);
+    // Next file dialog is answered OK with path, or Cancel for an empty path;
+    // filter, unless -1, is the index of the kind of file chosen first.
+    void answerFile(const wxString& path, int filter = -1);
     bool allAnswered() const { return answers.empty(); }
     std::vector<SeenDialog> seen;
 

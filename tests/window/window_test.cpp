@@ -167,7 +167,9 @@ TEST_F(WindowTest, ViewerColoursEveryLineByHowItWasUnderstood) {
 TEST_F(WindowTest, UnreadableFileIsReportedAndLeavesAnEmptyViewer) {
     std::string path = temporaryPath("unreadable");
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0); // opens, but cannot be read
-    readFile(path);
+    // Dropped on the window: the open dialog would go into the folder.
+    pFrame->readLists(wxArrayString(1, wxString(path)));
+    settle();
     rmdir(path.c_str());
     EXPECT_EQ(pFrame->pReadFileText[0]->pText->GetValue(), "");
     EXPECT_EQ(problemLines().back(),

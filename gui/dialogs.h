@@ -1,0 +1,22 @@
+// What the windows share to ask the user and to save a file: a modal
+// OK/Cancel question, and the writing of a whole file that tells the user,
+// when it fails, which file and why.
+#ifndef QUINDLE_GUI_DIALOGS_H
+#define QUINDLE_GUI_DIALOGS_H
+
+#include <wx/string.h>
+#include <wx/window.h>
+
+#include <string>
+
+// A modal OK/Cancel question with Cancel as the default; true only for OK.
+bool dialogsConfirmed(wxWindow* pParent, const wxString& question);
+
+// Writes bytes to path, replacing any file there.  When the file cannot be
+// opened or written whole, an error box captioned caption says "Cannot open
+// the <what> file" or "Cannot write the <what> file" with the path, and the
+// system's reason below; false then.
+bool dialogsSaveFile(wxWindow* pParent, const wxString& caption, const wxString& what, const wxString& path,
+                     const std::string& bytes);
+
+#endif
