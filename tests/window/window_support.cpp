@@ -120,9 +120,11 @@ std::string fileText(const std::string& path) {
 }
 
 std::string temporaryPath(const char* name) {
-    const char* pDir = std::getenv("TMPDIR");
-    std::string path = std::string(pDir && *pDir ? pDir : "/tmp") + "/quindle-window-" +
-                       std::to_string(static_cast<long>(getpid())) + "-" + name;
+    // One private folder for the whole run: the toolkit's file chooser reads
+    // the folder of a chosen file in the background, and a shared /tmp with
+    // thousands of entries can outlast any wait.
+    static const TemporaryFolder folder;
+    std::string path = folder.path + "/" + name;
     std::remove(path.c_str());
     return path;
 }
