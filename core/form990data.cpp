@@ -396,9 +396,9 @@ bool localMonth(time_t date, long& monthIndex) {
         monthIndex = static_cast<long>(entry & ((1u << monthBits) - 1)) - 1;
         return true;
     }
-    struct tm* pWhen = std::localtime(&date);
-    if (pWhen == nullptr) return false;
-    monthIndex = static_cast<long>(pWhen->tm_year) * monthsInYear + pWhen->tm_mon;
+    struct tm when;
+    if (localtime_r(&date, &when) == nullptr) return false;
+    monthIndex = static_cast<long>(when.tm_year) * monthsInYear + when.tm_mon;
     if (date >= 0 && date < (time_t{1} << (64 - monthBits)) && monthIndex >= 0 && monthIndex < (1 << monthBits) - 1)
         entry = static_cast<uint64_t>(date) << monthBits | static_cast<uint64_t>(monthIndex + 1);
     return true;
