@@ -61,7 +61,7 @@ private:
 
     bool inRecord = false; // a record has begun and not ended
     bool ended = false;    // the record ended in the bytes just parsed
-    char text[readlineLineLimit + 1];
+    char text[readlineLineLimit + 1 + readlineSlack];
     ReadlineLine record{};
     size_t fields = 0;
 };

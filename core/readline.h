@@ -59,6 +59,15 @@ bool readDonationList(FILE* pFile, ReadlineFormat_t format = ReadlineTabs);
 // ---- Lines of a donation list as bytes
 
 constexpr size_t readlineLineLimit = 510; // characters of a line that are classified
+// Whether the readers and the classifier take their quick paths for the
+// common shapes of line (on at program start).  Tests and fuzzing turn them
+// off to compare with the full reading, which gives the same in every case.
+extern bool readlineQuickPaths;
+
+// Bytes from the start of a record's text that can always be read, whatever
+// its length (those past its NUL hold anything): room for a look at a whole
+// short line at once, and for copying 64 bytes from any place in it.
+constexpr size_t readlineSlack = 128;
 
 // Where a ReadlineReader takes its bytes from.
 class ReadlineSource {
@@ -106,7 +115,7 @@ protected:
     void fill(size_t wanted);
 
     ReadlineSource& source;
-    char block[blockSize + 1]; // + 1: room for a NUL after the last byte
+    char block[blockSize + readlineSlack] = {}; // room for a NUL after the last byte, and the slack
     size_t start = 0, end = 0; // unread bytes of block
     size_t consumed = 0;       // bytes of the input before block[0]
     bool atEnd = false;
@@ -156,7 +165,8 @@ struct ReadlineLine {
     long number;       // counts the lines of the input from 1
     long lastNumber;   // the line where a record ends; number for a line
     const char* pText; // NUL-terminated: the first 510 characters, with the
-                       // carriage return that ends a shorter line
+                       // carriage return that ends a shorter line; the
+                       // readlineSlack bytes from here on can be read
     size_t length;     // characters of the whole line, its line break not counted
     size_t start;      // offset of its first byte in the input
     size_t size;       // bytes from there to its line break, a carriage return before it included
@@ -197,10 +207,11 @@ private:
     // carriage return that ends a line from one before a line feed).
     static constexpr size_t window = readlineLineLimit + 3;
 
+    const ReadlineLine* shortLine();
     const ReadlineLine* longLine();
     const ReadlineLine* finish();
 
-    char head[readlineLineLimit + 1];
+    char head[readlineLineLimit + 1 + readlineSlack];
     long lines = 0; // lines handed over
     bool finished = false;
     ReadlineLine line{};

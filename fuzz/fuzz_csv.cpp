@@ -9,7 +9,8 @@
 // which are the lines the tab-separated splitter (and so the viewer) counts
 // over the same bytes and read error; a record's text ends within 510
 // characters and its length counts them; every record is classified; a
-// list in UTF-16 becomes valid UTF-8.
+// list in UTF-16 becomes valid UTF-8; the tab-separated splitter hands over
+// the same lines with and without its quick path.
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -31,12 +32,29 @@ enum Setting : uint8_t {
     SettingWindow = 0x80,  // the hooks act as an open main window
 };
 
-// Lines of the bytes as the tab-separated splitter counts them.
-long tabLines(const std::string& bytes, int error) {
+// The lines of the bytes as the tab-separated splitter hands them over, one
+// per line of text, and their count.
+std::string tabSplit(const std::string& bytes, int error, bool quick, long& count) {
+    readlineQuickPaths = quick;
     ReadlineMemorySource source(bytes.data(), bytes.size(), error);
     ReadlineReader reader(source);
-    while (reader.next() != nullptr) {}
-    return reader.lineCount();
+    std::string lines;
+    while (const ReadlineLine* p = reader.next()) {
+        lines += std::to_string(p->number) + " " + std::to_string(p->length) + " " + std::to_string(p->start) + " " +
+                 std::to_string(p->size) + " " + std::to_string(p->nulAt) + " " + p->pText + "\n";
+    }
+    readlineQuickPaths = true;
+    count = reader.lineCount();
+    return lines;
+}
+
+// Lines of the bytes as the tab-separated splitter counts them; the quick
+// path for short lines must split them as the full splitter does.
+long tabLines(const std::string& bytes, int error) {
+    long count = 0, fullCount = 0;
+    if (tabSplit(bytes, error, true, count) != tabSplit(bytes, error, false, fullCount) || count != fullCount)
+        std::abort();
+    return count;
 }
 
 // The bytes as the readers get them: UTF-16 turned into UTF-8.
