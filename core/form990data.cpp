@@ -14,10 +14,11 @@
 // caller hands in.  The table grows block by block as names come; lookups go
 // through a hash index over the lower-cased names that grows with it, so a
 // line costs no scan of the table, and names are hashed and compared eight
-// bytes at a time.  A name keeps one entry
-// per calendar month with amounts, so its memory follows what it has, not
-// the span of years (or at most twice that, once its months fill half their
-// span and each month of it gets an entry of its own).
+// bytes at a time.  donorTableAhead takes the names of lines still to come
+// and fetches the memory that their lookups will read.  A name keeps one
+// entry per calendar month with amounts, so its memory follows what it has,
+// not the span of years (or at most twice that, once its months fill half
+// their span and each month of it gets an entry of its own).
 // Memory that cannot be had refuses the name or the amount with a message;
 // nothing is thrown out of the module.  Every amount is checked before it is
 // added so that no total of the table, nor any later sum of the analysis,
@@ -487,8 +488,15 @@ void indexPut(uint32_t hash, unsigned donor) {
     ++indexEntries;
 }
 
-// Fetches the lines of a record that a lookup and a credit read: its
-// name's first line, its total and months.
+// Names announced by donorTableAhead, whose records are fetched a few names
+// later, when their index slots have come: the hashes of the last
+// aheadDelay names (bit 32 set for an announced one).
+constexpr unsigned aheadDelay = 8;
+uint64_t aheadHashes[aheadDelay];
+unsigned aheadNext = 0;
+
+// Fetches the lines of a record that a lookup and a credit read: the name
+// and the total, then the months.
 void prefetchRecord(const DonorData_t& record) {
     for (const char* pLine = reinterpret_cast<const char*>(&record); pLine < reinterpret_cast<const char*>(&record + 1);
          pLine += 64)
@@ -538,6 +546,25 @@ bool localMonth(time_t date, long& monthIndex) {
 }
 
 } // namespace
+
+void donorTableAhead(const char* pName, size_t length) {
+    if (nameIndex.empty()) return;
+    size_t mask = nameIndex.size() - 1;
+    uint32_t hash = NameKey(pName, length, 0).hash;
+    __builtin_prefetch(&nameIndex[hash & mask]);
+    uint64_t older = aheadHashes[aheadNext];
+    aheadHashes[aheadNext] = uint64_t{1} << 32 | hash;
+    aheadNext = (aheadNext + 1) % aheadDelay;
+    if (older == 0) return;
+    // A few slots from the older name's own: where a lookup finds it, as a rule.
+    for (size_t slot = older & mask, probes = 0; probes < 4 && nameIndex[slot].donorPlusOne != 0;
+         slot = (slot + 1) & mask, ++probes) {
+        unsigned donor = nameIndex[slot].donorPlusOne - 1;
+        if (nameIndex[slot].hash != static_cast<uint32_t>(older) || donor >= donorsInUse()) continue;
+        prefetchRecord(allDonors[static_cast<int>(donor)]);
+        return;
+    }
+}
 
 namespace {
 
@@ -708,4 +735,6 @@ void donorTableReset() {
     std::vector<IndexSlot>().swap(nameIndex);
     indexEntries = 0;
     std::memset(monthCache, 0, sizeof monthCache);
+    std::memset(aheadHashes, 0, sizeof aheadHashes);
+    aheadNext = 0;
 }

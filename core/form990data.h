@@ -184,6 +184,10 @@ extern DonorTable allDonors;
 extern unsigned numberOfDonors;
 
 int findOrCreateDonor(const char* pName, long lineNumber, long position);
+// A name (length characters at pName) that a lookup will ask for a few
+// names from now: the memory that the lookup reads is fetched meanwhile.
+// Only a hint: nothing in the table changes.
+void donorTableAhead(const char* pName, size_t length);
 bool setFundingSource(int index, long lineNumber, long position, FundingSource_t newSource);
 void processFundingAmount(const char* pDonor, time_t date, long value, long lineNumber, long position);
 // processFundingAmount for a name of length characters at pDonor (NUL there)

@@ -19,7 +19,9 @@
 // its three fields, the numbers of its date and its amount, from one look
 // at its first 64 bytes (ByteWindow); anything else takes the full reading,
 // which gives the same in every case (readlineQuickPaths turns the quick
-// paths off, for the tests that compare).
+// paths off, for the tests that compare).  The batch reader tells the donor
+// table the name of each line some lines ahead (lookAhead), so that the
+// memory its lookup reads is on its way by the time the line is read.
 //
 // A line is one of: blank; a comment ("!" as its first character after
 // spaces); name, tab, keyword (binds the name to a kind of funding source);
@@ -627,6 +629,36 @@ void ReadlineAhead::fill(size_t wanted) {
 }
 
 const ReadlineLine* ReadlineReader::next() {
+    const ReadlineLine* pLine = split();
+    if (pAhead != nullptr && pLine != nullptr) announce();
+    return pLine;
+}
+
+// Tells the hook the first field of each line after the one just handed
+// over, up to linesAhead lines on, as far as the bytes read reach: the text
+// up to the line's first tab, or its line feed.
+void ReadlineReader::announce() {
+    if (lead > 0) --lead;
+    if (aheadAt < consumed + start) {
+        aheadAt = consumed + start;
+        lead = 0;
+    }
+    while (lead < linesAhead && aheadAt < consumed + end) {
+        char* p = block + (aheadAt - consumed);
+        size_t left = consumed + end - aheadAt;
+        ByteWindow bytes(p);
+        uint64_t feeds = bytes.equal('\n') & ByteWindow::first(left);
+        char* pFeed = feeds != 0 ? p + ByteWindow::lowest(feeds) : static_cast<char*>(std::memchr(p, '\n', left));
+        if (pFeed == nullptr) return;
+        size_t size = static_cast<size_t>(pFeed - p);
+        uint64_t tabs = bytes.equal('\t') & ByteWindow::first(size);
+        pAhead(p, tabs != 0 ? ByteWindow::lowest(tabs) : size);
+        aheadAt += size + 1;
+        ++lead;
+    }
+}
+
+const ReadlineLine* ReadlineReader::split() {
     if (finished) return nullptr;
     if (end - start < window && !atEnd) fill(window);
     if (lines == 0 && end - start >= 3 && std::memcmp(block + start, byteOrderMark, 3) == 0) start += 3;
@@ -814,6 +846,7 @@ bool readDonationList(FILE* pFile, ReadlineFormat_t format) {
     }
     ReadlineFileSource source(pFile);
     ReadlineList list(source, format);
+    list.lookAhead(donorTableAhead);
     int donationsSeen = 0, sourcesDefined = 0, lineUnexpectedFormat = 0;
     while (const ReadlineLine* pLine = list.next()) {
         switch (list.process(*pLine, -1)) {

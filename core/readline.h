@@ -174,6 +174,10 @@ struct ReadlineLine {
     ReadlineDefect_t defect = ReadlineWhole;
 };
 
+// Told the first field of a record (length bytes at pField, cut at its
+// line's end) before the record is read.
+typedef void (*ReadlineAheadHook)(const char* pField, size_t length);
+
 // Records of a list one after another, as ReadlineReader and CsvlistReader
 // split them.
 class ReadlineRecords {
@@ -189,6 +193,10 @@ public:
     // When the input ended at a read error: an error naming the file (as the
     // channel has it), the line reached and the system's reason.
     void reportReadError() const;
+    // From now on, tells hook the first field of each record some records
+    // before handing it over, where the splitter can see it (a hint that
+    // may be wrong or missing); readers that cannot, ignore it.
+    virtual void lookAhead(ReadlineAheadHook hook) { (void)hook; }
 };
 
 // Splits the bytes of a source into lines, reading 64 KiB at a time; a line
@@ -201,11 +209,16 @@ public:
     const ReadlineLine* next() override;
     int readError() const override { return error; }
     long lineCount() const override { return lines; }
+    void lookAhead(ReadlineAheadHook hook) override { pAhead = hook; }
 
 private:
     // A short line, its line break and one byte after it (which tells a
     // carriage return that ends a line from one before a line feed).
     static constexpr size_t window = readlineLineLimit + 3;
+    static constexpr long linesAhead = 16; // how far the look ahead runs
+
+    const ReadlineLine* split();
+    void announce();
 
     const ReadlineLine* shortLine();
     const ReadlineLine* longLine();
@@ -213,6 +226,9 @@ private:
 
     char head[readlineLineLimit + 1 + readlineSlack];
     long lines = 0; // lines handed over
+    ReadlineAheadHook pAhead = nullptr;
+    size_t aheadAt = 0; // offset in the input of the next line to announce
+    long lead = 0;      // lines announced and not yet handed over
     bool finished = false;
     ReadlineLine line{};
 };
@@ -234,7 +250,16 @@ public:
     ReadlineList(ReadlineSource& source, ReadlineFormat_t format);
     // The next record; null at the end of the input, at a read error, or
     // once the list has been refused.
-    const ReadlineLine* next() { return refused() ? nullptr : pRecords->next(); }
+    const ReadlineLine* next() {
+        if (pAhead != nullptr && columns.asWritten()) {
+            pRecords->lookAhead(pAhead);
+            pAhead = nullptr;
+        }
+        return refused() ? nullptr : pRecords->next();
+    }
+    // Tells hook the first field of each record ahead, once the list is
+    // known to be read as written (ReadlineRecords::lookAhead).
+    void lookAhead(ReadlineAheadHook hook) { pAhead = hook; }
     // Reads the record into the donor table as readlineProcess does, through
     // the columns chosen for the list; the record that names the columns is
     // ignored (LineIsIgnored).  A list whose chosen columns cannot be found
@@ -252,6 +277,7 @@ private:
     ReadlineTextSource text;
     std::unique_ptr<ReadlineRecords> pRecords;
     ColumnsList columns;
+    ReadlineAheadHook pAhead = nullptr;
 };
 
 #endif
