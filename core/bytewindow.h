@@ -67,6 +67,8 @@ public:
     static uint64_t first(uint64_t n) { return n >= size ? ~uint64_t{0} : (uint64_t{1} << n) - 1; }
     // The place of the lowest byte of a mask that is not empty.
     static unsigned lowest(uint64_t mask) { return static_cast<unsigned>(__builtin_ctzll(mask)); }
+    // The place of the highest byte of a mask that is not empty.
+    static unsigned highest(uint64_t mask) { return 63u - static_cast<unsigned>(__builtin_clzll(mask)); }
     // The mask without its lowest byte.
     static uint64_t withoutLowest(uint64_t mask) { return mask & (mask - 1); }
 

@@ -48,10 +48,13 @@ private:
     void startRecordIn(const char* p, size_t size);
     const ReadlineLine* finish();
     const ReadlineLine* handOver(long lastLine, ReadlineDefect_t defect);
+    bool quickLine(const char* p, size_t size);
+    void addField(const char* p, size_t size, bool plain);
     static void onField(void* pData, size_t size, void* pReader);
     static void onRecordEnd(int terminator, void* pReader);
 
     csv_parser* pParser;
+    char separator = ','; // or ';', decided at the first line
     bool finished = false;
     bool begun = false; // the first bytes have been looked at
 

@@ -10,7 +10,8 @@
 // over the same bytes and read error; a record's text ends within 510
 // characters and its length counts them; every record is classified; a
 // list in UTF-16 becomes valid UTF-8; the tab-separated splitter hands over
-// the same lines with and without its quick path.
+// the same lines with and without its quick path, and so does the
+// comma-separated one.
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -81,19 +82,33 @@ bool isUtf8(const std::string& text) {
     return true;
 }
 
-// The comma-separated splitter against the tab-separated one.
-void checkRecords(const std::string& text, int error) {
+// The comma-separated splitter against the tab-separated one; the records,
+// one per line of text.
+std::string csvRecords(const std::string& text, int error, bool quick) {
+    readlineQuickPaths = quick;
     ReadlineMemorySource source(text.data(), text.size(), error);
     CsvlistReader reader(source);
     long previous = 0;
+    std::string records;
     while (const ReadlineLine* p = reader.next()) {
         if (p->number <= previous || p->lastNumber < p->number) std::abort();
         size_t kept = std::strlen(p->pText);
         if (kept > readlineLineLimit || (p->nulAt == 0 && kept != std::min(p->length, readlineLineLimit))) std::abort();
         previous = p->lastNumber;
+        records += std::to_string(p->start) + " " + std::to_string(p->size) + " " + std::to_string(p->number) + " " +
+                   std::to_string(p->lastNumber) + " " + std::to_string(p->length) + " " + std::to_string(p->nulAt) +
+                   " " + std::to_string(p->defect) + " " + p->pText + "\n";
     }
+    readlineQuickPaths = true;
     if (previous > reader.lineCount() || reader.lineCount() != tabLines(text, error)) std::abort();
     if (reader.readError() != error) std::abort();
+    return records;
+}
+
+// The records are the same with the quick path for simple lines and
+// without it.
+void checkRecords(const std::string& text, int error) {
+    if (csvRecords(text, error, true) != csvRecords(text, error, false)) std::abort();
 }
 
 } // namespace
