@@ -33,6 +33,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "messages.h"
 
 namespace {
@@ -295,8 +297,39 @@ DonorTable::DonorTable() : blocks{firstBlock} {}
 DonorTable::~DonorTable() { freeBlocks(); }
 
 void DonorTable::freeBlocks() {
-    for (size_t b = 1; b < blocks.size(); ++b) delete[] blocks[b];
+    for (size_t b = 1; b < blocks.size(); ++b)
+        for (unsigned r = 0; r < blockSize; ++r) blocks[b][r].~DonorData_t();
     blocks.resize(1);
+    for (char* pChunk : chunks) std::free(pChunk);
+    chunks.clear();
+    chunkUsed = 0;
+}
+
+// A block of empty records from the last chunk, or from a new one; null
+// when memory runs out.
+DonorData_t* DonorTable::newBlock() {
+    constexpr size_t chunkSize = size_t{2} << 20;
+    constexpr size_t blockBytes = blockSize * sizeof(DonorData_t);
+    static_assert(blockBytes <= chunkSize, "a block fits a chunk");
+    if (chunks.empty() || chunkUsed + blockBytes > chunkSize) {
+        if (chunks.size() == chunks.capacity() && allocationRefused()) return nullptr;
+        char* pChunk = static_cast<char*>(std::aligned_alloc(chunkSize, chunkSize));
+        if (pChunk == nullptr) return nullptr;
+#ifdef MADV_HUGEPAGE
+        madvise(pChunk, chunkSize, MADV_HUGEPAGE); // a hint: without large pages the chunk is as good
+#endif
+        try {
+            chunks.push_back(pChunk);
+        } catch (const std::bad_alloc&) {
+            std::free(pChunk);
+            return nullptr;
+        }
+        chunkUsed = 0;
+    }
+    DonorData_t* pBlock = reinterpret_cast<DonorData_t*>(chunks.back() + chunkUsed);
+    for (unsigned r = 0; r < blockSize; ++r) new (pBlock + r) DonorData_t();
+    chunkUsed += blockBytes;
+    return pBlock;
 }
 
 bool DonorTable::reserve(unsigned count) {
@@ -305,12 +338,13 @@ bool DonorTable::reserve(unsigned count) {
     while (records() < count) {
         if (allocationRefused()) return false;
         if (blocks.size() == blocks.capacity() && allocationRefused()) return false;
-        DonorData_t* pBlock = new (std::nothrow) DonorData_t[blockSize]();
+        DonorData_t* pBlock = newBlock();
         if (pBlock == nullptr) return false;
         try {
             blocks.push_back(pBlock);
         } catch (const std::bad_alloc&) {
-            delete[] pBlock;
+            for (unsigned r = 0; r < blockSize; ++r) pBlock[r].~DonorData_t();
+            chunkUsed -= blockSize * sizeof(DonorData_t);
             return false;
         }
     }
@@ -411,7 +445,15 @@ private:
         } else {
             for (size_t w = 0; w < length / 8 + 1; ++w) mixed = (mixed ^ lowerWord(words[w])) * 0x9E3779B97F4A7C15u;
         }
-        hash = static_cast<uint32_t>(mixed >> 32);
+        // Every bit of the words into every bit of the hash (the finalizer
+        // of MurmurHash3): a product alone carries a difference only upward,
+        // and names that differ in their last characters would share slots.
+        mixed ^= mixed >> 33;
+        mixed *= 0xFF51AFD7ED558CCDu;
+        mixed ^= mixed >> 33;
+        mixed *= 0xC4CEB9FE1A85EC53u;
+        mixed ^= mixed >> 33;
+        hash = static_cast<uint32_t>(mixed);
     }
 };
 

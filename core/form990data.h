@@ -175,7 +175,14 @@ public:
 
 private:
     void freeBlocks();
+    DonorData_t* newBlock();
     std::vector<DonorData_t*> blocks; // the first one is static
+    // The blocks after the first are carved from chunks of 2 MiB, aligned so
+    // that the system can back each chunk with one large page: lookups over
+    // a large table then find their records' pages in the processor's
+    // translation cache.
+    std::vector<char*> chunks;
+    size_t chunkUsed = 0; // bytes of the last chunk given to blocks
 };
 
 extern DonorTable allDonors;
