@@ -10,10 +10,15 @@
 // record are known without the parser's help.  A record begins, as the
 // parser has it, at the first byte after the previous record that is not a
 // space, tab, carriage return or line feed.  The parser holds one field at
-// a time; its buffer is refused beyond csvlistFieldLimit bytes.
+// a time; its buffer is refused beyond csvlistFieldLimit bytes.  A short
+// line of simple fields between records, as nearly every line of an export
+// is, is split from one look at its bytes (quickLine) into the fields the
+// parser would give; every other line goes to the parser.
 #include "csvlist.h"
 
 #include <csv.h>
+
+#include "bytewindow.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -67,7 +72,8 @@ const ReadlineLine* CsvlistReader::next() {
             semicolons += block[i] == ';';
             commas += block[i] == ',';
         }
-        if (semicolons > commas) csv_set_delim(pParser, ';');
+        if (semicolons > commas) separator = ';';
+        csv_set_delim(pParser, static_cast<unsigned char>(separator));
     }
     for (;;) {
         if (end - start < 2 && !atEnd) fill(blockSize);
@@ -101,10 +107,11 @@ bool CsvlistReader::feed(size_t size) {
         returnPending = false;
         if (p[0] != '\n') lineBroken(consumed + start);
     }
+    bool betweenRecords = !inRecord;
     if (!inRecord) startRecordIn(p, size);
     ended = false;
-    size_t parsed = csv_parse(pParser, p, size, onField, onRecordEnd, this);
-    if (parsed != size) return false;
+    bool split = betweenRecords && readlineQuickPaths && quickLine(p, size);
+    if (!split && csv_parse(pParser, p, size, onField, onRecordEnd, this) != size) return false;
     start += size;
     if (p[size - 1] == '\n') lineBroken(consumed + start);
     if (p[size - 1] == '\r') returnPending = true;
@@ -164,26 +171,83 @@ const ReadlineLine* CsvlistReader::handOver(long lastLine, ReadlineDefect_t defe
 
 // A field of the record under way, after a tab unless it is the first.
 void CsvlistReader::onField(void* pData, size_t size, void* pReader) {
-    CsvlistReader& reader = *static_cast<CsvlistReader*>(pReader);
-    ReadlineLine& record = reader.record;
-    const char* p = static_cast<const char*>(pData);
-    if (reader.fields++ > 0) {
-        if (record.length < readlineLineLimit) reader.text[record.length] = '\t';
+    static_cast<CsvlistReader*>(pReader)->addField(static_cast<const char*>(pData), size, false);
+}
+
+// The size bytes at p as the record's next field; plain: they hold no tab,
+// carriage return, line feed or NUL byte, are fewer than 64, and the 64
+// bytes from p can be read (they are copied whole, past the field's end,
+// into the slack of the record's text).
+void CsvlistReader::addField(const char* p, size_t size, bool plain) {
+    if (fields++ > 0) {
+        if (record.length < readlineLineLimit) text[record.length] = '\t';
         ++record.length;
     }
     if (size == 0) return;
-    if (record.nulAt == 0) {
+    if (!plain && record.nulAt == 0) {
         const char* pNul = static_cast<const char*>(std::memchr(p, '\0', size));
         if (pNul) record.nulAt = record.length + static_cast<size_t>(pNul - p) + 1;
     }
     if (record.length < readlineLineLimit) {
         size_t n = std::min(size, readlineLineLimit - record.length);
-        char* pOut = reader.text + record.length;
-        std::memcpy(pOut, p, n);
-        for (size_t i = 0; i < n; ++i)
-            if (pOut[i] == '\t' || pOut[i] == '\r' || pOut[i] == '\n') pOut[i] = ' ';
+        char* pOut = text + record.length;
+        if (plain) {
+            std::memcpy(pOut, p, ByteWindow::size);
+        } else {
+            std::memcpy(pOut, p, n);
+            for (size_t i = 0; i < n; ++i)
+                if (pOut[i] == '\t' || pOut[i] == '\r' || pOut[i] == '\n') pOut[i] = ' ';
+        }
     }
     record.length += size;
+}
+
+// A line whose first 64 bytes hold it whole, its line break last, and whose
+// fields are all simple: unquoted without a quote in it, or in quotes with
+// no quote inside and nothing but spaces and tabs between the closing quote
+// and the separator or the line break.  The parser, between records, makes
+// such a line one record of these fields: an unquoted field without the
+// spaces and tabs around it, a quoted one as it stands between its quotes
+// (spaces and tabs before the opening quote dropped), and a line of spaces
+// and tabs no record at all.  They are handed on as the parser would hand
+// them on; true then, and false, with nothing handed on, for any other
+// line, which the parser is given.
+bool CsvlistReader::quickLine(const char* p, size_t size) {
+    if (size > ByteWindow::size || (p[size - 1] != '\n' && p[size - 1] != '\r')) return false;
+    unsigned last = static_cast<unsigned>(size - 1); // the line break
+    uint64_t end = uint64_t{1} << last;
+    ByteWindow bytes(p);
+    uint64_t line = ByteWindow::first(last);
+    uint64_t quotes = bytes.equal('"') & line, separators = bytes.equal(separator) & line;
+    uint64_t blanks = bytes.equal(' ', '\t') & line;
+    uint64_t filled = line & ~blanks;
+    struct Span {
+        unsigned from, to;
+    } spans[ByteWindow::size];
+    unsigned count = 0;
+    for (unsigned at = 0; filled != 0;) {
+        unsigned from = ByteWindow::lowest((filled & ~ByteWindow::first(at)) | end);
+        unsigned stop;
+        if (quotes >> from & 1) {
+            uint64_t closing = quotes & ~ByteWindow::first(from + 1);
+            if (closing == 0) return false; // the field goes on past the line
+            unsigned close = ByteWindow::lowest(closing);
+            stop = ByteWindow::lowest((filled & ~ByteWindow::first(close + 1)) | end);
+            if (stop != last && (separators >> stop & 1) == 0) return false;
+            spans[count++] = {from + 1, close};
+        } else {
+            stop = ByteWindow::lowest((separators & ~ByteWindow::first(from)) | end);
+            uint64_t field = ByteWindow::first(stop) & ~ByteWindow::first(from);
+            if ((quotes & field) != 0) return false;
+            spans[count++] = {from, (filled & field) != 0 ? ByteWindow::highest(filled & field) + 1 : from};
+        }
+        if (stop == last) break;
+        at = stop + 1;
+    }
+    bool plain = ((bytes.equal('\0') | (blanks & ~bytes.equal(' '))) & line) == 0;
+    for (unsigned i = 0; i < count; ++i) addField(p + spans[i].from, spans[i].to - spans[i].from, plain);
+    if (count > 0) onRecordEnd(p[last], this);
+    return true;
 }
 
 // The record under way has ended, at a line break of the line under way.

@@ -48,10 +48,13 @@ private:
     void startRecordIn(const char* p, size_t size);
     const ReadlineLine* finish();
     const ReadlineLine* handOver(long lastLine, ReadlineDefect_t defect);
+    bool quickLine(const char* p, size_t size);
+    void addField(const char* p, size_t size, bool plain);
     static void onField(void* pData, size_t size, void* pReader);
     static void onRecordEnd(int terminator, void* pReader);
 
     csv_parser* pParser;
+    char separator = ','; // or ';', decided at the first line
     bool finished = false;
     bool begun = false; // the first bytes have been looked at
 
@@ -61,7 +64,7 @@ private:
 
     bool inRecord = false; // a record has begun and not ended
     bool ended = false;    // the record ended in the bytes just parsed
-    char text[readlineLineLimit + 1];
+    char text[readlineLineLimit + 1 + readlineSlack];
     ReadlineLine record{};
     size_t fields = 0;
 };

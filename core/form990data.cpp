@@ -13,8 +13,12 @@
 // Every problem is a counted message at the input line and position that the
 // caller hands in.  The table grows block by block as names come; lookups go
 // through a hash index over the lower-cased names that grows with it, so a
-// line costs no scan of the table.  A name keeps one entry per calendar month
-// with amounts, so its memory follows what it has, not the span of years.
+// line costs no scan of the table, and names are hashed and compared eight
+// bytes at a time.  donorTableAhead takes the names of lines still to come
+// and fetches the memory that their lookups will read.  A name keeps one
+// entry per calendar month with amounts, so its memory follows what it has,
+// not the span of years (or at most twice that, once its months fill half
+// their span and each month of it gets an entry of its own).
 // Memory that cannot be had refuses the name or the amount with a message;
 // nothing is thrown out of the module.  Every amount is checked before it is
 // added so that no total of the table, nor any later sum of the analysis,
@@ -28,6 +32,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <sys/mman.h>
 
 #include "messages.h"
 
@@ -162,9 +168,27 @@ void YearTotals::clear() {
     count = capacity = firstMonth = lastMonth = 0;
 }
 
+namespace {
+
+// The first of the n months from pMonths on (in increasing order) that is
+// not below monthIndex, or pMonths + n.  Each step halves the range by a
+// comparison whose outcome only selects a value, so that a search costs no
+// mispredicted branch however the months lie.
+const uint16_t* firstMonthAtOrAfter(const uint16_t* pMonths, unsigned n, int monthIndex) {
+    if (n == 0) return pMonths;
+    while (n > 1) {
+        unsigned half = n / 2;
+        pMonths = pMonths[half - 1] < monthIndex ? pMonths + half : pMonths;
+        n -= half;
+    }
+    return pMonths + (*pMonths < monthIndex);
+}
+
+} // namespace
+
 unsigned YearTotals::firstAtOrAfter(int monthIndex) const {
     const uint16_t* months = monthIndexes();
-    return static_cast<unsigned>(std::lower_bound(months, months + count, monthIndex) - months);
+    return static_cast<unsigned>(firstMonthAtOrAfter(months, count, monthIndex) - months);
 }
 
 long YearTotals::operator[](int yearIndex) const {
@@ -184,11 +208,11 @@ long YearTotals::beforeFirstTaxYear() const {
     return sum;
 }
 
-// Moves the months into a block twice the size of where they are; false
-// when memory runs out.
-bool YearTotals::grow() {
+// Moves the months into a block twice the size of where they are, or of
+// room for wanted months if that is more; false when memory runs out.
+bool YearTotals::grow(unsigned wanted) {
     unsigned room = pHeap ? capacity : inlineMonths;
-    unsigned larger = std::min(2u * room, unsigned{monthsInTable});
+    unsigned larger = std::min(std::max(2u * room, wanted), unsigned{monthsInTable});
     if (allocationRefused()) return false;
     long* pLarger = static_cast<long*>(std::malloc(larger * monthBytes));
     if (pLarger == nullptr) return false;
@@ -216,7 +240,7 @@ bool YearTotals::credit(int monthIndex, long value) {
             const uint16_t* months = monthIndexes();
             unsigned from = count - 1u - std::min(count - 1u, static_cast<unsigned>(lastMonth - monthIndex));
             unsigned to = std::min(count - 1u, static_cast<unsigned>(monthIndex - firstMonth)) + 1;
-            at = static_cast<unsigned>(std::lower_bound(months + from, months + to, monthIndex) - months);
+            at = static_cast<unsigned>(firstMonthAtOrAfter(months + from, to - from, monthIndex) - months);
             if (at == to || months[at] != monthIndex) return addMonth(monthIndex, value);
         }
     }
@@ -227,7 +251,7 @@ bool YearTotals::credit(int monthIndex, long value) {
 }
 
 bool YearTotals::addMonth(int monthIndex, long value) {
-    if (count == (pHeap ? capacity : inlineMonths) && !grow()) return false;
+    if (count == (pHeap ? capacity : inlineMonths) && !grow(0)) return false;
     unsigned at = count == 0 || monthIndex > lastMonth ? count : firstAtOrAfter(monthIndex);
     std::memmove(amounts() + at + 1, amounts() + at, (count - at) * sizeof(long));
     std::memmove(monthIndexes() + at + 1, monthIndexes() + at, (count - at) * sizeof(uint16_t));
@@ -236,7 +260,33 @@ bool YearTotals::addMonth(int monthIndex, long value) {
     ++count;
     firstMonth = monthIndexes()[0];
     lastMonth = monthIndexes()[count - 1];
+    unsigned span = lastMonth - firstMonth + 1u;
+    if (span != count && span <= 2u * count) fillSpan(span);
     return true;
+}
+
+// Gives each of the span months from the first on an entry of its own, of
+// amount 0 where the name has none (no total changes), so that a credit
+// finds its month by its distance from the first.  Memory that cannot be
+// had leaves the months as they are.
+void YearTotals::fillSpan(unsigned span) {
+    if (span > (pHeap ? capacity : inlineMonths) && !grow(span)) return;
+    long* amount = amounts();
+    uint16_t* month = monthIndexes();
+    // From the end, each month to its place, which is never before where it
+    // is (the months are distinct and in order).
+    unsigned to = span;
+    for (unsigned from = count; from-- > 0;) {
+        unsigned place = month[from] - firstMonth;
+        for (; to > place + 1; --to) {
+            amount[to - 1] = 0;
+            month[to - 1] = static_cast<uint16_t>(firstMonth + to - 1);
+        }
+        --to;
+        amount[to] = amount[from];
+        month[to] = month[from];
+    }
+    count = static_cast<uint16_t>(span);
 }
 
 // ---------------------------------------------------------------------------
@@ -247,8 +297,39 @@ DonorTable::DonorTable() : blocks{firstBlock} {}
 DonorTable::~DonorTable() { freeBlocks(); }
 
 void DonorTable::freeBlocks() {
-    for (size_t b = 1; b < blocks.size(); ++b) delete[] blocks[b];
+    for (size_t b = 1; b < blocks.size(); ++b)
+        for (unsigned r = 0; r < blockSize; ++r) blocks[b][r].~DonorData_t();
     blocks.resize(1);
+    for (char* pChunk : chunks) std::free(pChunk);
+    chunks.clear();
+    chunkUsed = 0;
+}
+
+// A block of empty records from the last chunk, or from a new one; null
+// when memory runs out.
+DonorData_t* DonorTable::newBlock() {
+    constexpr size_t chunkSize = size_t{2} << 20;
+    constexpr size_t blockBytes = blockSize * sizeof(DonorData_t);
+    static_assert(blockBytes <= chunkSize, "a block fits a chunk");
+    if (chunks.empty() || chunkUsed + blockBytes > chunkSize) {
+        if (chunks.size() == chunks.capacity() && allocationRefused()) return nullptr;
+        char* pChunk = static_cast<char*>(std::aligned_alloc(chunkSize, chunkSize));
+        if (pChunk == nullptr) return nullptr;
+#ifdef MADV_HUGEPAGE
+        madvise(pChunk, chunkSize, MADV_HUGEPAGE); // a hint: without large pages the chunk is as good
+#endif
+        try {
+            chunks.push_back(pChunk);
+        } catch (const std::bad_alloc&) {
+            std::free(pChunk);
+            return nullptr;
+        }
+        chunkUsed = 0;
+    }
+    DonorData_t* pBlock = reinterpret_cast<DonorData_t*>(chunks.back() + chunkUsed);
+    for (unsigned r = 0; r < blockSize; ++r) new (pBlock + r) DonorData_t();
+    chunkUsed += blockBytes;
+    return pBlock;
 }
 
 bool DonorTable::reserve(unsigned count) {
@@ -257,12 +338,13 @@ bool DonorTable::reserve(unsigned count) {
     while (records() < count) {
         if (allocationRefused()) return false;
         if (blocks.size() == blocks.capacity() && allocationRefused()) return false;
-        DonorData_t* pBlock = new (std::nothrow) DonorData_t[blockSize]();
+        DonorData_t* pBlock = newBlock();
         if (pBlock == nullptr) return false;
         try {
             blocks.push_back(pBlock);
         } catch (const std::bad_alloc&) {
-            delete[] pBlock;
+            for (unsigned r = 0; r < blockSize; ++r) pBlock[r].~DonorData_t();
+            chunkUsed -= blockSize * sizeof(DonorData_t);
             return false;
         }
     }
@@ -274,53 +356,141 @@ void DonorTable::reset() {
     blocks.shrink_to_fit();
     for (DonorData_t& donor : firstBlock) {
         donor.yearTotals.clear();
-        std::memset(donor.donorName, 0, sizeof donor.donorName);
+        if (donor.donorName != donor.nameInRecord) std::free(donor.donorName);
+        donor.donorName = donor.nameInRecord;
+        std::memset(donor.nameInRecord, 0, sizeof donor.nameInRecord);
         donor.totalDonations = 0;
         donor.source = SourceDonor;
         donor.fiveYearSum = 0;
     }
 }
 
-namespace {
-
-// Every byte with the ASCII capitals lowered: a lookup costs no branch.
-struct LowerCase {
-    unsigned char of[256];
-    constexpr LowerCase() : of() {
-        for (int c = 0; c < 256; ++c) of[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    }
-};
-constexpr LowerCase lowerCase;
-
-unsigned char lower(char c) { return lowerCase.of[static_cast<unsigned char>(c)]; }
-
-// Whether pName, cut as a stored name is cut, equals pStored without regard
-// to ASCII letter case.
-bool sameName(const char* pName, const char* pStored) {
-    // Lists mostly write a name as it was first met.
-    if (std::strncmp(pName, pStored, nameLimit) == 0) return true;
-    for (size_t i = 0; i < nameLimit; ++i) {
-        char a = pName[i], b = pStored[i];
-        if (a != b && lower(a) != lower(b)) return false;
-        if (a == '\0') return true;
-    }
-    return true;
+donor::~donor() {
+    if (donorName != nameInRecord) std::free(donorName);
 }
 
-// FNV-1a over the lower-cased characters that a stored name keeps.
-uint32_t nameHash(const char* pName) {
-    uint32_t hash = 2166136261u;
-    for (size_t i = 0; i < nameLimit && pName[i]; ++i) {
-        hash ^= lower(pName[i]);
-        hash *= 16777619u;
+namespace {
+
+// Names are hashed and compared eight bytes at a time, as words of a
+// NameKey.
+constexpr uint64_t everyByte = 0x0101010101010101u;
+constexpr uint64_t highBits = everyByte * 0x80;
+
+// The word with its ASCII capitals lowered, every other byte as it is.
+// Each byte's low seven bits plus a constant carry into the byte's high
+// bit just when they reach 'A' (or pass 'Z'), without carrying into the
+// next byte; a byte with its own high bit set is no ASCII letter.
+uint64_t lowerWord(uint64_t word) {
+    uint64_t ascii = word & ~highBits;
+    uint64_t fromA = ascii + everyByte * (0x80 - 'A');
+    uint64_t pastZ = ascii + everyByte * (0x80 - 'Z' - 1);
+    uint64_t capitals = fromA & ~pastZ & ~word & highBits;
+    return word | (capitals >> 2); // 0x80 >> 2 is the 0x20 between 'A' and 'a'
+}
+
+// The first n bytes (0 to 8) of a word, whatever the machine's byte order.
+uint64_t firstBytes(size_t n) {
+    static const unsigned char ones[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    uint64_t mask;
+    std::memcpy(&mask, ones + 8 - n, 8);
+    return mask;
+}
+
+// A name as the table keeps it: its first 255 characters, and zero bytes
+// after them to the end of the word after the last (or of the third word).
+// Most names are shorter than 24 characters: their three words are formed,
+// hashed and compared without a loop.
+struct NameKey {
+    static constexpr size_t shortWords = 3;
+    static constexpr size_t wordCount = donorNameSize / 8 + 1;
+    uint64_t words[wordCount];
+    uint64_t compared[shortWords]; // of a short name: the bytes of each word that a comparison looks at
+    size_t length;                 // characters, at most 255
+    uint32_t hash;                 // of the lower-cased characters
+
+    // The name at pName, up to its NUL.
+    explicit NameKey(const char* pName) {
+        length = strnlen(pName, nameLimit);
+        size_t used = std::max(length / 8 + 1, shortWords); // words with the name and a zero byte after it
+        std::memset(words, 0, used * 8);
+        std::memcpy(words, pName, length);
+        finish();
     }
-    return hash;
+    // The name of length characters at pWords, where every byte of the
+    // words that hold them and the byte after them can be read, whatever
+    // they hold past the name.
+    NameKey(const char* pWords, size_t characters, size_t readable) {
+        length = std::min(characters, nameLimit);
+        size_t used = std::max(length / 8 + 1, shortWords);
+        if (readable < used * 8) {
+            std::memset(words, 0, used * 8);
+            std::memcpy(words, pWords, length);
+        } else {
+            for (size_t w = 0; w < used; ++w) {
+                std::memcpy(&words[w], pWords + 8 * w, 8);
+                words[w] &= firstBytes(std::min(length - std::min(length, 8 * w), size_t{8}));
+            }
+        }
+        finish();
+    }
+
+private:
+    void finish() {
+        uint64_t mixed = length;
+        if (length < shortWords * 8) {
+            for (size_t w = 0; w < shortWords; ++w) {
+                mixed = (mixed ^ lowerWord(words[w])) * 0x9E3779B97F4A7C15u;
+                compared[w] = firstBytes(std::min(length + 1 - std::min(length + 1, 8 * w), size_t{8}));
+            }
+        } else {
+            for (size_t w = 0; w < length / 8 + 1; ++w) mixed = (mixed ^ lowerWord(words[w])) * 0x9E3779B97F4A7C15u;
+        }
+        // Every bit of the words into every bit of the hash (the finalizer
+        // of MurmurHash3): a product alone carries a difference only upward,
+        // and names that differ in their last characters would share slots.
+        mixed ^= mixed >> 33;
+        mixed *= 0xFF51AFD7ED558CCDu;
+        mixed ^= mixed >> 33;
+        mixed *= 0xC4CEB9FE1A85EC53u;
+        mixed ^= mixed >> 33;
+        hash = static_cast<uint32_t>(mixed);
+    }
+};
+
+// Whether the key equals pStored, up to the characters a stored name keeps
+// and without regard to ASCII letter case: equal characters, and pStored
+// ending where the key does (unless both fill the 255).  pStored has room
+// for 256 characters.
+bool sameName(const NameKey& key, const char* pStored) {
+    if (key.length < NameKey::shortWords * 8) {
+        uint64_t stored[NameKey::shortWords];
+        std::memcpy(stored, pStored, sizeof stored);
+        uint64_t differ = 0, differLowered = 0;
+        for (size_t w = 0; w < NameKey::shortWords; ++w) {
+            differ |= (stored[w] ^ key.words[w]) & key.compared[w];
+            differLowered |= (lowerWord(stored[w]) ^ lowerWord(key.words[w])) & key.compared[w];
+        }
+        return differ == 0 || differLowered == 0;
+    }
+    size_t compared = std::min(key.length + 1, nameLimit); // with the key's end
+    size_t whole = compared / 8;
+    for (size_t w = 0; w < whole; ++w) {
+        uint64_t stored;
+        std::memcpy(&stored, pStored + 8 * w, 8);
+        if (stored != key.words[w] && lowerWord(stored) != lowerWord(key.words[w])) return false;
+    }
+    size_t rest = compared % 8;
+    if (rest == 0) return true;
+    uint64_t stored;
+    std::memcpy(&stored, pStored + 8 * whole, 8);
+    stored &= firstBytes(rest); // zero after the compared bytes, as the key is
+    return stored == key.words[whole] || lowerWord(stored) == lowerWord(key.words[whole]);
 }
 
 unsigned donorsInUse() { return std::min(numberOfDonors, allDonors.records()); }
 
 // The lookup index: open addressing over the name hashes, each slot naming a
-// record, at most three quarters full; it doubles as the table grows.  A
+// record, at most half full; it doubles as the table grows.  A
 // slot is only a hint: a hit is confirmed against the record's name, so a
 // record changed behind the index's back is never returned for the wrong
 // name.
@@ -328,7 +498,7 @@ struct IndexSlot {
     uint32_t hash;
     uint32_t donorPlusOne; // 0: free, so a new index starts out empty
 };
-constexpr size_t firstIndexSize = 1024; // a power of two, twice the first block
+constexpr size_t firstIndexSize = 4096; // a power of two, eight times the first block
 std::vector<IndexSlot> nameIndex;
 size_t indexEntries = 0;
 
@@ -341,7 +511,7 @@ void indexPlace(std::vector<IndexSlot>& index, IndexSlot entry) {
 
 // Makes room in the index for one more entry; false when memory runs out.
 bool indexReserve() {
-    if (!nameIndex.empty() && indexEntries + 1 <= nameIndex.size() / 4 * 3) return true;
+    if (!nameIndex.empty() && indexEntries + 1 <= nameIndex.size() / 2) return true;
     if (allocationRefused()) return false;
     try {
         std::vector<IndexSlot> larger(nameIndex.empty() ? firstIndexSize : nameIndex.size() * 2);
@@ -360,19 +530,32 @@ void indexPut(uint32_t hash, unsigned donor) {
     ++indexEntries;
 }
 
-int indexFind(const char* pName, uint32_t hash) {
+// Names announced by donorTableAhead, whose records are fetched a few names
+// later, when their index slots have come: the hashes of the last
+// aheadDelay names (bit 32 set for an announced one).
+constexpr unsigned aheadDelay = 8;
+uint64_t aheadHashes[aheadDelay];
+unsigned aheadNext = 0;
+
+// Fetches the lines of a record that a lookup and a credit read: the name
+// and the total, then the months.
+void prefetchRecord(const DonorData_t& record) {
+    for (const char* pLine = reinterpret_cast<const char*>(&record); pLine < reinterpret_cast<const char*>(&record + 1);
+         pLine += 64)
+        __builtin_prefetch(pLine, 1);
+}
+
+int indexFind(const NameKey& key) {
     if (nameIndex.empty()) return -1;
     size_t mask = nameIndex.size() - 1;
-    for (size_t slot = hash & mask; nameIndex[slot].donorPlusOne != 0; slot = (slot + 1) & mask) {
+    for (size_t slot = key.hash & mask; nameIndex[slot].donorPlusOne != 0; slot = (slot + 1) & mask) {
         unsigned donor = nameIndex[slot].donorPlusOne - 1;
-        if (nameIndex[slot].hash != hash || donor >= donorsInUse()) continue;
+        if (nameIndex[slot].hash != key.hash || donor >= donorsInUse()) continue;
         const DonorData_t& record = allDonors[static_cast<int>(donor)];
         // The total and the months are wanted next; fetch their lines while
         // the name is compared.
-        for (const char* pLine = reinterpret_cast<const char*>(&record.totalDonations);
-             pLine < reinterpret_cast<const char*>(&record + 1); pLine += 64)
-            __builtin_prefetch(pLine, 1);
-        if (record.donorName[0] != '\0' && sameName(pName, record.donorName)) return static_cast<int>(donor);
+        prefetchRecord(record);
+        if (record.donorName[0] != '\0' && sameName(key, record.donorName)) return static_cast<int>(donor);
     }
     return -1;
 }
@@ -396,9 +579,9 @@ bool localMonth(time_t date, long& monthIndex) {
         monthIndex = static_cast<long>(entry & ((1u << monthBits) - 1)) - 1;
         return true;
     }
-    struct tm* pWhen = std::localtime(&date);
-    if (pWhen == nullptr) return false;
-    monthIndex = static_cast<long>(pWhen->tm_year) * monthsInYear + pWhen->tm_mon;
+    struct tm when;
+    if (localtime_r(&date, &when) == nullptr) return false;
+    monthIndex = static_cast<long>(when.tm_year) * monthsInYear + when.tm_mon;
     if (date >= 0 && date < (time_t{1} << (64 - monthBits)) && monthIndex >= 0 && monthIndex < (1 << monthBits) - 1)
         entry = static_cast<uint64_t>(date) << monthBits | static_cast<uint64_t>(monthIndex + 1);
     return true;
@@ -406,13 +589,46 @@ bool localMonth(time_t date, long& monthIndex) {
 
 } // namespace
 
-int findOrCreateDonor(const char* pName, long lineNumber, long position) {
-    if (pName == nullptr || pName[0] == '\0') {
-        messagesSay(MessageTypeBug, lineNumber, position, "Donor name must not be blank in findOrCreateDonor");
-        return -1;
+void donorTableAhead(const char* pName, size_t length) {
+    if (nameIndex.empty()) return;
+    size_t mask = nameIndex.size() - 1;
+    uint32_t hash = NameKey(pName, length, 0).hash;
+    __builtin_prefetch(&nameIndex[hash & mask]);
+    uint64_t older = aheadHashes[aheadNext];
+    aheadHashes[aheadNext] = uint64_t{1} << 32 | hash;
+    aheadNext = (aheadNext + 1) % aheadDelay;
+    if (older == 0) return;
+    // A few slots from the older name's own: where a lookup finds it, as a rule.
+    for (size_t slot = older & mask, probes = 0; probes < 4 && nameIndex[slot].donorPlusOne != 0;
+         slot = (slot + 1) & mask, ++probes) {
+        unsigned donor = nameIndex[slot].donorPlusOne - 1;
+        if (nameIndex[slot].hash != static_cast<uint32_t>(older) || donor >= donorsInUse()) continue;
+        prefetchRecord(allDonors[static_cast<int>(donor)]);
+        return;
     }
-    uint32_t hash = nameHash(pName);
-    int index = indexFind(pName, hash);
+}
+
+namespace {
+
+// Puts the first length characters of pName in the record as its name;
+// false when there is no memory for a long one.
+bool keepName(DonorData_t& donor, const char* pName, size_t length) {
+    char* pRoom = donor.nameInRecord;
+    if (length >= DonorData_t::shortName) {
+        if (allocationRefused()) return false;
+        size_t words = length / 8 + 1; // the name and its NUL, in whole words that a comparison may read
+        pRoom = static_cast<char*>(std::calloc(words, 8));
+        if (pRoom == nullptr) return false;
+    }
+    std::memcpy(pRoom, pName, length);
+    pRoom[length] = '\0';
+    donor.donorName = pRoom;
+    return true;
+}
+
+// findOrCreateDonor for pName, whose key is made.
+int findOrCreate(const NameKey& key, const char* pName, long lineNumber, long position) {
+    int index = indexFind(key);
     if (index >= 0) {
         if (messagesVerbosity > VerbosityTesting) {
             messagesSay(MessageTypeComment, 0, -1, "   FOUND donor[%d] '%s'", index, allDonors[index].donorName);
@@ -431,14 +647,26 @@ int findOrCreateDonor(const char* pName, long lineNumber, long position) {
         messagesSay(MessageTypeBug, lineNumber, position,
                     "Poluted donor table, should be all 0s after donor count at index %u", newIndex);
     }
-    std::strncpy(donor.donorName, pName, sizeof donor.donorName);
-    donor.donorName[sizeof donor.donorName - 1] = '\0';
+    if (!keepName(donor, pName, key.length)) {
+        messagesSay(MessageTypeError, lineNumber, position, "No room to create donor %s", pName);
+        return -1;
+    }
     if (messagesVerbosity > VerbosityTesting) {
         messagesSay(MessageTypeComment, 0, -1, "  Create donor[%u] '%s'", newIndex, donor.donorName);
     }
     ++numberOfDonors;
-    indexPut(hash, newIndex);
+    indexPut(key.hash, newIndex);
     return static_cast<int>(newIndex);
+}
+
+} // namespace
+
+int findOrCreateDonor(const char* pName, long lineNumber, long position) {
+    if (pName == nullptr || pName[0] == '\0') {
+        messagesSay(MessageTypeBug, lineNumber, position, "Donor name must not be blank in findOrCreateDonor");
+        return -1;
+    }
+    return findOrCreate(NameKey(pName), pName, lineNumber, position);
 }
 
 bool setFundingSource(int index, long lineNumber, long position, FundingSource_t newSource) {
@@ -454,10 +682,30 @@ bool setFundingSource(int index, long lineNumber, long position, FundingSource_t
     return true;
 }
 
+namespace {
+
+// processFundingAmount for the record index that the lookup of pDonor gave.
+void credit(int index, const char* pDonor, time_t date, long value, long lineNumber, long position);
+
+} // namespace
+
 void processFundingAmount(const char* pDonor, time_t date, long value, long lineNumber, long position) {
     // The month's cache entry is fetched while the name is looked up.
     __builtin_prefetch(&monthCacheEntry(date));
-    int index = findOrCreateDonor(pDonor, lineNumber, position);
+    credit(findOrCreateDonor(pDonor, lineNumber, position), pDonor, date, value, lineNumber, position);
+}
+
+void processFundingAmount(const char* pDonor, size_t length, size_t readable, time_t date, long value, long lineNumber,
+                          long position) {
+    __builtin_prefetch(&monthCacheEntry(date));
+    int index = length == 0 ? findOrCreateDonor(pDonor, lineNumber, position)
+                            : findOrCreate(NameKey(pDonor, length, readable), pDonor, lineNumber, position);
+    credit(index, pDonor, date, value, lineNumber, position);
+}
+
+namespace {
+
+void credit(int index, const char* pDonor, time_t date, long value, long lineNumber, long position) {
     long monthIndex = 0;
     bool dated = localMonth(date, monthIndex);
     if (index < 0) {
@@ -491,6 +739,8 @@ void processFundingAmount(const char* pDonor, time_t date, long value, long line
         messagesSay(MessageTypeError, lineNumber, position, "Invalid year %ld for donor %s", year + 1900, pDonor);
     }
 }
+
+} // namespace
 
 bool form990setFiscalStart(int month) {
     if (month < 1 || month > monthsInYear) return false;
@@ -527,4 +777,6 @@ void donorTableReset() {
     std::vector<IndexSlot>().swap(nameIndex);
     indexEntries = 0;
     std::memset(monthCache, 0, sizeof monthCache);
+    std::memset(aheadHashes, 0, sizeof aheadHashes);
+    aheadNext = 0;
 }

@@ -13,6 +13,7 @@
 #ifndef QUINDLE_CORE_FORM990DATA_H
 #define QUINDLE_CORE_FORM990DATA_H
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <vector>
@@ -100,7 +101,7 @@ public:
     void clear();
 
 private:
-    static constexpr unsigned inlineMonths = 15; // most names never need more
+    static constexpr unsigned inlineMonths = 11; // most names never need more
     const long* amounts() const { return pHeap ? pHeap : inlineAmounts; }
     long* amounts() { return pHeap ? pHeap : inlineAmounts; }
     const uint16_t* monthIndexes() const {
@@ -110,29 +111,44 @@ private:
     unsigned firstAtOrAfter(int monthIndex) const;
     // Adds value as a month new to the name; false when memory runs out.
     __attribute__((noinline)) bool addMonth(int monthIndex, long value);
-    bool grow();
+    bool grow(unsigned wanted);
+    void fillSpan(unsigned span);
     // The months, the first count of them in use, in increasing month
     // order: in the record itself up to inlineMonths of them, so that most
-    // names cost no allocation and no second fetch from memory; beyond that
-    // in one allocated block of capacity amounts followed by capacity month
-    // indexes.  All zero is an empty name.
+    // names cost no allocation and no further fetch from memory; beyond
+    // that in one allocated block of capacity amounts followed by capacity
+    // month indexes.  All zero is an empty name.  The counts and the month
+    // indexes come first, so that finding a month reads one cache line.
     long* pHeap = nullptr;
     uint16_t count = 0;
     uint16_t capacity = 0;   // of the block; 0 while the months are in the record
     uint16_t firstMonth = 0; // month indexes of the first and the last month
     uint16_t lastMonth = 0;
-    long inlineAmounts[inlineMonths] = {};
     uint16_t inlineIndexes[inlineMonths] = {};
+    long inlineAmounts[inlineMonths] = {};
 };
 
-// A record starts a cache line: the name's first line and the lines from
-// the total on are all that a line of a list touches.
+// A record is three cache lines, all that a line of a list touches: the
+// name (a short one in the record itself), the total and the rest, then the
+// months.  Records never move and are never copied: donorName points into
+// the record for a short name.
 typedef struct alignas(64) donor {
-    char donorName[donorNameSize];
-    long totalDonations;
+    static constexpr size_t shortName = 32; // room in the record for a name and its NUL
+
+    donor() = default;
+    donor(const donor&) = delete;
+    donor& operator=(const donor&) = delete;
+    ~donor();
+
+    // The name as first met, cut to 255 characters: in nameInRecord when it
+    // is shorter than 32, else in an allocated block of its length rounded
+    // up to whole 8-byte words.  All zero in a record not in use.
+    char* donorName = nameInRecord;
+    long totalDonations = 0;
+    FundingSource_t source = SourceDonor;
+    long fiveYearSum = 0;
+    char nameInRecord[shortName] = {};
     YearTotals yearTotals;
-    FundingSource_t source;
-    long fiveYearSum;
 } DonorData_t;
 
 // The records, in blocks that never move once made: a record keeps its
@@ -159,7 +175,14 @@ public:
 
 private:
     void freeBlocks();
+    DonorData_t* newBlock();
     std::vector<DonorData_t*> blocks; // the first one is static
+    // The blocks after the first are carved from chunks of 2 MiB, aligned so
+    // that the system can back each chunk with one large page: lookups over
+    // a large table then find their records' pages in the processor's
+    // translation cache.
+    std::vector<char*> chunks;
+    size_t chunkUsed = 0; // bytes of the last chunk given to blocks
 };
 
 extern DonorTable allDonors;
@@ -168,8 +191,17 @@ extern DonorTable allDonors;
 extern unsigned numberOfDonors;
 
 int findOrCreateDonor(const char* pName, long lineNumber, long position);
+// A name (length characters at pName) that a lookup will ask for a few
+// names from now: the memory that the lookup reads is fetched meanwhile.
+// Only a hint: nothing in the table changes.
+void donorTableAhead(const char* pName, size_t length);
 bool setFundingSource(int index, long lineNumber, long position, FundingSource_t newSource);
 void processFundingAmount(const char* pDonor, time_t date, long value, long lineNumber, long position);
+// processFundingAmount for a name of length characters at pDonor (NUL there)
+// of which readable bytes can be read, whatever they hold past the name: the
+// table reads it in whole words without measuring or copying it first.
+void processFundingAmount(const char* pDonor, size_t length, size_t readable, time_t date, long value, long lineNumber,
+                          long position);
 
 void analyzeData();
 bool qdlopenReportFile(const char* pReportFileName);

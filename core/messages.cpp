@@ -504,30 +504,53 @@ bool scanDateShapes(const char* pDate, int& year, int& month, int& day) {
 constexpr time_t lastConvertibleTime = 32535215999;
 
 // mktime is slow (it consults the time zone on every call); a donation list
-// repeats the same few thousand dates, so the results are kept in a fixed
-// table keyed by the broken-down date.
-struct DateCacheEntry {
-    bool used;
-    int year, month, day;
-    time_t time;
-};
+// repeats the same few thousand days, so the times are kept in a table
+// indexed by the day itself: day number (year * 12 + month) * 31 + day - 1
+// modulo 8192, so that the days of any 22 years in a row each have a place
+// of their own and a list's dates never push each other out.  An entry
+// packs the day number above the time + 1 (times end below 2^35); 0 is an
+// empty entry.  Years from 4096 on are converted every time.
+constexpr int cachedYears = 4096;
 constexpr size_t dateCacheSize = 8192;
-DateCacheEntry dateCache[dateCacheSize];
+constexpr unsigned timeBits = 40;
+uint64_t dateCache[dateCacheSize];
 
 void forgetConvertedDates() { std::memset(dateCache, 0, sizeof dateCache); }
 
-// Calendar time of 00:00:01 local time on the day (year since 1900, month
-// 0 to 11); 0 for a day that no calendar has (a month or day beyond its
-// range, which mktime would carry over) and outside the convertible range.
-time_t localDateTime(int year, int month, int day) {
-    unsigned hash = (static_cast<unsigned>(year) * 372u + static_cast<unsigned>(month) * 31u +
-                     static_cast<unsigned>(day)) * 2654435761u;
-    DateCacheEntry& entry = dateCache[(hash >> 16) % dateCacheSize];
-    if (entry.used && entry.year == year && entry.month == month && entry.day == day) return entry.time;
-    if (month < 0 || month > 11 || day < 1 || day > daysInMonth(year + 1900, month)) {
-        entry = {true, year, month, day, 0};
+// Days from 1 January 1970 to the day (year since 1900, month 0 to 11) in
+// the Gregorian calendar, counted in eras of 400 years from 1 March.
+long daysFromEpoch(long year, int month, int day) {
+    long y = year + 1900 - (month < 2 ? 1 : 0);
+    long era = (y >= 0 ? y : y - 399) / 400;
+    long yearOfEra = y - era * 400;
+    long dayOfYear = (153 * ((month + 10) % 12) + 2) / 5 + day - 1; // from 1 March
+    return era * 146097 + yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear - 719468;
+}
+
+// An instant whose local time is 00:00:01 on the day, found from the zone's
+// offset without mktime (which reads the zone's file again on every call);
+// 0 when the day does not start that way in the zone (a day or a midnight
+// it skipped), or lies within two days of the ends of the convertible
+// range.  Where the day has such an instant, mktime gives one of them: the
+// same month, and the same answer to whether it is convertible.
+time_t dayByOffset(int year, int month, int day) {
+    constexpr time_t margin = 2 * 86400;
+    time_t wall = daysFromEpoch(year, month, day) * 86400 + 1; // that local time read as UTC
+    if (wall < margin || wall > lastConvertibleTime - margin) return 0;
+    struct tm local;
+    if (localtime_r(&wall, &local) == nullptr) return 0;
+    time_t instant = wall - local.tm_gmtoff;
+    if (instant < margin || instant > lastConvertibleTime - margin || localtime_r(&instant, &local) == nullptr)
         return 0;
-    }
+    bool startsThere = local.tm_year == year && local.tm_mon == month && local.tm_mday == day && local.tm_hour == 0 &&
+                       local.tm_min == 0 && local.tm_sec == 1;
+    return startsThere ? instant : 0;
+}
+
+// Calendar time of 00:00:01 local time on a day that the calendar has; 0
+// outside the convertible range.
+time_t convertDay(int year, int month, int day) {
+    if (time_t instant = dayByOffset(year, month, day)) return instant;
     struct tm when;
     std::memset(&when, 0, sizeof when);
     when.tm_sec = 1;
@@ -536,8 +559,24 @@ time_t localDateTime(int year, int month, int day) {
     when.tm_mon = month;
     when.tm_year = year;
     time_t result = std::mktime(&when);
-    if (result < 0 || result > lastConvertibleTime) result = 0;
-    entry = {true, year, month, day, result};
+    return result < 0 || result > lastConvertibleTime ? 0 : result;
+}
+
+// Calendar time of 00:00:01 local time on the day (year since 1900, from 0;
+// month 0 to 11); 0 for a day that no calendar has (a month or day beyond
+// its range, which mktime would carry over) and outside the convertible
+// range.
+time_t localDateTime(int year, int month, int day) {
+    bool cached = year < cachedYears && month >= 0 && month <= 11 && day >= 1 && day <= 31;
+    uint64_t dayNumber =
+        cached ? (static_cast<uint64_t>(year) * 12 + static_cast<uint64_t>(month)) * 31 + static_cast<uint64_t>(day) - 1
+               : 0;
+    uint64_t& entry = dateCache[dayNumber % dateCacheSize];
+    if (cached && entry != 0 && entry >> timeBits == dayNumber)
+        return static_cast<time_t>(entry & ((uint64_t{1} << timeBits) - 1)) - 1;
+    if (month < 0 || month > 11 || day < 1 || day > daysInMonth(year + 1900, month)) return 0;
+    time_t result = convertDay(year, month, day);
+    if (cached) entry = dayNumber << timeBits | static_cast<uint64_t>(result + 1);
     return result;
 }
 
@@ -560,7 +599,13 @@ char* normalizeDate(char* pNewDate, const char* pString, char seperator) {
 
 time_t convertDateToUnixTime(const char* pDate, long lineNumber, long position) {
     int day = 0, month = 0, year = 0;
-    if (!scanDateShapes(pDate, year, month, day) || year < 0) return 0;
+    if (!scanDateShapes(pDate, year, month, day)) return 0;
+    return convertDayToUnixTime(year, month + 1, day, lineNumber, position);
+}
+
+time_t convertDayToUnixTime(int year, int month, int day, long lineNumber, long position) {
+    month -= 1;
+    if (year < 0) return 0;
     if (year >= 100 && year < 1900) {
         messagesSay(MessageTypeError, lineNumber, position,
                     "Year '%d' is not allowed, 0-99 or greater than 1900 required", year);

@@ -125,6 +125,10 @@ int messagesAsciiCompare(const char* a, const char* b, size_t n);
 // Conversions.
 char* normalizeDate(char* pNewDate, const char* pString, char seperator);
 time_t convertDateToUnixTime(const char* pDate, long lineNumber, long position);
+// convertDateToUnixTime for a date whose text reads as these numbers (the
+// year as written, the month from 1), with the same message for a year it
+// refuses.
+time_t convertDayToUnixTime(int year, int month, int day, long lineNumber, long position);
 char* moneyToString(long cents, int columns);
 char* percentToString(long portion, long total, int columns);
 bool percentIsGreater(int pctTenths, long portion, long total);

@@ -14,6 +14,15 @@
 // holds a NUL byte or that the end of the input cuts, and warns of a record
 // longer than the 510 characters that are classified.
 //
+// Nearly every line of a list is short and has the common shape of a
+// funding line.  The splitter finds such a line's end, and the classifier
+// its three fields, the numbers of its date and its amount, from one look
+// at its first 64 bytes (ByteWindow); anything else takes the full reading,
+// which gives the same in every case (readlineQuickPaths turns the quick
+// paths off, for the tests that compare).  The batch reader tells the donor
+// table the name of each line some lines ahead (lookAhead), so that the
+// memory its lookup reads is on its way by the time the line is read.
+//
 // A line is one of: blank; a comment ("!" as its first character after
 // spaces); name, tab, keyword (binds the name to a kind of funding source);
 // name, tab, "date" (a row of column titles); name, tab, date, tab, amount
@@ -34,9 +43,12 @@
 #include <cstring>
 #include <ctime>
 
+#include "bytewindow.h"
 #include "csvlist.h"
 #include "form990data.h"
 #include "messages.h"
+
+bool readlineQuickPaths = true;
 
 namespace {
 
@@ -145,19 +157,29 @@ struct LineScan {
     const char* pQuote;
     long lineNumber;
     long position;
+    bool padded; // the 64 bytes from pLine can be read
     Field donorName, dateString, valueString;
     bool leadingQuoteSeen = false;
     bool trailingQuoteSeen = false;
     int numberOfQuotesInName = 0;
     time_t unixDate = 0;
+    // Found by quickFields: the numbers of a month/day/year date, and the
+    // amount in cents, when the value reads as one.
+    bool dateKnown = false, amountKnown = false;
+    int month = 0, day = 0, year = 0;
+    long amount = 0;
 
-    LineScan(const char* pText, const char* pQuoted, long line, long pos)
-        : pLine(pText), pQuote(pQuoted), lineNumber(line), position(pos) {}
+    LineScan(const char* pText, const char* pQuoted, long line, long pos, bool padded)
+        : pLine(pText), pQuote(pQuoted), lineNumber(line), position(pos), padded(padded) {}
     LineProcessingType_t scan();
+    bool quickFields();
+    void quickDate(const char* pBytes, uint64_t date, uint64_t digits, uint64_t slashes);
+    void quickValue(const char* pBytes, unsigned from, unsigned to, uint64_t digits, uint64_t points, uint64_t money);
     LineProcessingType_t beyondScanLimit();
     bool secondFieldDecides(LineProcessingType_t& result);
     LineProcessingType_t bindName(const Keyword& keyword);
     LineProcessingType_t fundingLine();
+    LineProcessingType_t credit(long cents);
 };
 
 // Whether c ends a field: the separator, a carriage return, a line feed or
@@ -168,6 +190,11 @@ bool endsField(char c, char separator) { return c == separator || c == '\0' || c
 // the field under way and leaves every later field empty; a field still
 // under way at index 150 refuses the line.
 LineProcessingType_t LineScan::scan() {
+    LineProcessingType_t result;
+    if (readlineQuickPaths && quickFields()) {
+        if (secondFieldDecides(result)) return result;
+        return amountKnown ? credit(amount) : fundingLine();
+    }
     // Each field is collected through a local count, set into the field
     // whenever its text is needed; a field holds at most one character per
     // index, so it never outgrows its buffer.
@@ -224,7 +251,6 @@ LineProcessingType_t LineScan::scan() {
         pOut[n++] = c;
     }
     dateString.length = n;
-    LineProcessingType_t result;
     if (secondFieldDecides(result)) return result;
 
     n = 0;
@@ -253,11 +279,110 @@ LineProcessingType_t LineScan::scan() {
         if (last) break;
     }
     valueString.length = n;
-    if (valueString.empty()) {
-        messagesSay(MessageTypeError, lineNumber, position, "Value field is empty");
-        return LineInvalidAmount;
-    }
     return fundingLine();
+}
+
+// The three fields of a line in the shape that nearly every funding line
+// has, taken without the full scan: a name of characters above '"' and
+// spaces that begins with one of the former, a tab, a second field of
+// characters above '"', a tab, and a value of digits, points, dollar signs
+// and commas that a tab, a carriage return, a line feed or the end of the
+// text ends, all within the first 64 bytes.  From such a line the full scan
+// takes the same three fields, with no message on the way (nothing in it is
+// dropped or reported but the dollar signs and commas) and well within its
+// limit, so the line is classified from them as it would be.  False, with
+// nothing taken, for a line of any other shape.  The fields are found from
+// masks of the first 64 bytes (the text, then zeros or anything past its
+// end: every span below ends before the text's NUL, which no mask of a
+// field's characters holds).
+bool LineScan::quickFields() {
+    char copy[readlineSlack]; // the line when the bytes after it cannot be read
+    const char* p = pLine;
+    if (!padded) {
+        std::memset(copy, 0, sizeof copy);
+        p = static_cast<const char*>(std::memcpy(copy, pLine, strnlen(pLine, ByteWindow::size)));
+    }
+    ByteWindow window(p);
+    uint64_t tabs = window.equal('\t');
+    uint64_t plain = window.between('"' + 1, 0xFF);
+    uint64_t afterName = ByteWindow::withoutLowest(tabs); // the tabs after the first
+    if ((plain & 1) == 0 || afterName == 0) return false;
+    unsigned nameEnd = ByteWindow::lowest(tabs), dateEnd = ByteWindow::lowest(afterName);
+    uint64_t name = ByteWindow::first(nameEnd);
+    uint64_t date = ByteWindow::first(dateEnd) & ~ByteWindow::first(nameEnd + 1);
+    if ((name & ~(plain | window.equal(' '))) != 0 || date == 0 || (date & ~plain) != 0) return false;
+
+    uint64_t digits = window.between('0', '9'), points = window.equal('.'), money = window.equal('$', ',');
+    uint64_t stops = ~(digits | points | money) & ~ByteWindow::first(dateEnd + 1);
+    if (stops == 0) return false;
+    unsigned valueEnd = ByteWindow::lowest(stops);
+    if (p[valueEnd] != '\t' && p[valueEnd] != '\0' && p[valueEnd] != '\r' && p[valueEnd] != '\n') return false;
+
+    std::memcpy(donorName.buffer, p, ByteWindow::size);
+    donorName.length = static_cast<int>(nameEnd);
+    std::memcpy(dateString.buffer, p + nameEnd + 1, ByteWindow::size);
+    dateString.length = static_cast<int>(dateEnd - nameEnd - 1);
+    quickDate(p, date, digits, window.equal('/'));
+    quickValue(p, dateEnd + 1, valueEnd, digits, points, money);
+    return true;
+}
+
+// The number that count digits (1 to 4) at p write; p[0] to p[3] can be
+// read, whatever they hold past the digits.
+int fourDigits(const char* p, unsigned count) {
+    int value = p[0] - '0';
+    value = count > 1 ? value * 10 + (p[1] - '0') : value;
+    value = count > 2 ? value * 10 + (p[2] - '0') : value;
+    return count > 3 ? value * 10 + (p[3] - '0') : value;
+}
+
+// A second field of one to four digits, a slash, one to four digits, a
+// slash and one to four digits ("12/25/2020") is read as those numbers, as
+// the date conversion reads such a text: dateKnown.
+void LineScan::quickDate(const char* pBytes, uint64_t date, uint64_t digits, uint64_t slashes) {
+    slashes &= date;
+    uint64_t afterFirst = ByteWindow::withoutLowest(slashes);
+    if ((date & ~(digits | slashes)) != 0 || afterFirst == 0 || ByteWindow::withoutLowest(afterFirst) != 0) return;
+    unsigned from = ByteWindow::lowest(date), to = from + static_cast<unsigned>(dateString.length);
+    unsigned first = ByteWindow::lowest(slashes), second = ByteWindow::lowest(afterFirst);
+    unsigned monthDigits = first - from, dayDigits = second - first - 1, yearDigits = to - second - 1;
+    if (monthDigits - 1 > 3 || dayDigits - 1 > 3 || yearDigits - 1 > 3) return; // 0 wraps around
+    month = fourDigits(pBytes + from, monthDigits);
+    day = fourDigits(pBytes + first + 1, dayDigits);
+    year = fourDigits(pBytes + second + 1, yearDigits);
+    dateKnown = true;
+}
+
+// The value at bytes from to to: whole dollars (at most 15 digits, dollar
+// signs and commas, a digit among them) and perhaps a point and at most 15
+// digits right after it are read as parseAmount reads the value's digits
+// and point: amountKnown.  For any other value, its kept characters (digits
+// and points) go to valueString for fundingLine.
+void LineScan::quickValue(const char* pBytes, unsigned from, unsigned to, uint64_t digits, uint64_t points,
+                          uint64_t money) {
+    uint64_t value = ByteWindow::first(to) & ~ByteWindow::first(from);
+    digits &= value;
+    points &= value;
+    unsigned pointAt = points != 0 ? ByteWindow::lowest(points) : to;
+    uint64_t whole = ByteWindow::first(pointAt) & value;
+    if (ByteWindow::withoutLowest(points) == 0 && (money & value & ~whole) == 0 && (digits & whole) != 0 &&
+        pointAt - from <= maxAmountDigits && to - pointAt <= maxAmountDigits + 1) {
+        long dollars = 0;
+        for (uint64_t rest = digits & whole; rest != 0; rest = ByteWindow::withoutLowest(rest))
+            dollars = dollars * 10 + (pBytes[ByteWindow::lowest(rest)] - '0');
+        unsigned fractionDigits = pointAt < to ? to - pointAt - 1 : 0;
+        const char* pFraction = pBytes + pointAt + 1;
+        long cents = fractionDigits >= 1 ? (pFraction[0] - '0') * 10 : 0;
+        if (fractionDigits >= 2) cents += pFraction[1] - '0';
+        if (fractionDigits >= 3 && pFraction[2] >= '5') ++cents; // half a cent or more
+        amount = dollars * 100 + cents;
+        amountKnown = true;
+        return;
+    }
+    int n = 0;
+    for (uint64_t rest = digits | points; rest != 0; rest = ByteWindow::withoutLowest(rest))
+        valueString.buffer[n++] = pBytes[ByteWindow::lowest(rest)];
+    valueString.length = n;
 }
 
 LineProcessingType_t LineScan::beyondScanLimit() {
@@ -285,7 +410,8 @@ bool LineScan::secondFieldDecides(LineProcessingType_t& result) {
         result = LineIsIgnored;
         return true;
     }
-    unixDate = convertDateToUnixTime(dateString.text(), lineNumber, position);
+    unixDate = dateKnown ? convertDayToUnixTime(year, month, day, lineNumber, position)
+                         : convertDateToUnixTime(dateString.text(), lineNumber, position);
     if (unixDate != 0) return false;
     if (lineNumber <= 1) {
         messagesSay(MessageTypeInfo, lineNumber, position, "Date field on first line '%s' is probably a header",
@@ -316,6 +442,10 @@ LineProcessingType_t LineScan::bindName(const Keyword& keyword) {
 
 // All three fields are complete.
 LineProcessingType_t LineScan::fundingLine() {
+    if (valueString.empty()) {
+        messagesSay(MessageTypeError, lineNumber, position, "Value field is empty");
+        return LineInvalidAmount;
+    }
     if (numberOfQuotesInName != 0) {
         if (numberOfQuotesInName == 2 && leadingQuoteSeen && trailingQuoteSeen) {
             messagesSay(MessageTypeWarning, lineNumber, position,
@@ -334,29 +464,36 @@ LineProcessingType_t LineScan::fundingLine() {
                     "Amount '%s' contains or is followed by a non-numeric character", valueString.text());
         return LineInvalidAmount;
     }
-    long amount = 0;
-    if (!parseAmount(valueString.text(), amount)) {
+    long cents = 0;
+    if (!parseAmount(valueString.text(), cents)) {
         messagesSay(MessageTypeError, lineNumber, position, "Amount '%s' is not a valid number on line %ld: %s",
                     valueString.text(), lineNumber, pQuote);
         return LineIsError;
     }
-    if (amount == 0) {
+    return credit(cents);
+}
+
+// The amount of a funding line whose fields are all in order.
+LineProcessingType_t LineScan::credit(long cents) {
+    if (cents == 0) {
         messagesSay(MessageTypeWarning, lineNumber, position,
                     "An amount of exactly zero is unexpected for a source of revenue.");
         return LineZeroAmount;
     }
-    processFundingAmount(donorName.text(), unixDate, amount, lineNumber, position);
+    processFundingAmount(donorName.text(), static_cast<size_t>(donorName.length), sizeof donorName.buffer, unixDate,
+                         cents, lineNumber, position);
     return LineIsFundingAmount;
 }
 
 // processLine, with the messages quoting pQuote.
-LineProcessingType_t classify(const char* pLine, const char* pQuote, long lineNumber, long position) {
+// padded: the 64 bytes from pLine can be read.
+LineProcessingType_t classify(const char* pLine, const char* pQuote, long lineNumber, long position, bool padded) {
     if (isblankstring(pLine)) return LineIsBlank;
     const char* p = pLine;
     while (*p == ' ') ++p;
     if (*p == '!') return LineIsComment;
     if (*p == '\t') return LineWithoutFields;
-    return LineScan(pLine, pQuote, lineNumber, position).scan();
+    return LineScan(pLine, pQuote, lineNumber, position, padded).scan();
 }
 
 // The end of the line that begins at p: the first line feed in [p, pStop),
@@ -492,10 +629,43 @@ void ReadlineAhead::fill(size_t wanted) {
 }
 
 const ReadlineLine* ReadlineReader::next() {
+    const ReadlineLine* pLine = split();
+    if (pAhead != nullptr && pLine != nullptr) announce();
+    return pLine;
+}
+
+// Tells the hook the first field of each line after the one just handed
+// over, up to linesAhead lines on, as far as the bytes read reach: the text
+// up to the line's first tab, or its line feed.
+void ReadlineReader::announce() {
+    if (lead > 0) --lead;
+    if (aheadAt < consumed + start) {
+        aheadAt = consumed + start;
+        lead = 0;
+    }
+    while (lead < linesAhead && aheadAt < consumed + end) {
+        char* p = block + (aheadAt - consumed);
+        size_t left = consumed + end - aheadAt;
+        ByteWindow bytes(p);
+        uint64_t feeds = bytes.equal('\n') & ByteWindow::first(left);
+        char* pFeed = feeds != 0 ? p + ByteWindow::lowest(feeds) : static_cast<char*>(std::memchr(p, '\n', left));
+        if (pFeed == nullptr) return;
+        size_t size = static_cast<size_t>(pFeed - p);
+        uint64_t tabs = bytes.equal('\t') & ByteWindow::first(size);
+        pAhead(p, tabs != 0 ? ByteWindow::lowest(tabs) : size);
+        aheadAt += size + 1;
+        ++lead;
+    }
+}
+
+const ReadlineLine* ReadlineReader::split() {
     if (finished) return nullptr;
     if (end - start < window && !atEnd) fill(window);
     if (lines == 0 && end - start >= 3 && std::memcmp(block + start, byteOrderMark, 3) == 0) start += 3;
     if (start == end) return finish();
+    if (readlineQuickPaths) {
+        if (const ReadlineLine* pShort = shortLine()) return pShort;
+    }
     char* p = block + start;
     size_t available = end - start;
     char* pBreak = lineBreak(p, p + std::min(available, window - 1), block + end);
@@ -510,6 +680,30 @@ const ReadlineLine* ReadlineReader::next() {
     start += size + (pBreak ? 1 : 0);
     ++lines;
     line = {lines, lines, p, length, consumed + static_cast<size_t>(p - block), size, firstNul(p, size)};
+    return &line;
+}
+
+// The line at start when a line feed ends it within the window's first 64
+// bytes and no carriage return but one just before the feed comes first,
+// as nearly every line does: found from one look at those bytes, with the
+// break, length and first NUL that lineBreak and firstNul would give.  Null
+// for any other line.
+const ReadlineLine* ReadlineReader::shortLine() {
+    char* p = block + start;
+    ByteWindow bytes(p);
+    uint64_t feeds = bytes.equal('\n') & ByteWindow::first(end - start);
+    if (feeds == 0) return nullptr;
+    unsigned size = ByteWindow::lowest(feeds); // bytes before the feed
+    uint64_t before = ByteWindow::first(size);
+    uint64_t lastBefore = before & ~(before >> 1);
+    uint64_t returns = bytes.equal('\r') & before;
+    if ((returns & ~lastBefore) != 0) return nullptr;
+    uint64_t nuls = bytes.equal('\0') & before;
+    size_t nulAt = nuls != 0 ? ByteWindow::lowest(nuls) + 1 : 0;
+    p[size] = '\0';
+    start += size + 1;
+    ++lines;
+    line = {lines, lines, p, size - (returns != 0), consumed + static_cast<size_t>(p - block), size, nulAt};
     return &line;
 }
 
@@ -586,7 +780,7 @@ LineProcessingType_t refused(const ReadlineLine& line, long position) {
 
 LineProcessingType_t readlineProcess(const ReadlineLine& line, long position, const char* pArranged) {
     if (line.nulAt != 0 || line.defect != ReadlineWhole) return refused(line, position);
-    LineProcessingType_t result = classify(pArranged ? pArranged : line.pText, line.pText, line.number, position);
+    LineProcessingType_t result = classify(pArranged ? pArranged : line.pText, line.pText, line.number, position, true);
     if (line.length > readlineLineLimit) {
         messagesSay(MessageTypeWarning, line.number, position,
                     "Line is longer than %zu characters; the rest of it is ignored", readlineLineLimit);
@@ -605,7 +799,7 @@ bool endOfFieldOrLine(const char* pString, char special) {
 }
 
 LineProcessingType_t processLine(const char* pLine, long lineNumber, long position) {
-    return classify(pLine, pLine, lineNumber, position);
+    return classify(pLine, pLine, lineNumber, position, false);
 }
 
 bool readlineSecondFieldIsKeyword(const char* pLine) {
@@ -635,7 +829,7 @@ ReadlineList::ReadlineList(ReadlineSource& source, ReadlineFormat_t format) : te
 // A record of a list whose columns are yet to be decided, or chosen.
 LineProcessingType_t ReadlineList::arrangedProcess(const ReadlineLine& record, long position) {
     if (record.defect != ReadlineWhole || record.nulAt != 0) return readlineProcess(record, position);
-    char arranged[columnsArrangedSize];
+    char arranged[columnsArrangedSize + readlineSlack];
     switch (columns.arrange(record.pText, record.number, position, arranged)) {
     case ColumnsArranged: return readlineProcess(record, position, arranged);
     case ColumnsHeader: return LineIsIgnored;
@@ -652,6 +846,7 @@ bool readDonationList(FILE* pFile, ReadlineFormat_t format) {
     }
     ReadlineFileSource source(pFile);
     ReadlineList list(source, format);
+    list.lookAhead(donorTableAhead);
     int donationsSeen = 0, sourcesDefined = 0, lineUnexpectedFormat = 0;
     while (const ReadlineLine* pLine = list.next()) {
         switch (list.process(*pLine, -1)) {

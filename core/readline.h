@@ -59,6 +59,15 @@ bool readDonationList(FILE* pFile, ReadlineFormat_t format = ReadlineTabs);
 // ---- Lines of a donation list as bytes
 
 constexpr size_t readlineLineLimit = 510; // characters of a line that are classified
+// Whether the readers and the classifier take their quick paths for the
+// common shapes of line (on at program start).  Tests and fuzzing turn them
+// off to compare with the full reading, which gives the same in every case.
+extern bool readlineQuickPaths;
+
+// Bytes from the start of a record's text that can always be read, whatever
+// its length (those past its NUL hold anything): room for a look at a whole
+// short line at once, and for copying 64 bytes from any place in it.
+constexpr size_t readlineSlack = 128;
 
 // Where a ReadlineReader takes its bytes from.
 class ReadlineSource {
@@ -106,7 +115,7 @@ protected:
     void fill(size_t wanted);
 
     ReadlineSource& source;
-    char block[blockSize + 1]; // + 1: room for a NUL after the last byte
+    char block[blockSize + readlineSlack] = {}; // room for a NUL after the last byte, and the slack
     size_t start = 0, end = 0; // unread bytes of block
     size_t consumed = 0;       // bytes of the input before block[0]
     bool atEnd = false;
@@ -156,13 +165,18 @@ struct ReadlineLine {
     long number;       // counts the lines of the input from 1
     long lastNumber;   // the line where a record ends; number for a line
     const char* pText; // NUL-terminated: the first 510 characters, with the
-                       // carriage return that ends a shorter line
+                       // carriage return that ends a shorter line; the
+                       // readlineSlack bytes from here on can be read
     size_t length;     // characters of the whole line, its line break not counted
     size_t start;      // offset of its first byte in the input
     size_t size;       // bytes from there to its line break, a carriage return before it included
     size_t nulAt;      // 1-based character of its first NUL byte, 0 for none
     ReadlineDefect_t defect = ReadlineWhole;
 };
+
+// Told the first field of a record (length bytes at pField, cut at its
+// line's end) before the record is read.
+typedef void (*ReadlineAheadHook)(const char* pField, size_t length);
 
 // Records of a list one after another, as ReadlineReader and CsvlistReader
 // split them.
@@ -179,6 +193,10 @@ public:
     // When the input ended at a read error: an error naming the file (as the
     // channel has it), the line reached and the system's reason.
     void reportReadError() const;
+    // From now on, tells hook the first field of each record some records
+    // before handing it over, where the splitter can see it (a hint that
+    // may be wrong or missing); readers that cannot, ignore it.
+    virtual void lookAhead(ReadlineAheadHook hook) { (void)hook; }
 };
 
 // Splits the bytes of a source into lines, reading 64 KiB at a time; a line
@@ -191,17 +209,26 @@ public:
     const ReadlineLine* next() override;
     int readError() const override { return error; }
     long lineCount() const override { return lines; }
+    void lookAhead(ReadlineAheadHook hook) override { pAhead = hook; }
 
 private:
     // A short line, its line break and one byte after it (which tells a
     // carriage return that ends a line from one before a line feed).
     static constexpr size_t window = readlineLineLimit + 3;
+    static constexpr long linesAhead = 16; // how far the look ahead runs
 
+    const ReadlineLine* split();
+    void announce();
+
+    const ReadlineLine* shortLine();
     const ReadlineLine* longLine();
     const ReadlineLine* finish();
 
-    char head[readlineLineLimit + 1];
+    char head[readlineLineLimit + 1 + readlineSlack];
     long lines = 0; // lines handed over
+    ReadlineAheadHook pAhead = nullptr;
+    size_t aheadAt = 0; // offset in the input of the next line to announce
+    long lead = 0;      // lines announced and not yet handed over
     bool finished = false;
     ReadlineLine line{};
 };
@@ -223,7 +250,16 @@ public:
     ReadlineList(ReadlineSource& source, ReadlineFormat_t format);
     // The next record; null at the end of the input, at a read error, or
     // once the list has been refused.
-    const ReadlineLine* next() { return refused() ? nullptr : pRecords->next(); }
+    const ReadlineLine* next() {
+        if (pAhead != nullptr && columns.asWritten()) {
+            pRecords->lookAhead(pAhead);
+            pAhead = nullptr;
+        }
+        return refused() ? nullptr : pRecords->next();
+    }
+    // Tells hook the first field of each record ahead, once the list is
+    // known to be read as written (ReadlineRecords::lookAhead).
+    void lookAhead(ReadlineAheadHook hook) { pAhead = hook; }
     // Reads the record into the donor table as readlineProcess does, through
     // the columns chosen for the list; the record that names the columns is
     // ignored (LineIsIgnored).  A list whose chosen columns cannot be found
@@ -241,6 +277,7 @@ private:
     ReadlineTextSource text;
     std::unique_ptr<ReadlineRecords> pRecords;
     ColumnsList columns;
+    ReadlineAheadHook pAhead = nullptr;
 };
 
 #endif

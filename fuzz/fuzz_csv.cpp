@@ -9,7 +9,9 @@
 // which are the lines the tab-separated splitter (and so the viewer) counts
 // over the same bytes and read error; a record's text ends within 510
 // characters and its length counts them; every record is classified; a
-// list in UTF-16 becomes valid UTF-8.
+// list in UTF-16 becomes valid UTF-8; the tab-separated splitter hands over
+// the same lines with and without its quick path, and so does the
+// comma-separated one.
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -31,12 +33,29 @@ enum Setting : uint8_t {
     SettingWindow = 0x80,  // the hooks act as an open main window
 };
 
-// Lines of the bytes as the tab-separated splitter counts them.
-long tabLines(const std::string& bytes, int error) {
+// The lines of the bytes as the tab-separated splitter hands them over, one
+// per line of text, and their count.
+std::string tabSplit(const std::string& bytes, int error, bool quick, long& count) {
+    readlineQuickPaths = quick;
     ReadlineMemorySource source(bytes.data(), bytes.size(), error);
     ReadlineReader reader(source);
-    while (reader.next() != nullptr) {}
-    return reader.lineCount();
+    std::string lines;
+    while (const ReadlineLine* p = reader.next()) {
+        lines += std::to_string(p->number) + " " + std::to_string(p->length) + " " + std::to_string(p->start) + " " +
+                 std::to_string(p->size) + " " + std::to_string(p->nulAt) + " " + p->pText + "\n";
+    }
+    readlineQuickPaths = true;
+    count = reader.lineCount();
+    return lines;
+}
+
+// Lines of the bytes as the tab-separated splitter counts them; the quick
+// path for short lines must split them as the full splitter does.
+long tabLines(const std::string& bytes, int error) {
+    long count = 0, fullCount = 0;
+    if (tabSplit(bytes, error, true, count) != tabSplit(bytes, error, false, fullCount) || count != fullCount)
+        std::abort();
+    return count;
 }
 
 // The bytes as the readers get them: UTF-16 turned into UTF-8.
@@ -63,19 +82,33 @@ bool isUtf8(const std::string& text) {
     return true;
 }
 
-// The comma-separated splitter against the tab-separated one.
-void checkRecords(const std::string& text, int error) {
+// The comma-separated splitter against the tab-separated one; the records,
+// one per line of text.
+std::string csvRecords(const std::string& text, int error, bool quick) {
+    readlineQuickPaths = quick;
     ReadlineMemorySource source(text.data(), text.size(), error);
     CsvlistReader reader(source);
     long previous = 0;
+    std::string records;
     while (const ReadlineLine* p = reader.next()) {
         if (p->number <= previous || p->lastNumber < p->number) std::abort();
         size_t kept = std::strlen(p->pText);
         if (kept > readlineLineLimit || (p->nulAt == 0 && kept != std::min(p->length, readlineLineLimit))) std::abort();
         previous = p->lastNumber;
+        records += std::to_string(p->start) + " " + std::to_string(p->size) + " " + std::to_string(p->number) + " " +
+                   std::to_string(p->lastNumber) + " " + std::to_string(p->length) + " " + std::to_string(p->nulAt) +
+                   " " + std::to_string(p->defect) + " " + p->pText + "\n";
     }
+    readlineQuickPaths = true;
     if (previous > reader.lineCount() || reader.lineCount() != tabLines(text, error)) std::abort();
     if (reader.readError() != error) std::abort();
+    return records;
+}
+
+// The records are the same with the quick path for simple lines and
+// without it.
+void checkRecords(const std::string& text, int error) {
+    if (csvRecords(text, error, true) != csvRecords(text, error, false)) std::abort();
 }
 
 } // namespace

@@ -7,11 +7,16 @@
 #include "form990data.h"
 #include "host_hooks.h"
 #include "messages.h"
+#include "readline.h"
 
 bool fuzzWindowExists = false;
 int fuzzNextRow = 0;
+std::string* pFuzzMessages = nullptr;
 
 int addMessageToPanel(MessageType_t msgType, long lineNumber, const char* pMessage, long) {
+    if (pFuzzMessages != nullptr)
+        *pFuzzMessages +=
+            std::to_string(msgType) + ":" + std::to_string(lineNumber) + ":" + (pMessage ? pMessage : "") + "\n";
     if (!fuzzWindowExists || pMessage == nullptr) return -1;
     bool problems = msgType == MessageTypeWarning || msgType == MessageTypeError ||
                     msgType == MessageTypeCalculation || msgType == MessageTypeBug ||
@@ -35,6 +40,8 @@ void fuzzResetCore() {
     messagesReset();
     form990dataReset();
     columnsChoose(nullptr);
+    readlineQuickPaths = true;
+    pFuzzMessages = nullptr;
     fuzzWindowExists = false;
     fuzzNextRow = 0;
 }

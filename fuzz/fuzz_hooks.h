@@ -10,16 +10,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 extern bool fuzzWindowExists;
 extern int fuzzNextRow;
+// When set, every message piece that reaches the hooks is appended to it,
+// after its kind and line number, for comparing two runs.
+extern std::string* pFuzzMessages;
 
 // Sends standard output to /dev/null once, so that the console copy of
 // every message costs nothing.
 void fuzzSilenceStdout();
 
 // Fresh core state: channel, donor table, totals, final year, columns
-// chosen for the lists and hooks.
+// chosen for the lists, the readers' quick paths on, and hooks.
 void fuzzResetCore();
 
 // Reads a little-endian value from the front of the input and advances past

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -187,6 +188,54 @@ TEST_F(DateTest, ResultsDoNotDependOnOrder) {
     }
     for (size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(convertDateToUnixTime(texts[i].c_str(), 0, -1), expected[i]) << texts[i];
     for (size_t i = texts.size(); i-- > 0;) ASSERT_EQ(convertDateToUnixTime(texts[i].c_str(), 0, -1), expected[i]) << texts[i];
+}
+
+// A day's time is found from the zone's offset where the day starts at
+// 00:00:01, and as mktime finds it elsewhere: in zones (given as rules, so
+// that no zone file is needed) whose midnight is skipped once a year, or
+// comes twice, or that lie far from UTC, every day from 1969 to 2040
+// converts to a time on that day, or is refused, just as mktime's time is.
+TEST_F(DateTest, EveryDayLandsOnItsDayInAnyZone) {
+    const char* zones[] = {
+        "UTC0",
+        "AAA3BBB,M10.3.0/0,M2.3.0/0", // summer time from midnight: 00:00 to 01:00 skipped
+        "CCC3DDD,M3.2.0/0,M11.1.0/1", // summer time ends at 01:00: 00:00 to 01:00 twice
+        "EEE-14",                     // as Kiritimati
+        "FFF12",                      // as Baker Island
+        "GGG-5:30HHH,M4.1.0/0,M9.5.0/0",
+    };
+    const char* pOldZone = std::getenv("TZ");
+    std::string oldZone = pOldZone ? pOldZone : "";
+    for (const char* zone : zones) {
+        SCOPED_TRACE(zone);
+        setenv("TZ", zone, 1);
+        tzset();
+        messagesReset(); // no time remembered from another zone
+        for (int year = 1969; year <= 2040; ++year) {
+            for (int month = 1; month <= 12; ++month) {
+                for (int day = 1; day <= 31; ++day) {
+                    time_t expected = localDate(year, month, day);
+                    struct tm expectedDay, gotDay;
+                    bool exists = expected > 0 && localtime_r(&expected, &expectedDay) != nullptr &&
+                                  expectedDay.tm_mon == month - 1 && expectedDay.tm_mday == day;
+                    std::string text = std::to_string(month) + "/" + std::to_string(day) + "/" + std::to_string(year);
+                    time_t got = convertDateToUnixTime(text.c_str(), 0, -1);
+                    ASSERT_EQ(got != 0, exists) << text;
+                    if (got == 0) continue;
+                    ASSERT_NE(localtime_r(&got, &gotDay), nullptr);
+                    ASSERT_EQ(gotDay.tm_year, expectedDay.tm_year) << text;
+                    ASSERT_EQ(gotDay.tm_mon, expectedDay.tm_mon) << text;
+                    ASSERT_EQ(gotDay.tm_mday, expectedDay.tm_mday) << text;
+                }
+            }
+        }
+    }
+    if (pOldZone)
+        setenv("TZ", oldZone.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    messagesReset();
 }
 
 TEST_F(DateTest, FirstAndRepeatedConversionAgree) {

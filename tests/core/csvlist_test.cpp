@@ -112,16 +112,62 @@ TEST(CsvRecords, TableOfQuotingAndLines) {
         {"a,1\nb,2\r", EIO, {{"a\t1", 1, 1}}, 1},
         {"a,1\n\"b\nc\"", EIO, {{"a\t1", 1, 1}}, 2},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "input \"" << c.input.substr(0, 40) << "\", error " << c.error);
-        std::vector<Record> expected = c.records;
-        for (Record& r : expected)
-            if (r.length == 0) r.length = r.text.size();
-        Split split = splitCsv(c.input, c.error);
-        EXPECT_EQ(split.records, expected);
-        EXPECT_EQ(split.lines, c.lines);
-        EXPECT_EQ(split.error, c.error);
-        EXPECT_EQ(split.lines, linesOfTabReader(c.input, c.error)) << "the viewer shows other lines";
+    for (bool quick : {true, false}) {
+        readlineQuickPaths = quick;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "input \"" << c.input.substr(0, 40) << "\", error " << c.error
+                                            << (quick ? "" : ", without the quick paths"));
+            std::vector<Record> expected = c.records;
+            for (Record& r : expected)
+                if (r.length == 0) r.length = r.text.size();
+            Split split = splitCsv(c.input, c.error);
+            EXPECT_EQ(split.records, expected);
+            EXPECT_EQ(split.lines, c.lines);
+            EXPECT_EQ(split.error, c.error);
+            EXPECT_EQ(split.lines, linesOfTabReader(c.input, c.error)) << "the viewer shows other lines";
+        }
+    }
+    readlineQuickPaths = true;
+}
+
+// Every record of the bytes as one text: its place, size, lines, defect
+// and what the classifier gets.
+std::string recordsOf(const std::string& input, int error) {
+    ReadlineMemorySource source(input.data(), input.size(), error);
+    CsvlistReader reader(source);
+    std::string all;
+    while (const ReadlineLine* p = reader.next())
+        all += std::to_string(p->start) + " " + std::to_string(p->size) + " " + std::to_string(p->number) + "-" +
+               std::to_string(p->lastNumber) + " " + std::to_string(p->length) + " " + std::to_string(p->nulAt) + " " +
+               std::to_string(p->defect) + " [" + p->pText + "]\n";
+    return all + std::to_string(reader.lineCount()) + " lines";
+}
+
+// count pieces drawn from pieces, one after another, with the seed of a
+// fixed sequence.
+std::string drawInput(uint32_t& seed, size_t count, const std::vector<std::string>& pieces) {
+    std::string input;
+    for (size_t i = 0; i < count; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        input += pieces[(seed >> 16) % pieces.size()];
+    }
+    return input;
+}
+
+// Lines of simple fields are split without the parser, as the parser splits
+// them: on any bytes drawn from those that matter to the splitting (with a
+// fixed seed), the records are the same with the quick path and without.
+TEST(CsvRecords, QuickLinesSplitAsTheParserDoes) {
+    const std::vector<std::string> pieces = {"a",  "bc",   ",", ";",  "\"",      "\r",
+                                             "\n", "\r\n", " ", "\t", "\"x,y\"", std::string(1, '\0')};
+    uint32_t seed = 2024;
+    for (int round = 0; round < 20000; ++round) {
+        std::string input = drawInput(seed, static_cast<size_t>(round % 30), pieces);
+        SCOPED_TRACE(testing::Message() << "input of " << input.size() << " bytes, round " << round);
+        readlineQuickPaths = false;
+        std::string parsed = recordsOf(input, round % 3 == 0 ? EIO : 0);
+        readlineQuickPaths = true;
+        ASSERT_EQ(recordsOf(input, round % 3 == 0 ? EIO : 0), parsed);
     }
 }
 
@@ -141,15 +187,10 @@ TEST(CsvRecords, AFieldBeyondTheLimitEndsTheList) {
 // reader counts.  The bytes are drawn from the characters that matter to
 // the splitting, with a fixed seed.
 TEST(CsvRecords, LinesAgreeWithTheTabReaderOnAnyBytes) {
-    const char alphabet[] = {'a', ',', ';', '"', '\r', '\n', ' ', '\t'};
+    const std::vector<std::string> alphabet = {"a", ",", ";", "\"", "\r", "\n", " ", "\t"};
     uint32_t seed = 12345;
     for (int round = 0; round < 20000; ++round) {
-        std::string input;
-        size_t length = round % 40;
-        for (size_t i = 0; i < length; ++i) {
-            seed = seed * 1103515245u + 12345u;
-            input.push_back(alphabet[(seed >> 16) % sizeof alphabet]);
-        }
+        std::string input = drawInput(seed, static_cast<size_t>(round % 40), alphabet);
         std::string shown;
         for (char c : input) shown += c == '\r' ? "\\r" : c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string(1, c);
         SCOPED_TRACE(testing::Message() << "input \"" << shown << "\"");

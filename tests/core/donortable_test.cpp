@@ -55,6 +55,39 @@ TEST_F(DonorTableTest, CutsLongNamesAndFindsThemByWhatIsKept) {
     EXPECT_EQ(seenMessages(), std::vector<Seen>{});
 }
 
+// Names are hashed and compared eight bytes at a time, a short one (under
+// 24 characters) in three words without a loop, and kept in the record when
+// shorter than 32 characters: around each of these lengths, a name is found
+// in any letter case and whichever way it is handed over (as a string, or
+// with its length in a buffer read in whole words), and a name one
+// character longer, shorter or different is another name.
+TEST_F(DonorTableTest, FindsNamesOfEveryLengthAroundTheWordsCompared) {
+    for (size_t length : {1, 7, 8, 9, 15, 16, 17, 22, 23, 24, 25, 31, 32, 33, 40, 253, 254}) {
+        SCOPED_TRACE(length);
+        form990dataReset();
+        std::string name;
+        for (size_t i = 0; i < length; ++i) name += static_cast<char>(i % 3 == 0 ? 'A' + i % 26 : 'a' + i % 26);
+        std::string upper = name, lower = name;
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string different = name;
+        different.back() = different.back() == 'z' ? 'y' : 'z';
+        // The name in a buffer of whole words that goes on past it.
+        std::string inBuffer = upper + std::string(1, '\0') + std::string(300, '\t');
+
+        EXPECT_EQ(findOrCreateDonor(name.c_str(), 1, -1), 0);
+        EXPECT_EQ(findOrCreateDonor(lower.c_str(), 2, -1), 0);
+        processFundingAmount(inBuffer.c_str(), length, inBuffer.size(), localDate(2021, 5, 1), 100, 3, -1);
+        EXPECT_EQ(numberOfDonors, 1u);
+        EXPECT_EQ(allDonors[0].totalDonations, 100);
+        EXPECT_EQ(std::string(allDonors[0].donorName), name);
+        EXPECT_EQ(findOrCreateDonor((name + "x").c_str(), 4, -1), 1);
+        EXPECT_EQ(findOrCreateDonor(name.substr(0, length - 1).c_str(), 5, -1), length > 1 ? 2 : -1);
+        EXPECT_EQ(findOrCreateDonor(different.c_str(), 6, -1), length > 1 ? 3 : 2);
+        EXPECT_EQ(findOrCreateDonor(lower.c_str(), 7, -1), 0);
+    }
+}
+
 // The table grows past its first block of 512 records without moving a
 // record, keeps the order of first appearance and an empty record after the
 // last one in use, and finds every name whatever its letter case.
@@ -96,11 +129,17 @@ TEST_F(DonorTableTest, RefusesANameOrAnAmountWhenMemoryRunsOut) {
     } cases[] = {
         // The 512th name needs the second block for the empty record after it.
         {511, 1, "Latecomer", nameRefused},
-        // The 769th name needs an index of 2048 slots.
-        {768, 1, "Latecomer", nameRefused},
-        // A name with amounts in 15 months, all that its record holds, gets
-        // a 16th.
-        {3, 15, "Donor 1", {{kError, "No room to keep the amount for donor Donor 1"}}},
+        // The 2049th name needs an index of 8192 slots.
+        {2048, 1, "Latecomer", nameRefused},
+        // A name with amounts in 11 months, all that its record holds, gets
+        // a 12th.
+        {3, 11, "Donor 1", {{kError, "No room to keep the amount for donor Donor 1"}}},
+        // A name of 32 characters or more is kept outside its record.
+        {3,
+         1,
+         "Latecomer whose name is too long",
+         {{kError, "No room to create donor Latecomer whose name is too long"},
+          {kError, "Can not create donor Latecomer whose name is too long table full"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.namesBefore);

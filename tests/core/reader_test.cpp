@@ -200,7 +200,9 @@ TEST_F(ReaderTest, AReadErrorIsReportedAndTheLinesBeforeItStay) {
 
 // How bytes are split into lines, at the edges: line breaks of every
 // platform, the 510 characters that are classified, NUL bytes, a byte-order
-// mark, and the end of the input with and without a read error.
+// mark, the end of the input with and without a read error, and lines
+// around the 64 bytes that the quick path takes in at once.  Each case is
+// split with the quick paths and without them.
 struct SplitLine {
     std::string text; // what the classifier gets
     size_t length, start, size, nulAt;
@@ -215,7 +217,7 @@ std::ostream& operator<<(std::ostream& out, const SplitLine& line) {
 }
 
 TEST(LineSplitting, TableOfEdges) {
-    const std::string x510(510, 'x'), x511(511, 'x');
+    const std::string x510(510, 'x'), x511(511, 'x'), x62(62, 'x'), x63(63, 'x'), x64(64, 'x');
     const struct {
         std::string input;
         int error; // read error after the input
@@ -245,21 +247,34 @@ TEST(LineSplitting, TableOfEdges) {
         {"a\nb\r", EIO, {{"a", 1, 0, 1, 0}}},
         {std::string(700, 'x'), EIO, {}},
         {std::string(700, 'x') + "\n", EIO, {{x510, 700, 0, 700, 0}}},
+        {x63 + "\n" + x64 + "\n", 0, {{x63, 63, 0, 63, 0}, {x64, 64, 64, 64, 0}}},
+        {x62 + "\r\n" + x63 + "\r\n", 0, {{x62 + "\r", 62, 0, 63, 0}, {x63 + "\r", 63, 64, 64, 0}}},
+        {x62 + "\ra\n", 0, {{x62, 62, 0, 62, 0}, {"a", 1, 63, 1, 0}}},
+        {"a\rb\r\nc\n", 0, {{"a", 1, 0, 1, 0}, {"b\r", 1, 2, 2, 0}, {"c", 1, 5, 1, 0}}},
+        {x62 + std::string("\0\n", 2), 0, {{x62, 63, 0, 63, 63}}},
+        {std::string("\0\r\n", 3), 0, {{"", 1, 0, 2, 1}}},
+        {"\n\n\n", 0, {{"", 0, 0, 0, 0}, {"", 0, 1, 0, 0}, {"", 0, 2, 0, 0}}},
+        {"a\n" + x63, 0, {{"a", 1, 0, 1, 0}, {x63, 63, 2, 63, 0}}},
+        {"a\n" + x63, EIO, {{"a", 1, 0, 1, 0}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "input of " << c.input.size() << " bytes: \"" << c.input.substr(0, 20)
-                                        << "\", error " << c.error);
-        ReadlineMemorySource source(c.input.data(), c.input.size(), c.error);
-        ReadlineReader reader(source);
-        std::vector<SplitLine> lines;
-        while (const ReadlineLine* pLine = reader.next()) {
-            EXPECT_EQ(pLine->number, static_cast<long>(lines.size()) + 1);
-            lines.push_back({pLine->pText, pLine->length, pLine->start, pLine->size, pLine->nulAt});
+    for (bool quick : {true, false}) {
+        readlineQuickPaths = quick;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "input of " << c.input.size() << " bytes: \"" << c.input.substr(0, 20)
+                                            << "\", error " << c.error << (quick ? "" : ", without the quick paths"));
+            ReadlineMemorySource source(c.input.data(), c.input.size(), c.error);
+            ReadlineReader reader(source);
+            std::vector<SplitLine> lines;
+            while (const ReadlineLine* pLine = reader.next()) {
+                EXPECT_EQ(pLine->number, static_cast<long>(lines.size()) + 1);
+                lines.push_back({pLine->pText, pLine->length, pLine->start, pLine->size, pLine->nulAt});
+            }
+            EXPECT_EQ(lines, c.lines);
+            EXPECT_EQ(reader.readError(), c.error);
+            EXPECT_EQ(reader.next(), nullptr) << "the end stays the end";
         }
-        EXPECT_EQ(lines, c.lines);
-        EXPECT_EQ(reader.readError(), c.error);
-        EXPECT_EQ(reader.next(), nullptr) << "the end stays the end";
     }
+    readlineQuickPaths = true;
 }
 
 // A source that gives its bytes a few at a time, as a pipe may, then a

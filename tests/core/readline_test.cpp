@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstring>
 #include <ctime>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,98 @@ TEST_F(ClassifierTest, ReadsAmountsAsDollarsAndCentsAndCreditsTheYear) {
         ASSERT_EQ(numberOfDonors, 1u);
         EXPECT_EQ(allDonors[0].totalDonations, c.cents);
         EXPECT_EQ(allDonors[0].yearTotals[2020 - 1900], c.cents);
+    }
+}
+
+// What a run of lines leaves: each line's classification and every
+// message, then each name with its total and its tax years.
+struct Outcome {
+    std::vector<LineProcessingType_t> kinds;
+    std::vector<Seen> messages;
+    std::vector<std::string> names;
+    bool operator==(const Outcome& o) const { return kinds == o.kinds && messages == o.messages && names == o.names; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& o) {
+    for (LineProcessingType_t kind : o.kinds) out << kind << " ";
+    for (const Seen& seen : o.messages) out << seen << " ";
+    for (const std::string& name : o.names) out << "[" << name << "] ";
+    return out;
+}
+
+// The lines from line 1 on, on an empty table: alone as processLine reads
+// them, or as the lines of a list, each at the start of a buffer that goes
+// on with bytes that look like more fields.
+Outcome classifyRun(const std::vector<std::string>& lines, bool asListLines) {
+    form990dataReset();
+    testHooks.pieces.clear();
+    Outcome outcome;
+    long number = 0;
+    for (const std::string& text : lines) {
+        ++number;
+        if (!asListLines) {
+            outcome.kinds.push_back(processLine(text.c_str(), number, -1));
+            continue;
+        }
+        std::string buffer = text + std::string(1, '\0');
+        while (buffer.size() < text.size() + readlineSlack) buffer += "\t1/1/2001\t$9\t\r\n";
+        ReadlineLine line{number, number, buffer.c_str(), text.size(), 0, text.size(), 0};
+        outcome.kinds.push_back(readlineProcess(line, -1));
+    }
+    outcome.messages = seenMessages();
+    for (unsigned n = 0; n < numberOfDonors; ++n) {
+        const DonorData_t& donor = allDonors[static_cast<int>(n)];
+        std::string name = std::string(donor.donorName) + " " + std::to_string(donor.totalDonations);
+        for (const YearAmount& year : donor.yearTotals)
+            name += " " + std::to_string(year.yearIndex) + ":" + std::to_string(year.amount);
+        outcome.names.push_back(name);
+    }
+    return outcome;
+}
+
+// The quick path (a funding line in its common shape, taken from one look
+// at its first 64 bytes) against the full scan: the same classification,
+// messages and amounts for lines of that shape, for lines just outside it,
+// and for lines whose second field or value the quick path reads only in
+// part, alone and as the lines of a list.
+TEST_F(ClassifierTest, QuickPathAgreesWithTheFullScan) {
+    const std::string name60(60, 'n');
+    const std::vector<std::vector<std::string>> runs = {
+        // The common shape, its amounts and its ends.
+        {"Donor A\t12/25/2020\t$1,250.00", "DONOR A\t1/2/2021\t5", "donor a\t01/02/21\t12.5\r"},
+        {"Donor A\t12/25/2020\t5\tmemo\tmore", "Donor A\t12/25/2020\t5\n", "Donor A\t12/25/2020\t12.345"},
+        {"Donor A\t12/25/2020\t0.004", "Donor A\t12/25/2020\t0.005", "Donor A\t12/25/2020\t$0", "Donor A\t2/2/2\t1."},
+        {"Donor A\t12/25/2020\t999999999999999.999999999999999", "Donor A\t12/25/2020\t000000000000001"},
+        // Amounts that the quick path leaves to the full reading.
+        {"Donor A\t12/25/2020\t1234567890123456", "Donor A\t12/25/2020\t$1,234,567,890,123"},
+        {"Donor A\t12/25/2020\t1.2.3", "Donor A\t12/25/2020\t.50", "Donor A\t12/25/2020\t12..5"},
+        {"Donor A\t12/25/2020\t$", "Donor A\t12/25/2020\t", "Donor A\t12/25/2020\t1.5$", "Donor A\t12/25/2020\t1.2,5"},
+        {"Donor A\t12/25/2020\t12a", "Donor A\t12/25/2020\t-5", "Donor A\t12/25/2020\t\"5\"",
+         "Donor A\t12/25/2020\t5 "},
+        // Dates: read directly, refused, or left to the full conversion.
+        {"Donor A\t1/1/1850\t10", "Donor A\t13/45/2021\t100", "Donor A\t2/29/2021\t1", "Donor A\t2/29/2020\t1"},
+        {"Donor A\t12/25/20\t1", "Donor A\t12/25/5\t1", "Donor A\t1/1/0\t1", "Donor A\t1/1/12345\t1"},
+        {"Donor A\t0001/0002/2020\t1", "Donor A\t00001/1/2020\t1", "Donor A\t1//2020\t1", "Donor A\t/1/2020\t1"},
+        {"Donor A\t12/25/2020x\t5", "Donor A\t25-Dec-2020\t5", "Donor A\t2020-12-25\t5", "Donor A\t1/2/3/4\t5"},
+        {"Donor A\t13/45/2021\t100", "Donor A\t12/25/2020 \t5", "Donor A\t\t3", "Donor A\t12/25/1899\t5"},
+        // Second fields that are no date.
+        {"Donor A\tGovernment\t5", "Donor B\tDate\tAmount", "Donor C\tWhen\t5", "Donor D\tgovernment"},
+        // Names.
+        {"Name with  two  spaces\t1/2/2020\t3", "Name!\t1/2/2020\t3", "\"Donor A\"\t1/2/2020\t3"},
+        {" Donor A\t1/2/2020\t3", "Donor A \t1/2/2020\t3", "\xC3\x9cn\xC3\xAF Name\t1/2/2020\t3", "\t1/2/2020\t3"},
+        // Around the 64 bytes: the value ends at byte 62, 63 or 64.
+        {name60.substr(0, 50) + "\t1/2/2020\t3", name60.substr(0, 52) + "\t1/2/2020\t3",
+         name60.substr(0, 53) + "\t1/2/2020\t3", name60 + "\t1/2/2020\t3"},
+    };
+    for (bool asListLines : {false, true}) {
+        for (const auto& run : runs) {
+            SCOPED_TRACE(testing::Message()
+                         << (asListLines ? "list lines from " : "lines from ") << '"' << run[0] << '"');
+            readlineQuickPaths = false;
+            Outcome full = classifyRun(run, asListLines);
+            readlineQuickPaths = true;
+            EXPECT_EQ(classifyRun(run, asListLines), full);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "columns.h"
 #include "form990data.h"
 #include "host_hooks.h"
+#include "readline.h"
 
 TestHooks testHooks;
 
@@ -39,6 +40,7 @@ void CoreTest::SetUp() {
     messagesReset();
     form990dataReset();
     columnsChoose(nullptr);
+    readlineQuickPaths = true;
     testHooks = TestHooks();
     pReport = std::tmpfile();
     ASSERT_NE(pReport, nullptr);

@@ -33,7 +33,7 @@ struct TestHooks {
 extern TestHooks testHooks;
 
 // Resets the channel, the donor table with all totals, the columns chosen
-// for the lists, and the hooks; gives
+// for the lists, the readers' quick paths (on), and the hooks; gives
 // the channel a temporary report file whose text reportText() returns.
 class CoreTest : public ::testing::Test {
 protected:
