@@ -534,6 +534,7 @@ void indexPut(uint32_t hash, unsigned donor) {
 // later, when their index slots have come: the hashes of the last
 // aheadDelay names (bit 32 set for an announced one).
 constexpr unsigned aheadDelay = 8;
+constexpr unsigned aheadFromNames = 4096; // records of 192 bytes: about the size of a core's second-level cache
 uint64_t aheadHashes[aheadDelay];
 unsigned aheadNext = 0;
 
@@ -590,7 +591,9 @@ bool localMonth(time_t date, long& monthIndex) {
 } // namespace
 
 void donorTableAhead(const char* pName, size_t length) {
-    if (nameIndex.empty()) return;
+    // A table this small stays in the processor's caches, where fetching
+    // ahead would only hash every name twice.
+    if (numberOfDonors < aheadFromNames || nameIndex.empty()) return;
     size_t mask = nameIndex.size() - 1;
     uint32_t hash = NameKey(pName, length, 0).hash;
     __builtin_prefetch(&nameIndex[hash & mask]);
