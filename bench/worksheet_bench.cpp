@@ -4,12 +4,12 @@
 //   worksheet_bench EXAMPLES_DIR [ROUNDS]
 //
 // Three donor tables: the example lists (roles.tsv, donations.tsv), then
-// tables filled to the table's 512 names with gifts of every kind in the
-// seven years 2019 to 2025 and in every year 1970 to 2155 (the longest
-// trend that lists can fill: their dates begin in 1970).  For each, the best of ROUNDS whole analyses without the
+// tables of 512 names with gifts of every kind in the seven years 2019 to
+// 2025 and in every year 1970 to 2155 (the longest trend that lists can
+// fill: their dates begin in 1970).  For each, the best of ROUNDS whole analyses without the
 // worksheet and with it (the report going nowhere), their ratio, and for the full tables the worksheet's cost per 1,000
-// names.  The worksheet walks the names a fixed number of times per final year and per gift tried, but a full table of
-// 512 names stays in the processor's cache, which a much larger table would not: per name, a larger table costs more.
+// names.  The worksheet walks the names a fixed number of times per final year and per gift tried, but a table of 512
+// names stays in the processor's cache, which a much larger table would not: per name, a larger table costs more.
 // Aim: a run on the examples with the worksheet well under a second.
 #include <chrono>
 #include <cstdio>
@@ -27,6 +27,8 @@ void reportVersionInfo() {}
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+constexpr int tableNames = 512; // names of the generated tables
 
 // A fresh core; the report and the console go to /dev/null.
 void freshCore() {
@@ -49,7 +51,7 @@ void readList(const std::string& path) {
 void fillTable(int firstYear, int lastYear) {
     char line[128];
     long lineNumber = 0;
-    for (int n = 0; n < donorTableSize; ++n) {
+    for (int n = 0; n < tableNames; ++n) {
         FundingSource_t kind = static_cast<FundingSource_t>(n % SourceCount);
         if (kind != SourceDonor) {
             std::snprintf(line, sizeof line, "Name %d\t%s", n, sourceToString(kind));
@@ -85,7 +87,7 @@ void compare(FILE* pOut, const char* table, int rounds, bool perName) {
     std::fprintf(pOut, "%-34s analysis %8.2f ms, with the worksheet %8.2f ms, ratio %6.1f", table, plain * 1e3,
                  withSheet * 1e3, withSheet / plain);
     if (perName)
-        std::fprintf(pOut, ", worksheet %.2f ms per 1,000 names", (withSheet - plain) * 1e3 * 1000 / donorTableSize);
+        std::fprintf(pOut, ", worksheet %.2f ms per 1,000 names", (withSheet - plain) * 1e3 * 1000 / tableNames);
     std::fprintf(pOut, "\n");
 }
 
