@@ -442,8 +442,8 @@ SupportTrend::SupportTrend(wxWindow* pParent)
     CentreOnParent();
 }
 
-void SupportTrend::showTrend(long finalYear, const wxString& folder) {
-    shown = worksheetTrend(finalYear, form990getFirstYear());
+void SupportTrend::showTrend(long finalYear, long firstYear, const wxString& folder) {
+    shown = worksheetTrend(finalYear, firstYear);
     saveFolder = folder;
     pCanvas->Refresh();
 }

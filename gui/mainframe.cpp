@@ -323,7 +323,12 @@ void Communicate::OnReloadLists(wxCommandEvent&) {
 }
 
 void Communicate::OnStartOver(wxCommandEvent&) {
-    if (dialogsConfirmed(this, startOverQuestion)) startOver();
+    if (!dialogsConfirmed(this, startOverQuestion)) return;
+    startOver();
+    // The chart would show a table that is no more; Reload Lists keeps it
+    // open and redraws it with the lists read again.
+    if (pTrend) pTrend->Destroy();
+    pTrend = nullptr;
 }
 
 void Communicate::startOver() {
@@ -337,9 +342,6 @@ void Communicate::startOver() {
     listsRead.clear();
     forgetDonationLists();
     calculationIsDone = false;
-    // The chart would show a table that is no more.
-    if (pTrend) pTrend->Destroy();
-    pTrend = nullptr;
 
     // The counts of the closing lines start again with the log that ties
     // problem rows to lines, as the rows themselves do.
@@ -375,7 +377,8 @@ void Communicate::calculate() {
     if (!formOptionsFirstYearFits(firstYear, form990getFinalYear())) form990setFirstYear(-1);
     analyzeData();
     reportYear = form990getFinalYear();
-    lastWorksheet = worksheetCompute(reportYear, form990getFirstYear(), 0);
+    reportFirstYear = form990getFirstYear();
+    lastWorksheet = worksheetCompute(reportYear, reportFirstYear, 0);
     form990setFirstYear(firstYear);
     calculationIsDone = true;
     updateMenus();
@@ -390,7 +393,7 @@ void Communicate::OnSupportTrend(wxCommandEvent&) {
 }
 
 void Communicate::updateTrend() {
-    if (pTrend) pTrend->showTrend(reportYear, saveFolder());
+    if (pTrend) pTrend->showTrend(reportYear, reportFirstYear, saveFolder());
 }
 
 wxString Communicate::saveFolder() const {

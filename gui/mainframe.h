@@ -84,6 +84,7 @@ protected:
     int viewerOffset;       // how far right and down of the centre the next viewer opens
     bool calculationIsDone; // a calculation has run: the report can be saved
     long reportYear;        // the final year of the last calculation
+    long reportFirstYear = -1; // the first year it took (-1: not given)
     Worksheet_t lastWorksheet{}; // the worksheet of the last calculation, for its CSV file
     wxString listFolder;    // where the open dialog starts: the folder of the lists last chosen
     wxPrintData printData;  // the printer and paper last chosen

@@ -108,10 +108,6 @@ void collectTexts(const wxXmlNode* pNode, std::vector<wxString>& texts) {
     }
 }
 
-bool contains(const std::vector<wxString>& texts, const wxString& text) {
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
 // Whether the chart is drawn, within a second or two, so that holds(its
 // layout): the toolkit draws when the screen is next updated.
 template <class Holds> bool drawnWith(SupportTrend* pChart, Holds holds) {
@@ -238,12 +234,7 @@ TEST_F(ChartTest, SavedFilesHoldThePictureOfTheWindow) {
     saveAs(pChart, png);
     ASSERT_EQ(dialogs.seen.size(), 1u);
     const SeenDialog& dialog = dialogs.seen[0];
-    EXPECT_EQ(dialog.kind, "file");
-    EXPECT_EQ(dialog.caption, "Save chart file");
-    EXPECT_TRUE(dialog.style & wxFD_SAVE);
-    EXPECT_TRUE(dialog.style & wxFD_OVERWRITE_PROMPT) << "replacing a file must be asked";
-    EXPECT_EQ(dialog.directory, wxFileName(fixture("trend_gap.tsv")).GetPath()) << "the first list's folder";
-    EXPECT_EQ(dialog.filename, "support-trend-2022.png");
+    expectSaveDialog(dialog, "Save chart file", fixture("trend_gap.tsv"), "support-trend-2022.png");
     EXPECT_TRUE(dialog.wildcard.Contains("*.png") && dialog.wildcard.Contains("*.svg")) << dialog.wildcard;
 
     wxImage image;
@@ -289,7 +280,7 @@ TEST_F(ChartTest, SavedFilesHoldThePictureOfTheWindow) {
             if (percentOf(point, part).kind == CellPercent) wanted.push_back(cellText(percentOf(point, part)));
     }
     for (const wxString& note : headroomTexts(pChart->trend())) wanted.push_back(note);
-    for (const wxString& text : wanted) EXPECT_TRUE(contains(texts, text)) << "no text \"" << text << "\"";
+    for (const wxString& text : wanted) EXPECT_TRUE(hasLine(texts, text)) << "no text \"" << text << "\"";
 }
 
 // A name's own extension gives the file type; a name without one takes
@@ -387,6 +378,36 @@ TEST_F(ChartTest, EmptyTableAndStartOver) {
     command(qdl_StartOver);
     EXPECT_EQ(openChart(), nullptr);
     EXPECT_FALSE(pFrame->GetMenuBar()->IsEnabled(qdl_SupportTrend));
+}
+
+// The chart shows what the report shows: a first year after the final year,
+// which the calculation leaves out, is left out of the chart too; Reload
+// Lists redraws the chart from the lists read again instead of closing it.
+TEST_F(ChartTest, ChartTakesTheYearsOfTheReportAndOutlivesAReload) {
+    readFile(fixture("trend_gap.tsv"));
+    tick(childWithId<wxCheckBox>(pFrame, ID_FIRSTYEAR_UNKNOWN), false);
+    spin(childWithId<wxSpinCtrl>(pFrame, ID_FIRSTYEAR), lastYearCharted + 3);
+    calculateFor(lastYearCharted);
+    ASSERT_EQ(form990getFirstYear(), lastYearCharted + 3) << "the control keeps the year for the next calculation";
+    // The boxes of Part II by final year, where the first year shows.
+    auto boxes = [](const WorksheetTrend_t& trend) {
+        std::vector<FormLine_t> lines;
+        for (const WorksheetTrendPoint_t& point : trend.points) lines.push_back(point.partIIbox);
+        return lines;
+    };
+    WorksheetTrend_t reported = worksheetTrend(lastYearCharted, -1);
+    ASSERT_NE(boxes(reported), boxes(worksheetTrend(lastYearCharted, lastYearCharted + 3)))
+        << "the fixture tells the two first years apart";
+    command(qdl_SupportTrend);
+    SupportTrend* pChart = openChart();
+    ASSERT_NE(pChart, nullptr);
+    EXPECT_EQ(boxes(pChart->trend()), boxes(reported));
+    EXPECT_EQ(headroomTexts(pChart->trend()), headroomTexts(reported));
+
+    command(qdl_Reload);
+    ASSERT_EQ(openChart(), pChart) << "the chart stays open";
+    EXPECT_EQ(boxes(pChart->trend()), boxes(reported));
+    EXPECT_EQ(pChart->trend().points.size(), reported.points.size());
 }
 
 // The vertical scale: whole steps from 0% or below to above the highest

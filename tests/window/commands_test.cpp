@@ -87,7 +87,7 @@ TEST_F(WindowTest, StartOverEmptiesEverythingButTheSettings) {
     // Only the new list's problems are counted at the close, as in a run
     // that reads it alone.
     for (const char* count : {"! INFO: No Warnings.", "! INFO: 3 Errors reading and reporting on donation list(s)."})
-        EXPECT_NE(std::find(after.begin(), after.end(), count), after.end()) << count;
+        EXPECT_TRUE(hasLine(after, count)) << count;
     EXPECT_EQ(donorTotal("Zo\xEB"), 3000) << "only the new list's amounts";
 }
 
@@ -121,9 +121,7 @@ TEST_F(WindowTest, ReloadListsReadsTheCorrectedListsAgain) {
     EXPECT_EQ(donorTotal("City Arts Council"), 500000);
     EXPECT_EQ(allDonors[0].source, SourceGovernment) << "the roles were read first";
     std::vector<wxString> report = reportLines();
-    EXPECT_NE(std::find(report.begin(), report.end(),
-                        wxString::Format("! Form 990 report is for year %ld", form990getFinalYear())),
-              report.end())
+    EXPECT_TRUE(hasLine(report, wxString::Format("! Form 990 report is for year %ld", form990getFinalYear())))
         << "calculated";
     EXPECT_TRUE(pMenus->IsEnabled(qdl_Save));
 }

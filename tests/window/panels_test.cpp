@@ -62,7 +62,7 @@ TEST_F(WindowTest, ProblemRowsNameTheirListAndShowTheirKind) {
         for (size_t i = 0; i < problems.size() && row < 0; ++i)
             if (problems[i].StartsWith(c.start)) row = static_cast<long>(i);
         ASSERT_GE(row, 0);
-        EXPECT_NE(std::find(report.begin(), report.end(), problems[row]), report.end()) << "the report has it too";
+        EXPECT_TRUE(hasLine(report, problems[row])) << "the report has it too";
         for (long column : {0L, static_cast<long>(pProblems->GetLineLength(row)) - 1}) {
             Colours seen = coloursAt(pProblems, pProblems->XYToPosition(column, row));
             if (c.coloured) {

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -129,6 +130,26 @@ std::string temporaryPath(const char* name) {
     return path;
 }
 
+bool hasLine(const std::vector<wxString>& lines, const wxString& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+void tick(wxCheckBox* pBox, bool on) {
+    pBox->SetValue(on);
+    wxCommandEvent event(wxEVT_CHECKBOX, pBox->GetId());
+    event.SetEventObject(pBox);
+    event.SetInt(on ? 1 : 0);
+    pBox->GetEventHandler()->ProcessEvent(event);
+}
+
+void spin(wxSpinCtrl* pBox, int value) {
+    pBox->SetValue(value);
+    wxSpinEvent event(wxEVT_SPINCTRL, pBox->GetId());
+    event.SetEventObject(pBox);
+    event.SetPosition(value);
+    pBox->GetEventHandler()->ProcessEvent(event);
+}
+
 Colours coloursAt(wxTextCtrl* pText, long pos) {
     wxTextAttr style;
     EXPECT_TRUE(pText->GetStyle(pos, style)) << "no style at " << pos;
@@ -195,11 +216,15 @@ void WindowTest::SetUp() {
         {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
     };
     pParser = new wxCmdLineParser(desc);
-    pFrame = new Communicate("Form 990 Schedule A calculator", "Quindlemarr", "2(4)-11", pParser);
-    pCommunicate = pFrame;
+    openMainWindow();
     messagesReportVerbosity();
     pFrame->Show(true);
     settle();
+}
+
+void WindowTest::openMainWindow() {
+    pFrame = new Communicate("Form 990 Schedule A calculator", "Quindlemarr", "2(4)-11", pParser);
+    pCommunicate = pFrame;
 }
 
 void WindowTest::TearDown() {

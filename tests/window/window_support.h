@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/checkbox.h>
 #include <wx/cmdline.h>
 #include <wx/dialog.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
+#include <wx/spinctrl.h>
 #include <wx/string.h>
 #include <wx/textctrl.h>
 
@@ -96,8 +98,15 @@ extern const wxColour black, green, yellow, red, blue;
 // The bytes of a whole file.
 std::string fileText(const std::string& path);
 
-// A name for a file in the temporary directory that does not exist yet.
+// A name for a file that does not exist yet, in a folder of the run's own.
 std::string temporaryPath(const char* name);
+
+// Whether lines holds line.
+bool hasLine(const std::vector<wxString>& lines, const wxString& line);
+
+// Sets a check box or a spin control as the user does, with its event.
+void tick(wxCheckBox* pBox, bool on);
+void spin(wxSpinCtrl* pBox, int value);
 
 // Colours of the character at position pos of a text control.
 struct Colours {
@@ -125,6 +134,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Makes the main window over the core as it stands, as at program start.
+    void openMainWindow();
     // Reads path through the File menu's read command into the next slot.
     void readFile(const wxString& path);
     // Runs a menu command of the main window.

@@ -161,7 +161,7 @@ TEST_F(WindowTest, ViewerColoursEveryLineByHowItWasUnderstood) {
     EXPECT_EQ(report.front(), "! Messaging enabled:");
     EXPECT_EQ(report.back(), "! Reading sources of funding from '" + wxString(path) + "'");
     for (const wxString& problem : problemLines())
-        EXPECT_NE(std::find(report.begin(), report.end(), problem), report.end()) << "not in the report: " << problem;
+        EXPECT_TRUE(hasLine(report, problem)) << "not in the report: " << problem;
 }
 
 TEST_F(WindowTest, UnreadableFileIsReportedAndLeavesAnEmptyViewer) {
@@ -319,8 +319,7 @@ TEST_F(WindowTest, EmptyAndBinaryFilesAreReadWithoutHarm) {
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "After The Noise\t12/25/2020\t$5.00");
     std::vector<wxString> report = reportLines();
-    EXPECT_NE(std::find(report.begin(), report.end(), "! Reading sources of funding from '" + wxString(empty) + "'"),
-              report.end());
+    EXPECT_TRUE(hasLine(report, "! Reading sources of funding from '" + wxString(empty) + "'"));
     EXPECT_EQ(report.back(), "! Reading sources of funding from '" + wxString(binary) + "'");
     bool credited = false;
     for (int i = 0; i < static_cast<int>(numberOfDonors); ++i)
@@ -566,11 +565,7 @@ TEST_F(WindowTest, ControlsSetLevelAndYearAtOnce) {
     EXPECT_EQ(pYear->GetMax(), year + 5);
     EXPECT_EQ(form990getFinalYear(), year) << "the core has the year before any calculation";
 
-    pYear->SetValue(year + 1);
-    wxSpinEvent spin(wxEVT_SPINCTRL, ID_FINALYEAR);
-    spin.SetEventObject(pYear);
-    spin.SetPosition(year + 1);
-    pYear->GetEventHandler()->ProcessEvent(spin);
+    spin(pYear, year + 1);
     EXPECT_EQ(form990getFinalYear(), year + 1);
     EXPECT_EQ(pFrame->pControls->final990yearDisplay, year + 1);
 
@@ -616,7 +611,7 @@ TEST_F(WindowTest, TypedYearIsTheYearCalculated) {
         command(qdl_Calculate);                                     // Alt-C
         wxString expected = wxString::Format("! Form 990 report is for year %d", c.calculated);
         std::vector<wxString> report = reportLines();
-        EXPECT_NE(std::find(report.begin(), report.end(), expected), report.end());
+        EXPECT_TRUE(hasLine(report, expected));
         EXPECT_EQ(form990getFinalYear(), c.calculated);
         EXPECT_EQ(pYear->GetValue(), c.calculated);
         pFrame->pReportPanel->pText->Clear();
@@ -641,8 +636,7 @@ TEST_F(WindowTest, ControlsStartFromTheCommandLine) {
         settle();
         form990setFinalYear(c.year);
         messagesSetVerbosity(VerbosityTesting);
-        pFrame = new Communicate("Form 990 Schedule A calculator", "Quindlemarr", "2(4)-11", pParser);
-        pCommunicate = pFrame;
+        openMainWindow();
         wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ID_FINALYEAR);
         EXPECT_EQ(pYear->GetValue(), c.shown);
         EXPECT_EQ(pYear->GetMin(), 2010);

@@ -26,22 +26,6 @@
 
 namespace {
 
-void tick(wxCheckBox* pBox, bool on) {
-    pBox->SetValue(on);
-    wxCommandEvent event(wxEVT_CHECKBOX, pBox->GetId());
-    event.SetEventObject(pBox);
-    event.SetInt(on ? 1 : 0);
-    pBox->GetEventHandler()->ProcessEvent(event);
-}
-
-void spin(wxSpinCtrl* pBox, int value) {
-    pBox->SetValue(value);
-    wxSpinEvent event(wxEVT_SPINCTRL, pBox->GetId());
-    event.SetEventObject(pBox);
-    event.SetPosition(value);
-    pBox->GetEventHandler()->ProcessEvent(event);
-}
-
 // month: 1 to 12.
 void chooseMonth(wxChoice* pChoice, int month) {
     pChoice->SetSelection(month - 1);
@@ -49,10 +33,6 @@ void chooseMonth(wxChoice* pChoice, int month) {
     event.SetEventObject(pChoice);
     event.SetInt(month - 1);
     pChoice->GetEventHandler()->ProcessEvent(event);
-}
-
-bool hasRow(const std::vector<wxString>& rows, const wxString& row) {
-    return std::find(rows.begin(), rows.end(), row) != rows.end();
 }
 
 bool hasRowStarting(const std::vector<wxString>& rows, const wxString& start, const wxString& part) {
@@ -82,8 +62,7 @@ protected:
     void newMainWindow() {
         pFrame->Destroy();
         settle();
-        pFrame = new Communicate("Form 990 Schedule A calculator", "Quindlemarr", "2(4)-11", pParser);
-        pCommunicate = pFrame;
+        openMainWindow();
         findControls();
     }
     // The report of one Calculate, alone.
@@ -211,8 +190,8 @@ TEST_F(WorksheetControlsTest, EachControlChangesTheNextReport) {
         c.change();
         EXPECT_TRUE(c.inCore()) << "the core has the setting before any calculation";
         std::vector<wxString> report = calculated();
-        for (const wxString& row : c.rows) EXPECT_TRUE(hasRow(report, row)) << row;
-        for (const wxString& row : c.notRows) EXPECT_FALSE(hasRow(report, row)) << row;
+        for (const wxString& row : c.rows) EXPECT_TRUE(hasLine(report, row)) << row;
+        for (const wxString& row : c.notRows) EXPECT_FALSE(hasLine(report, row)) << row;
         for (const auto& year : c.years) EXPECT_TRUE(hasRowStarting(report, year.first, year.second)) << year.first;
     }
 }
@@ -241,13 +220,13 @@ TEST_F(WorksheetControlsTest, FirstYearTypedOrAfterTheFinalYear) {
         std::vector<wxString> report = calculated();
         EXPECT_EQ(pFirstYear->GetValue(), c.kept);
         EXPECT_EQ(form990getFirstYear(), c.kept);
-        EXPECT_EQ(hasRow(report, firstYearNotGiven), c.calculated == -1);
-        EXPECT_EQ(hasRow(report, after), c.calculated == -1);
+        EXPECT_EQ(hasLine(report, firstYearNotGiven), c.calculated == -1);
+        EXPECT_EQ(hasLine(report, after), c.calculated == -1);
         if (c.calculated != -1) {
             wxString box = wxString::Format("! Part II: check box 13 (First five years) and stop here: the first "
                                             "year is %ld.",
                                             c.calculated);
-            EXPECT_TRUE(hasRow(report, box)) << box;
+            EXPECT_TRUE(hasLine(report, box)) << box;
         }
     }
 }
@@ -276,7 +255,7 @@ TEST_F(WorksheetControlsTest, StartOverKeepsTheWorksheetSettings) {
     command(qdl_Reload);
     EXPECT_EQ(form990getFirstYear(), 2018);
     EXPECT_EQ(form990getFiscalStart(), 10);
-    EXPECT_TRUE(hasRow(reportLines(), worksheetHeading));
+    EXPECT_TRUE(hasLine(reportLines(), worksheetHeading));
 }
 
 // Save Worksheet as CSV writes the grid of the last calculation, as the
