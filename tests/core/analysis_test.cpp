@@ -10,6 +10,7 @@
 
 #include "form990data.h"
 #include "messages.h"
+#include "reader_support.h"
 #include "table_support.h"
 #include "test_hooks.h"
 
@@ -17,14 +18,7 @@ namespace {
 
 // An amount dated 00:00:01 local time on the day (month 1 to 12).
 void giveOn(const char* name, int year, int month, int day, long cents) {
-    struct tm when;
-    std::memset(&when, 0, sizeof when);
-    when.tm_year = year - 1900;
-    when.tm_mon = month - 1;
-    when.tm_mday = day;
-    when.tm_sec = 1;
-    when.tm_isdst = -1;
-    processFundingAmount(name, std::mktime(&when), cents, 1, -1);
+    processFundingAmount(name, localDate(year, month, day), cents, 1, -1);
 }
 
 std::string scheduleA(const std::string& report) {

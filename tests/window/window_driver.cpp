@@ -171,7 +171,8 @@ int bench(int argc, char** argv) {
                 }
                 messagesSetInputFileName(pathBytes.c_str(), 0);
                 ProcessText processor;
-                processor.processLines(pPanel->pText, decodeDonationList(std::move(bytes), readError));
+                processor.processLines(pPanel->pText, decodeDonationList(std::move(bytes), readError,
+                                                                          readlineFormatOf(pathBytes.c_str())));
                 messagesSetInputFileName(nullptr, -1);
             }
             settle();
