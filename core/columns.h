@@ -22,7 +22,8 @@
 bool columnsChoose(const char* pValue);
 
 // Room that ColumnsList::arrange needs for the arranged record: the three
-// fields of a record of 510 characters, two tabs and a NUL.
+// fields of a record of 510 characters, two tabs and a NUL, and a byte to
+// spare.
 constexpr size_t columnsArrangedSize = 514;
 
 enum ColumnsOutcome_t : unsigned {

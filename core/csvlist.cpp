@@ -21,7 +21,6 @@
 #include "bytewindow.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 

@@ -141,24 +141,6 @@ void YearTotals::Iterator::next() {
     }
 }
 
-YearTotals::YearTotals(const YearTotals& other) { *this = other; }
-
-YearTotals& YearTotals::operator=(const YearTotals& other) {
-    if (this == &other) return *this;
-    clear(); // settles
-    if (other.pHeap) {
-        pHeap = static_cast<long*>(std::malloc(other.capacity * monthBytes));
-        if (pHeap == nullptr) throw std::bad_alloc();
-        capacity = other.capacity;
-    }
-    count = other.count;
-    firstMonth = other.firstMonth;
-    lastMonth = other.lastMonth;
-    std::memcpy(amounts(), other.amounts(), count * sizeof(long));
-    std::memcpy(monthIndexes(), other.monthIndexes(), count * sizeof(uint16_t));
-    return *this;
-}
-
 YearTotals::~YearTotals() { clear(); }
 
 void YearTotals::clear() {
@@ -459,8 +441,11 @@ private:
 
 // Whether the key equals pStored, up to the characters a stored name keeps
 // and without regard to ASCII letter case: equal characters, and pStored
-// ending where the key does (unless both fill the 255).  pStored has room
-// for 256 characters.
+// ending where the key does (unless both fill the 255).  pStored is a name
+// as the table keeps it: readable in whole 8-byte words up to the word that
+// holds its NUL, and for at least 24 bytes.  The comparison reads no
+// further: it stops at the first word that differs, and the word with the
+// stored NUL differs from a longer key.
 bool sameName(const NameKey& key, const char* pStored) {
     if (key.length < NameKey::shortWords * 8) {
         uint64_t stored[NameKey::shortWords];
@@ -486,8 +471,6 @@ bool sameName(const NameKey& key, const char* pStored) {
     stored &= firstBytes(rest); // zero after the compared bytes, as the key is
     return stored == key.words[whole] || lowerWord(stored) == lowerWord(key.words[whole]);
 }
-
-unsigned donorsInUse() { return std::min(numberOfDonors, allDonors.records()); }
 
 // The lookup index: open addressing over the name hashes, each slot naming a
 // record, at most half full; it doubles as the table grows.  A
@@ -551,7 +534,7 @@ int indexFind(const NameKey& key) {
     size_t mask = nameIndex.size() - 1;
     for (size_t slot = key.hash & mask; nameIndex[slot].donorPlusOne != 0; slot = (slot + 1) & mask) {
         unsigned donor = nameIndex[slot].donorPlusOne - 1;
-        if (nameIndex[slot].hash != key.hash || donor >= donorsInUse()) continue;
+        if (nameIndex[slot].hash != key.hash || donor >= donorTableRecordsInUse()) continue;
         const DonorData_t& record = allDonors[static_cast<int>(donor)];
         // The total and the months are wanted next; fetch their lines while
         // the name is compared.
@@ -590,6 +573,14 @@ bool localMonth(time_t date, long& monthIndex) {
 
 } // namespace
 
+unsigned donorTableRecordsInUse() { return std::min(numberOfDonors, allDonors.records()); }
+
+unsigned donorTableNamesInUse() {
+    unsigned count = 0;
+    while (count < donorTableRecordsInUse() && allDonors[static_cast<int>(count)].donorName[0] != '\0') ++count;
+    return count;
+}
+
 void donorTableAhead(const char* pName, size_t length) {
     // A table this small stays in the processor's caches, where fetching
     // ahead would only hash every name twice.
@@ -605,7 +596,7 @@ void donorTableAhead(const char* pName, size_t length) {
     for (size_t slot = older & mask, probes = 0; probes < 4 && nameIndex[slot].donorPlusOne != 0;
          slot = (slot + 1) & mask, ++probes) {
         unsigned donor = nameIndex[slot].donorPlusOne - 1;
-        if (nameIndex[slot].hash != static_cast<uint32_t>(older) || donor >= donorsInUse()) continue;
+        if (nameIndex[slot].hash != static_cast<uint32_t>(older) || donor >= donorTableRecordsInUse()) continue;
         prefetchRecord(allDonors[static_cast<int>(donor)]);
         return;
     }
@@ -673,7 +664,7 @@ int findOrCreateDonor(const char* pName, long lineNumber, long position) {
 }
 
 bool setFundingSource(int index, long lineNumber, long position, FundingSource_t newSource) {
-    if (index < 0 || static_cast<unsigned>(index) >= donorsInUse()) return false;
+    if (index < 0 || static_cast<unsigned>(index) >= donorTableRecordsInUse()) return false;
     DonorData_t& donor = allDonors[index];
     if (donor.source == newSource) return true;
     if (donor.source != SourceDonor) {
@@ -761,7 +752,7 @@ char* sourceToString(FundingSource_t source) {
 
 void checkDonorTable(const char* pCaller) {
     bool calledReported = false;
-    for (unsigned i = 0; i < donorsInUse(); ++i) {
+    for (unsigned i = 0; i < donorTableRecordsInUse(); ++i) {
         if (allDonors[static_cast<int>(i)].donorName[0] != '\0') continue;
         if (!calledReported) {
             messagesSay(MessageTypeBug, 0, -1, "    Called from %s", pCaller ? pCaller : "");

@@ -44,6 +44,8 @@ enum FundingSource_t : unsigned {
 };
 
 constexpr int yearsInTable = 256; // 1900 to 2155
+constexpr long firstTableYear = 1900; // the calendar year of year index 0
+constexpr int windowYears = 5;        // the tax years of a Schedule A computation
 constexpr int donorNameSize = 256;
 
 // A tax year of a name and the name's total for it.
@@ -83,10 +85,9 @@ public:
     };
 
     YearTotals() = default;
-    // A copy that cannot get memory throws std::bad_alloc, as a container's
-    // does; the donor table never copies.
-    YearTotals(const YearTotals& other);
-    YearTotals& operator=(const YearTotals& other);
+    // The months live in their record, which never moves or is copied.
+    YearTotals(const YearTotals&) = delete;
+    YearTotals& operator=(const YearTotals&) = delete;
     ~YearTotals();
 
     long operator[](int yearIndex) const;

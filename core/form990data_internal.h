@@ -7,6 +7,13 @@
 #include "form990data.h"
 
 char* sourceToString(FundingSource_t source);
+
+// Records counted in use that exist: numberOfDonors, unless records were
+// counted that the table never made.
+unsigned donorTableRecordsInUse();
+// Records in use up to the first that has lost its name, where every walk
+// over the names stops.
+unsigned donorTableNamesInUse();
 void checkDonorTable(const char* pCaller);
 
 // Empties the donor table (records, count, lookup state, fiscal start).

@@ -37,9 +37,7 @@
 
 namespace {
 
-constexpr long firstTableYear = 1900;
 constexpr long lastTableYear = firstTableYear + yearsInTable - 1; // 2155
-constexpr int windowYears = 5;
 
 // The Schedule A figures of one year of the window.
 struct IncomeTypes_t {
@@ -126,15 +124,9 @@ long totalYearsOfDonations = 0;
 
 const KindRule& ruleOf(const DonorData_t& donor) { return kindRules[donor.source]; }
 
-// Records counted in use that exist.
-int recordsInUse() { return static_cast<int>(std::min(numberOfDonors, allDonors.records())); }
+int recordsInUse() { return static_cast<int>(donorTableRecordsInUse()); }
 
-// Records in use: the walk stops at the first empty name.
-int namesInUse() {
-    int count = 0;
-    while (count < recordsInUse() && allDonors[count].donorName[0] != '\0') ++count;
-    return count;
-}
+int namesInUse() { return static_cast<int>(donorTableNamesInUse()); }
 
 int calendarYear(int yearIndex) { return static_cast<int>(firstTableYear) + yearIndex; }
 

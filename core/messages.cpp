@@ -1,8 +1,10 @@
 // Message channel and report-text conversions.
 //
-// Exports the message starters (messagesStart*), the piece writers
-// (messagesContinuationText, messagesContinuationLine, messagesEOL), report
-// text (messagesSendToReport), the error log lookup that ties a row of the
+// Exports messagesSay, messagesSayLine and messagesSayText (a message or a
+// further line of one in a single call), the message starters
+// (messagesStart*) and piece writers (messagesContinuationText,
+// messagesContinuationLine, messagesEOL) they are made of, report text
+// (messagesSendToReport), the error log lookup that ties a row of the
 // problems panel to an input line (messagesLookupError), the message level,
 // the counters and the shared buffer messagesBuffer.  A message goes to the
 // console while no window exists, to the report file while one is set, and
@@ -13,7 +15,9 @@
 //
 // The conversions: convertDateToUnixTime reads "12/25/2020", "25 Dec 2020",
 // "25-December-20", "2020-12-25" and the like as 00:00:01 local time on that
-// day (0 when the text is not a date, or names a day that no calendar has);
+// day (0 when the text is not a date, or names a day that no calendar has),
+// and convertDayToUnixTime does the same for a year, month and day already
+// read; messagesAsciiCompare compares names without regard to ASCII case;
 // moneyToString prints cents as "$1234.56";
 // percentToString and percentIsGreater work on truncated tenths of a percent.
 #include "messages.h"

@@ -4,9 +4,12 @@
 // warning, error, calculation error, bug) is started here with its kind, the
 // input line it concerns and that line's position in its viewer, handed over
 // in pieces, counted, and written to the console, the report file and the
-// window application (through the hooks of host_hooks.h).  Report text goes
-// through messagesSendToReport.  Callers format every piece into the shared
-// messagesBuffer, preferably with messagesFormat, which never overruns it.
+// window application (through the hooks of host_hooks.h).  A message is said
+// in one call, messagesSay(kind, line, position, format, values...), its
+// further lines with messagesSayLine and messagesSayText; the starters and
+// piece writers beneath them stay for callers that build a message
+// themselves.  Report text goes through messagesSendToReport, formatted with
+// messagesFormat, which never overruns the shared messagesBuffer.
 //
 // The module also holds the conversions used by the reader and the report:
 // date texts to calendar time, cents to money text, ratios to percent text.

@@ -53,7 +53,7 @@ bool readlineQuickPaths = true;
 namespace {
 
 constexpr int maxLine = 150;          // characters of a line that are looked at
-constexpr int maxAmountDigits = 15;   // digits of the dollars, and of the cents
+constexpr int maxAmountDigits = 15;   // digits of the dollars, and of the fraction
 
 struct Keyword {
     const char* word;

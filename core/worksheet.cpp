@@ -25,9 +25,7 @@
 
 namespace {
 
-constexpr int windowYears = 5;
 constexpr int columnF = worksheetColumnF;
-constexpr long firstTableYear = 1900;
 constexpr long contributorFloor = worksheetContributorFloor;
 constexpr long receiptFloor = worksheetReceiptFloor;
 
@@ -277,13 +275,6 @@ constexpr WorksheetCell_t emptyCell = {CellEmpty, 0};
 
 WorksheetCell_t amountCell(long cents) { return {CellAmount, cents}; }
 
-// Names below numberOfDonors, up to the first empty name.
-unsigned namesInUse() {
-    unsigned count = 0;
-    while (count < numberOfDonors && allDonors[count].donorName[0] != '\0') ++count;
-    return count;
-}
-
 // More than $5,000 and more than 2% of the base.
 bool substantial(long given, long base) { return given > contributorFloor && static_cast<__int128>(given) * 50 > base; }
 
@@ -316,7 +307,7 @@ long contributorBefore(const DonorData_t& donor, const long* base, int finalInde
 // giftsToDate is set to the gifts of every name up to and including
 // finalYear, the base of the substantial-contributor test without a new gift.
 std::vector<Person> gatherPersons(long finalYear, long& giftsToDate) {
-    unsigned names = namesInUse();
+    unsigned names = donorTableNamesInUse();
     int finalIndex = static_cast<int>(finalYear - firstTableYear);
     long base[yearsInTable] = {};
     for (unsigned n = 0; n < names; ++n) {
@@ -578,7 +569,7 @@ bool Figures::earlierBoxChecked(const FormRow& row) {
 // The years of the earliest and the latest amount of any name; -1 when there
 // is none.
 void amountYears(long& earliest, long& latest) {
-    unsigned names = namesInUse();
+    unsigned names = donorTableNamesInUse();
     int first = yearsInTable, last = -1;
     for (unsigned n = 0; n < names; ++n) {
         for (const YearAmount& entry : allDonors[n].yearTotals) {

@@ -274,7 +274,6 @@ struct WorksheetHeadroom_t {
 // fill and the headroom of the chosen final year.
 struct WorksheetTrend_t {
     long finalYear;                            // as chosen
-    long firstYear;                            // as given; -1: not given
     std::vector<WorksheetTrendPoint_t> points; // by final year
     WorksheetHeadroom_t headroom[WorksheetPartCount];
 };

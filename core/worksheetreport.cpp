@@ -30,7 +30,6 @@
 namespace {
 
 constexpr int columnF = worksheetColumnF;
-constexpr int windowYears = 5;
 constexpr size_t cellTextSize = 48;
 
 // The two ways a cell is written.

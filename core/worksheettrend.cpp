@@ -44,7 +44,6 @@ namespace {
 
 constexpr int columnF = worksheetColumnF;
 constexpr int columnE = 4;
-constexpr long firstTableYear = 1900;
 
 // The smallest x in [lo, hi] for which holds(x), when holds is false up to
 // some x and true from there on, and holds(hi) is true.
@@ -308,7 +307,7 @@ WorksheetHeadroom_t worksheetHeadroom(WorksheetPart_t part, long finalYear, long
 }
 
 WorksheetTrend_t worksheetTrend(long finalYear, long firstYear) {
-    WorksheetTrend_t trend = {finalYear, firstYear, worksheetTrendPoints(firstYear), {}};
+    WorksheetTrend_t trend = {finalYear, worksheetTrendPoints(firstYear), {}};
     for (unsigned part = 0; part < WorksheetPartCount; ++part)
         trend.headroom[part] = worksheetHeadroom(static_cast<WorksheetPart_t>(part), finalYear, firstYear);
     return trend;

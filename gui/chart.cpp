@@ -426,7 +426,7 @@ const MenuEntry chartMenu[] = {
 } // namespace
 
 SupportTrend::SupportTrend(wxWindow* pParent)
-    : wxFrame(pParent, wxID_ANY, "Support Trend", wxDefaultPosition, wxSize(860, 600)), shown{-1, -1, {}, {}},
+    : wxFrame(pParent, wxID_ANY, "Support Trend", wxDefaultPosition, wxSize(860, 600)), shown{-1, {}, {}},
       pCanvas(nullptr) {
     wxMenuBar* pMenus = new wxMenuBar;
     pMenus->Append(menuOf(chartMenu), "&File");

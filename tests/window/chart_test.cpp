@@ -462,7 +462,7 @@ TEST(ChartLayout, KeepsPointsInsideAndTextsApart) {
     wxGCDC dc(memory);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        WorksheetTrend_t trend = {c.finalYear, -1, {}, {}};
+        WorksheetTrend_t trend = {c.finalYear, {}, {}};
         for (long i = 0; i < c.years; ++i)
             trend.points.push_back({c.firstYear + i,
                                     {CellPercent, c.partII + 100 * i},
