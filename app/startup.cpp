@@ -159,7 +159,7 @@ bool writeWorksheetCsv(const NamedFile& csv, const std::vector<NamedFile>& input
                     path, clash);
         return false;
     }
-    bool toStandardOutput = sameFile(csv.path, "/dev/stdout");
+    bool toStandardOutput = messagesIsStandardOutput(path);
     FILE* pFile = toStandardOutput ? stdout : std::fopen(path, "w");
     bool written = false;
     int error = errno;

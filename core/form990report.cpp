@@ -22,8 +22,6 @@
 // public support by final year; form990setFirstYear,
 // form990getFirstYear and form990firstYearIsAfterFinal keep and check the
 // first year that the worksheet's first-five-years boxes need.
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -706,15 +704,6 @@ void printSources() {
     }
 }
 
-// Whether the file at path is the one standard output writes to, under
-// whatever name: opening it again would give two streams that overwrite
-// each other.
-bool isStandardOutput(const char* path) {
-    struct stat named, out;
-    return stat(path, &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 && named.st_dev == out.st_dev &&
-           named.st_ino == out.st_ino;
-}
-
 // One closing count: "<count> <noun>[s] reading and reporting on donation
 // list(s)." as an information message.
 void printCount(int count, const char* noun) {
@@ -778,7 +767,7 @@ bool qdlopenReportFile(const char* pReportFileName) {
     qdlcloseReportFile();
     FILE* pFile = nullptr;
     if (pReportFileName != nullptr)
-        pFile = isStandardOutput(pReportFileName) ? stdout : std::fopen(pReportFileName, "w");
+        pFile = messagesIsStandardOutput(pReportFileName) ? stdout : std::fopen(pReportFileName, "w");
     if (pFile == nullptr) {
         messagesSetOutputFile(nullptr);
         return false;

@@ -28,6 +28,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "host_hooks.h"
 
 Verbosity_t messagesVerbosity = VerbosityForm;
@@ -218,6 +221,12 @@ void messagesSetInputFileName(const char* pName, int fileID) {
 }
 
 const char* messagesInputFileName() { return inputFileName; }
+
+bool messagesIsStandardOutput(const char* path) {
+    struct stat named, out;
+    return stat(path, &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 && named.st_dev == out.st_dev &&
+           named.st_ino == out.st_ino;
+}
 
 void messagesSetOutputFile(FILE* pFile, const char* pName) {
     pMessagesReportFile = pFile;

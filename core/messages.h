@@ -59,6 +59,10 @@ const char* messagesInputFileName();
 // Sets the report file (null: none), named pName in the message about a
 // failed write.  The stream may be stdout itself, which is then written once.
 void messagesSetOutputFile(FILE* pFile, const char* pName = nullptr);
+// Whether the file at path is the one standard output writes to, under
+// whatever name: opening it again would give two streams that overwrite
+// each other, so such a file is written through standard output.
+bool messagesIsStandardOutput(const char* path);
 bool messagesSetVerbosity(Verbosity_t newVerbosity);
 void messagesReportVerbosity();
 const char* messagesPrefix(MessageType_t msgType);

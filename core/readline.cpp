@@ -96,13 +96,14 @@ bool isWord(const char* pText, const char* pWord) {
     return isLetter(pText[0]) && messagesAsciiCompare(pText, pWord, SIZE_MAX) == 0;
 }
 
-const Keyword* keywordNamed(const char* pText) {
+// The keyword that pText is, or null; the letter test spares a date the
+// walk through the table.
+const Keyword* findKeyword(const char* pText) {
+    if (!isLetter(pText[0])) return nullptr;
     for (const Keyword& keyword : keywords)
         if (messagesAsciiCompare(pText, keyword.word, SIZE_MAX) == 0) return &keyword;
     return nullptr;
 }
-
-inline const Keyword* findKeyword(const char* pText) { return isLetter(pText[0]) ? keywordNamed(pText) : nullptr; }
 
 // The text of one field; the scan limit keeps it within maxLine characters.
 // Only the used part of the buffer is ever written.

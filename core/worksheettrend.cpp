@@ -294,21 +294,33 @@ std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear) {
     return points;
 }
 
-WorksheetHeadroom_t worksheetHeadroom(WorksheetPart_t part, long finalYear, long firstYear) {
+namespace {
+
+// worksheetHeadroom over a preparation and the worksheet it gives without a
+// gift, which both Parts' searches share.
+WorksheetHeadroom_t headroomOf(WorksheetPart_t part, long finalYear, const WorksheetPreparation_t& prepared,
+                               const Worksheet_t& sheet) {
     const PartRule& rule = partRules[part < WorksheetPartCount ? part : WorksheetPartII];
     WorksheetHeadroom_t headroom = {part, rule.box, finalYear, HeadroomBoxNotChecked, 0};
-    std::shared_ptr<const WorksheetPreparation_t> prepared = worksheetPrepare(finalYear, firstYear);
-    Worksheet_t sheet = worksheetComputeGift(*prepared, 0);
     if (!sheet.computed || sheet.thisYear.lines[rule.box][columnF].value != 1) return headroom;
-    long loss = GiftSearch(rule, *prepared).firstLoss(sheet);
+    long loss = GiftSearch(rule, prepared).firstLoss(sheet);
     headroom.kind = loss == -1 ? HeadroomAnyGift : HeadroomUpTo;
     headroom.largestGift = loss == -1 ? worksheetLargestGift : loss - 1;
     return headroom;
 }
 
+} // namespace
+
+WorksheetHeadroom_t worksheetHeadroom(WorksheetPart_t part, long finalYear, long firstYear) {
+    std::shared_ptr<const WorksheetPreparation_t> prepared = worksheetPrepare(finalYear, firstYear);
+    return headroomOf(part, finalYear, *prepared, worksheetComputeGift(*prepared, 0));
+}
+
 WorksheetTrend_t worksheetTrend(long finalYear, long firstYear) {
     WorksheetTrend_t trend = {finalYear, worksheetTrendPoints(firstYear), {}};
+    std::shared_ptr<const WorksheetPreparation_t> prepared = worksheetPrepare(finalYear, firstYear);
+    Worksheet_t sheet = worksheetComputeGift(*prepared, 0);
     for (unsigned part = 0; part < WorksheetPartCount; ++part)
-        trend.headroom[part] = worksheetHeadroom(static_cast<WorksheetPart_t>(part), finalYear, firstYear);
+        trend.headroom[part] = headroomOf(static_cast<WorksheetPart_t>(part), finalYear, *prepared, sheet);
     return trend;
 }

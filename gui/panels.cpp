@@ -34,8 +34,8 @@ namespace {
 constexpr int firstSelectableYear = 2010;
 constexpr int yearsAheadSelectable = 5;
 // The first years the first-year box offers: the years of the donor table.
-constexpr int firstSelectableFirstYear = 1900;
-constexpr int lastSelectableFirstYear = 2155;
+constexpr int firstSelectableFirstYear = static_cast<int>(firstTableYear);
+constexpr int lastSelectableFirstYear = static_cast<int>(firstTableYear) + yearsInTable - 1;
 constexpr long firstYearUnknown = -1;
 
 const char* const monthNames[] = {"January", "February", "March",     "April",   "May",      "June",
