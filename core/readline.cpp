@@ -533,6 +533,13 @@ long ReadlineFileSource::read(char* pBuffer, size_t size) {
     }
 }
 
+int readlineReadAll(ReadlineSource& source, std::string& bytes) {
+    char block[64 * 1024];
+    long got;
+    while ((got = source.read(block, sizeof block)) > 0) bytes.append(block, static_cast<size_t>(got));
+    return got < 0 ? (errno != 0 ? errno : EIO) : 0;
+}
+
 long ReadlineMemorySource::read(char* pBuffer, size_t size) {
     if (left == 0 && error != 0) {
         errno = error;

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "columns.h"
 
@@ -77,6 +78,10 @@ public:
     // input, or -1 at a read error with errno set.
     virtual long read(char* pBuffer, size_t size) = 0;
 };
+
+// Appends everything source holds to bytes; 0, or the errno of the read
+// error that ended it (the bytes before it are kept).
+int readlineReadAll(ReadlineSource& source, std::string& bytes);
 
 // An open stream that has not been read from: read with the system's read
 // on its descriptor, or through stdio when it has none (a memory stream).

@@ -101,9 +101,7 @@ std::string textOf(std::string bytes) {
     ReadlineMemorySource raw(bytes.data(), bytes.size(), 0);
     ReadlineTextSource source(raw);
     std::string text;
-    char block[64 * 1024];
-    long got;
-    while ((got = source.read(block, sizeof block)) > 0) text.append(block, static_cast<size_t>(got));
+    readlineReadAll(source, text); // memory: the read error, if any, is the list's own
     return text;
 }
 

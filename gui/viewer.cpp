@@ -14,7 +14,6 @@
 #include "viewer.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -103,10 +102,7 @@ private:
 int readWholeFile(FILE* pFile, std::string& bytes) {
     bytes.clear();
     ReadlineFileSource source(pFile);
-    char block[65536];
-    long got;
-    while ((got = source.read(block, sizeof block)) > 0) bytes.append(block, static_cast<size_t>(got));
-    return got < 0 ? (errno != 0 ? errno : EIO) : 0;
+    return readlineReadAll(source, bytes);
 }
 
 Openfile::Openfile(wxFrame* pParent) : FileName(), pWXframe(pParent), ForWriting(false) {}
