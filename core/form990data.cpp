@@ -35,6 +35,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "messages.h"
 
 namespace {
@@ -109,6 +113,111 @@ bool allocationRefused() {
     return false;
 }
 
+// Memory in chunks of 2 MiB, aligned so that the kernel may back each with
+// one large page: one page fault where small pages would take 512, which on
+// some machines cost more than the reading itself.  Null when memory runs
+// out; std::free gives it back.
+constexpr size_t chunkSize = size_t{2} << 20;
+
+char* newChunks(size_t bytes = chunkSize) {
+    size_t size = (bytes + chunkSize - 1) / chunkSize * chunkSize;
+    char* pChunk = static_cast<char*>(std::aligned_alloc(chunkSize, size));
+#ifdef MADV_HUGEPAGE
+    if (pChunk != nullptr) madvise(pChunk, size, MADV_HUGEPAGE); // a hint: without large pages the chunk is as good
+#endif
+    return pChunk;
+}
+
+// The blocks that hold the months of names with more than fit in their
+// record, carved from chunks: sizes are powers of two from 256 bytes to
+// 32 KiB, and a block given back waits in a list of its size for the next
+// name that needs one.  Chunks are given back only by reset.  The state is
+// plain data, so that records destroyed at the program's end can still give
+// their blocks back.
+class MonthBlocks {
+public:
+    static constexpr size_t smallest = 256;
+
+    // The size of the block that holds bytes (at most 32 KiB).
+    static size_t blockSize(size_t bytes) {
+        size_t size = smallest;
+        while (size < bytes) size *= 2;
+        return size;
+    }
+    // A block of blockSize(bytes); null when memory runs out.
+    void* take(size_t bytes) {
+        unsigned kind = kindOf(blockSize(bytes));
+        size_t size = smallest << kind;
+        void* pBlock = freeBlocks[kind];
+        if (pBlock != nullptr) {
+            unpoison(pBlock, size);
+            std::memcpy(&freeBlocks[kind], pBlock, sizeof(void*));
+            return pBlock;
+        }
+        if (pChunk == nullptr || used + size > chunkSize) {
+            char* pNew = newChunks();
+            if (pNew == nullptr) return nullptr;
+            std::memcpy(pNew, &pChunk, sizeof pChunk); // the chain of chunks, for reset
+            poison(pNew + smallest, chunkSize - smallest);
+            pChunk = pNew;
+            used = smallest; // the link takes the first block's room
+        }
+        pBlock = pChunk + used;
+        used += size;
+        unpoison(pBlock, size);
+        return pBlock;
+    }
+    // Gives back the block that take(bytes) gave.
+    void give(void* pBlock, size_t bytes) {
+        unsigned kind = kindOf(blockSize(bytes));
+        std::memcpy(pBlock, &freeBlocks[kind], sizeof(void*));
+        freeBlocks[kind] = pBlock;
+        poison(static_cast<char*>(pBlock) + sizeof(void*), (smallest << kind) - sizeof(void*));
+    }
+    // Gives back every chunk; every block must have been given back.
+    void reset() {
+        while (pChunk != nullptr) {
+            char* pBefore;
+            std::memcpy(&pBefore, pChunk, sizeof pBefore);
+            unpoison(pChunk, chunkSize);
+            std::free(pChunk);
+            pChunk = pBefore;
+        }
+        used = 0;
+        std::memset(freeBlocks, 0, sizeof freeBlocks);
+    }
+
+private:
+    static constexpr unsigned kinds = 8; // 256 bytes to 32 KiB
+    static unsigned kindOf(size_t size) {
+        unsigned kind = 0;
+        while ((smallest << kind) < size) ++kind;
+        return kind;
+    }
+    // Under the address sanitizer, bytes outside blocks in use are not to be touched.
+    static void poison(const void* p, size_t n) {
+#if defined(__SANITIZE_ADDRESS__)
+        __asan_poison_memory_region(p, n);
+#else
+        (void)p;
+        (void)n;
+#endif
+    }
+    static void unpoison(const void* p, size_t n) {
+#if defined(__SANITIZE_ADDRESS__)
+        __asan_unpoison_memory_region(p, n);
+#else
+        (void)p;
+        (void)n;
+#endif
+    }
+
+    void* freeBlocks[kinds];
+    char* pChunk; // the chunk blocks are carved from; its first bytes point to the chunk before
+    size_t used;  // bytes of it carved
+};
+MonthBlocks monthBlocks;
+
 // The tax year (counted from 1900, -1 for 1899) of a month index.
 int taxYearOf(int monthIndex) { return (monthIndex - fiscalStartMonth + monthsInYear) / monthsInYear - 1; }
 
@@ -145,7 +254,7 @@ YearTotals::~YearTotals() { clear(); }
 
 void YearTotals::clear() {
     settle();
-    std::free(pHeap);
+    if (pHeap != nullptr) monthBlocks.give(pHeap, capacity * monthBytes);
     pHeap = nullptr;
     count = capacity = firstMonth = lastMonth = 0;
 }
@@ -190,17 +299,20 @@ long YearTotals::beforeFirstTaxYear() const {
     return sum;
 }
 
-// Moves the months into a block twice the size of where they are, or of
-// room for wanted months if that is more; false when memory runs out.
+// Moves the months into a block of room for at least twice the months of
+// where they are, or for wanted months if that is more (as many as the
+// block holds); false when memory runs out.
 bool YearTotals::grow(unsigned wanted) {
     unsigned room = pHeap ? capacity : inlineMonths;
     unsigned larger = std::min(std::max(2u * room, wanted), unsigned{monthsInTable});
+    larger = std::min(static_cast<unsigned>(MonthBlocks::blockSize(larger * monthBytes) / monthBytes),
+                      unsigned{monthsInTable});
     if (allocationRefused()) return false;
-    long* pLarger = static_cast<long*>(std::malloc(larger * monthBytes));
+    long* pLarger = static_cast<long*>(monthBlocks.take(larger * monthBytes));
     if (pLarger == nullptr) return false;
     std::memcpy(pLarger, amounts(), count * sizeof(long));
     std::memcpy(reinterpret_cast<uint16_t*>(pLarger + larger), monthIndexes(), count * sizeof(uint16_t));
-    std::free(pHeap);
+    if (pHeap != nullptr) monthBlocks.give(pHeap, capacity * monthBytes);
     pHeap = pLarger;
     capacity = static_cast<uint16_t>(larger);
     return true;
@@ -290,16 +402,12 @@ void DonorTable::freeBlocks() {
 // A block of empty records from the last chunk, or from a new one; null
 // when memory runs out.
 DonorData_t* DonorTable::newBlock() {
-    constexpr size_t chunkSize = size_t{2} << 20;
     constexpr size_t blockBytes = blockSize * sizeof(DonorData_t);
     static_assert(blockBytes <= chunkSize, "a block fits a chunk");
     if (chunks.empty() || chunkUsed + blockBytes > chunkSize) {
         if (chunks.size() == chunks.capacity() && allocationRefused()) return nullptr;
-        char* pChunk = static_cast<char*>(std::aligned_alloc(chunkSize, chunkSize));
+        char* pChunk = newChunks();
         if (pChunk == nullptr) return nullptr;
-#ifdef MADV_HUGEPAGE
-        madvise(pChunk, chunkSize, MADV_HUGEPAGE); // a hint: without large pages the chunk is as good
-#endif
         try {
             chunks.push_back(pChunk);
         } catch (const std::bad_alloc&) {
@@ -378,15 +486,30 @@ uint64_t firstBytes(size_t n) {
     return mask;
 }
 
+constexpr size_t shortWords = 3; // the words of a short name: 23 characters and its end
+
+// For n from 0 to 24, the first n bytes of three words, word by word: what
+// of a short name's words its characters take (n = length), and what a
+// comparison looks at (n = length + 1, with the name's end).
+struct ShortMasks {
+    uint64_t word[25][shortWords];
+    ShortMasks() {
+        for (size_t n = 0; n <= 8 * shortWords; ++n)
+            for (size_t w = 0; w < shortWords; ++w)
+                word[n][w] = firstBytes(std::min(n - std::min(n, 8 * w), size_t{8}));
+    }
+};
+const ShortMasks shortMasks;
+
 // A name as the table keeps it: its first 255 characters, and zero bytes
 // after them to the end of the word after the last (or of the third word).
 // Most names are shorter than 24 characters: their three words are formed,
 // hashed and compared without a loop.
 struct NameKey {
-    static constexpr size_t shortWords = 3;
     static constexpr size_t wordCount = donorNameSize / 8 + 1;
     uint64_t words[wordCount];
     uint64_t compared[shortWords]; // of a short name: the bytes of each word that a comparison looks at
+    uint64_t lowered[shortWords];  // of a short name: its words with their capitals lowered
     size_t length;                 // characters, at most 255
     uint32_t hash;                 // of the lower-cased characters
 
@@ -407,6 +530,9 @@ struct NameKey {
         if (readable < used * 8) {
             std::memset(words, 0, used * 8);
             std::memcpy(words, pWords, length);
+        } else if (length < shortWords * 8) {
+            std::memcpy(words, pWords, shortWords * 8);
+            for (size_t w = 0; w < shortWords; ++w) words[w] &= shortMasks.word[length][w];
         } else {
             for (size_t w = 0; w < used; ++w) {
                 std::memcpy(&words[w], pWords + 8 * w, 8);
@@ -421,8 +547,9 @@ private:
         uint64_t mixed = length;
         if (length < shortWords * 8) {
             for (size_t w = 0; w < shortWords; ++w) {
-                mixed = (mixed ^ lowerWord(words[w])) * 0x9E3779B97F4A7C15u;
-                compared[w] = firstBytes(std::min(length + 1 - std::min(length + 1, 8 * w), size_t{8}));
+                lowered[w] = lowerWord(words[w]);
+                mixed = (mixed ^ lowered[w]) * 0x9E3779B97F4A7C15u;
+                compared[w] = shortMasks.word[length + 1][w];
             }
         } else {
             for (size_t w = 0; w < length / 8 + 1; ++w) mixed = (mixed ^ lowerWord(words[w])) * 0x9E3779B97F4A7C15u;
@@ -447,15 +574,14 @@ private:
 // further: it stops at the first word that differs, and the word with the
 // stored NUL differs from a longer key.
 bool sameName(const NameKey& key, const char* pStored) {
-    if (key.length < NameKey::shortWords * 8) {
-        uint64_t stored[NameKey::shortWords];
+    if (key.length < shortWords * 8) {
+        // Lowering works byte by byte, so equal bytes stay equal: one
+        // comparison of the lowered words covers the exact match too.
+        uint64_t stored[shortWords];
         std::memcpy(stored, pStored, sizeof stored);
-        uint64_t differ = 0, differLowered = 0;
-        for (size_t w = 0; w < NameKey::shortWords; ++w) {
-            differ |= (stored[w] ^ key.words[w]) & key.compared[w];
-            differLowered |= (lowerWord(stored[w]) ^ lowerWord(key.words[w])) & key.compared[w];
-        }
-        return differ == 0 || differLowered == 0;
+        uint64_t differ = 0;
+        for (size_t w = 0; w < shortWords; ++w) differ |= (lowerWord(stored[w]) ^ key.lowered[w]) & key.compared[w];
+        return differ == 0;
     }
     size_t compared = std::min(key.length + 1, nameLimit); // with the key's end
     size_t whole = compared / 8;
@@ -482,10 +608,29 @@ struct IndexSlot {
     uint32_t donorPlusOne; // 0: free, so a new index starts out empty
 };
 constexpr size_t firstIndexSize = 4096; // a power of two, eight times the first block
-std::vector<IndexSlot> nameIndex;
+
+// Gives an index of 256 KiB or more chunks of its own, where each lookup's
+// random slot would otherwise soon cost a page fault of its own.
+template <typename T> struct IndexAllocator {
+    using value_type = T;
+    IndexAllocator() = default;
+    template <typename U> IndexAllocator(const IndexAllocator<U>&) {}
+    T* allocate(size_t n) {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+        size_t bytes = n * sizeof(T);
+        void* p = bytes >= (size_t{256} << 10) ? newChunks(bytes) : std::malloc(bytes);
+        if (p == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, size_t) { std::free(p); }
+    template <typename U> bool operator==(const IndexAllocator<U>&) const { return true; }
+    template <typename U> bool operator!=(const IndexAllocator<U>&) const { return false; }
+};
+using NameIndex = std::vector<IndexSlot, IndexAllocator<IndexSlot>>;
+NameIndex nameIndex;
 size_t indexEntries = 0;
 
-void indexPlace(std::vector<IndexSlot>& index, IndexSlot entry) {
+void indexPlace(NameIndex& index, IndexSlot entry) {
     size_t mask = index.size() - 1;
     size_t slot = entry.hash & mask;
     while (index[slot].donorPlusOne != 0) slot = (slot + 1) & mask;
@@ -497,7 +642,7 @@ bool indexReserve() {
     if (!nameIndex.empty() && indexEntries + 1 <= nameIndex.size() / 2) return true;
     if (allocationRefused()) return false;
     try {
-        std::vector<IndexSlot> larger(nameIndex.empty() ? firstIndexSize : nameIndex.size() * 2);
+        NameIndex larger(nameIndex.empty() ? firstIndexSize : nameIndex.size() * 2);
         for (const IndexSlot& entry : nameIndex)
             if (entry.donorPlusOne != 0) indexPlace(larger, entry);
         nameIndex.swap(larger);
@@ -581,10 +726,12 @@ unsigned donorTableNamesInUse() {
     return count;
 }
 
+// A table this small stays in the processor's caches, where fetching ahead
+// would only hash every name twice.
+bool donorTableAheadWanted() { return numberOfDonors >= aheadFromNames && !nameIndex.empty(); }
+
 void donorTableAhead(const char* pName, size_t length) {
-    // A table this small stays in the processor's caches, where fetching
-    // ahead would only hash every name twice.
-    if (numberOfDonors < aheadFromNames || nameIndex.empty()) return;
+    if (!donorTableAheadWanted()) return;
     size_t mask = nameIndex.size() - 1;
     uint32_t hash = NameKey(pName, length, 0).hash;
     __builtin_prefetch(&nameIndex[hash & mask]);
@@ -764,11 +911,12 @@ void checkDonorTable(const char* pCaller) {
 
 void donorTableReset() {
     allDonors.reset();
+    monthBlocks.reset();
     numberOfDonors = 0;
     magnitudeTaken = 0;
     fiscalStartMonth = 0;
     donorTableAllocationsLeft = -1;
-    std::vector<IndexSlot>().swap(nameIndex);
+    NameIndex().swap(nameIndex);
     indexEntries = 0;
     std::memset(monthCache, 0, sizeof monthCache);
     std::memset(aheadHashes, 0, sizeof aheadHashes);

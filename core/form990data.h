@@ -43,7 +43,7 @@ enum FundingSource_t : unsigned {
     SourceCount = 20,
 };
 
-constexpr int yearsInTable = 256; // 1900 to 2155
+constexpr int yearsInTable = 256;     // 1900 to 2155
 constexpr long firstTableYear = 1900; // the calendar year of year index 0
 constexpr int windowYears = 5;        // the tax years of a Schedule A computation
 constexpr int donorNameSize = 256;
@@ -196,6 +196,9 @@ int findOrCreateDonor(const char* pName, long lineNumber, long position);
 // names from now: the memory that the lookup reads is fetched meanwhile.
 // Only a hint: nothing in the table changes.
 void donorTableAhead(const char* pName, size_t length);
+// Whether donorTableAhead does anything: not while the table is small enough
+// to stay in the processor's caches.
+bool donorTableAheadWanted();
 bool setFundingSource(int index, long lineNumber, long position, FundingSource_t newSource);
 void processFundingAmount(const char* pDonor, time_t date, long value, long lineNumber, long position);
 // processFundingAmount for a name of length characters at pDonor (NUL there)

@@ -178,6 +178,7 @@ struct LineScan {
     void quickValue(const char* pBytes, unsigned from, unsigned to, uint64_t digits, uint64_t points, uint64_t money);
     LineProcessingType_t beyondScanLimit();
     bool secondFieldDecides(LineProcessingType_t& result);
+    bool notADate(LineProcessingType_t& result);
     LineProcessingType_t bindName(const Keyword& keyword);
     LineProcessingType_t fundingLine();
     LineProcessingType_t credit(long cents);
@@ -329,12 +330,20 @@ bool LineScan::quickFields() {
 }
 
 // The number that count digits (1 to 4) at p write; p[0] to p[3] can be
-// read, whatever they hold past the digits.
+// read, whatever they hold past the digits.  Every prefix is worked out and
+// the count picks one, with no branch on it: months and days of one or two
+// digits come in no order that a branch predictor could learn.
 int fourDigits(const char* p, unsigned count) {
-    int value = p[0] - '0';
-    value = count > 1 ? value * 10 + (p[1] - '0') : value;
-    value = count > 2 ? value * 10 + (p[2] - '0') : value;
-    return count > 3 ? value * 10 + (p[3] - '0') : value;
+    int one = p[0] - '0';
+    int two = one * 10 + (p[1] - '0');
+    int three = two * 10 + (p[2] - '0');
+    int four = three * 10 + (p[3] - '0');
+    // -1 (every bit) where the count reaches the prefix, 0 where it does not
+    int hasTwo = -static_cast<int>(count > 1), hasThree = -static_cast<int>(count > 2);
+    int hasFour = -static_cast<int>(count > 3);
+    int value = one ^ ((one ^ two) & hasTwo);
+    value ^= (value ^ three) & hasThree;
+    return value ^ ((value ^ four) & hasFour);
 }
 
 // A second field of one to four digits, a slash, one to four digits, a
@@ -396,6 +405,13 @@ LineProcessingType_t LineScan::beyondScanLimit() {
 // it decides the line (blank, keyword, column header, not a date); false when
 // it holds a date, now in unixDate.
 bool LineScan::secondFieldDecides(LineProcessingType_t& result) {
+    // Digits and slashes are neither blank, nor a keyword or the header's
+    // word, which begin with a letter: only the date itself can decide.
+    if (dateKnown) {
+        unixDate = convertDayToUnixTime(year, month, day, lineNumber, position);
+        if (unixDate != 0) return false;
+        return notADate(result);
+    }
     if (isblankstring(dateString.text())) {
         messagesSay(MessageTypeError, lineNumber, position, "The date (second) field is blank: %s", pQuote);
         result = LineEmptyField2;
@@ -411,9 +427,14 @@ bool LineScan::secondFieldDecides(LineProcessingType_t& result) {
         result = LineIsIgnored;
         return true;
     }
-    unixDate = dateKnown ? convertDayToUnixTime(year, month, day, lineNumber, position)
-                         : convertDateToUnixTime(dateString.text(), lineNumber, position);
+    unixDate = convertDateToUnixTime(dateString.text(), lineNumber, position);
     if (unixDate != 0) return false;
+    return notADate(result);
+}
+
+// The second field is no date: true, with the line ignored, after the
+// message that says so.
+bool LineScan::notADate(LineProcessingType_t& result) {
     if (lineNumber <= 1) {
         messagesSay(MessageTypeInfo, lineNumber, position, "Date field on first line '%s' is probably a header",
                     dateString.text());
@@ -638,7 +659,7 @@ void ReadlineAhead::fill(size_t wanted) {
 
 const ReadlineLine* ReadlineReader::next() {
     const ReadlineLine* pLine = split();
-    if (pAhead != nullptr && pLine != nullptr) announce();
+    if (pAhead != nullptr && pLine != nullptr && (pAheadWanted == nullptr || pAheadWanted())) announce();
     return pLine;
 }
 
@@ -704,9 +725,12 @@ const ReadlineLine* ReadlineReader::shortLine() {
     unsigned size = ByteWindow::lowest(feeds); // bytes before the feed
     uint64_t before = ByteWindow::first(size);
     uint64_t lastBefore = before & ~(before >> 1);
-    uint64_t returns = bytes.equal('\r') & before;
-    if ((returns & ~lastBefore) != 0) return nullptr;
-    uint64_t nuls = bytes.equal('\0') & before;
+    uint64_t returns = 0, nuls = 0;
+    if (uint64_t unusual = bytes.equal('\r', '\0') & before) { // seldom: one look serves both otherwise
+        returns = bytes.equal('\r') & before;
+        if ((returns & ~lastBefore) != 0) return nullptr;
+        nuls = unusual & ~returns;
+    }
     size_t nulAt = nuls != 0 ? ByteWindow::lowest(nuls) + 1 : 0;
     p[size] = '\0';
     start += size + 1;
@@ -854,7 +878,7 @@ bool readDonationList(FILE* pFile, ReadlineFormat_t format) {
     }
     ReadlineFileSource source(pFile);
     ReadlineList list(source, format);
-    list.lookAhead(donorTableAhead);
+    list.lookAhead(donorTableAhead, donorTableAheadWanted);
     int donationsSeen = 0, sourcesDefined = 0, lineUnexpectedFormat = 0;
     while (const ReadlineLine* pLine = list.next()) {
         switch (list.process(*pLine, -1)) {

@@ -121,8 +121,8 @@ protected:
 
     ReadlineSource& source;
     char block[blockSize + readlineSlack] = {}; // room for a NUL after the last byte, and the slack
-    size_t start = 0, end = 0; // unread bytes of block
-    size_t consumed = 0;       // bytes of the input before block[0]
+    size_t start = 0, end = 0;                  // unread bytes of block
+    size_t consumed = 0;                        // bytes of the input before block[0]
     bool atEnd = false;
     int error = 0; // errno of the read error that ended the input
 };
@@ -182,6 +182,9 @@ struct ReadlineLine {
 // Told the first field of a record (length bytes at pField, cut at its
 // line's end) before the record is read.
 typedef void (*ReadlineAheadHook)(const char* pField, size_t length);
+// Whether the hook is to be told about the records after the one just
+// handed over; while it says no, the splitter does not look ahead at all.
+typedef bool (*ReadlineAheadWanted)();
 
 // Records of a list one after another, as ReadlineReader and CsvlistReader
 // split them.
@@ -201,7 +204,11 @@ public:
     // From now on, tells hook the first field of each record some records
     // before handing it over, where the splitter can see it (a hint that
     // may be wrong or missing); readers that cannot, ignore it.
-    virtual void lookAhead(ReadlineAheadHook hook) { (void)hook; }
+    // With wanted, only while wanted() says so.
+    virtual void lookAhead(ReadlineAheadHook hook, ReadlineAheadWanted wanted) {
+        (void)hook;
+        (void)wanted;
+    }
 };
 
 // Splits the bytes of a source into lines, reading 64 KiB at a time; a line
@@ -214,7 +221,10 @@ public:
     const ReadlineLine* next() override;
     int readError() const override { return error; }
     long lineCount() const override { return lines; }
-    void lookAhead(ReadlineAheadHook hook) override { pAhead = hook; }
+    void lookAhead(ReadlineAheadHook hook, ReadlineAheadWanted wanted) override {
+        pAhead = hook;
+        pAheadWanted = wanted;
+    }
 
 private:
     // A short line, its line break and one byte after it (which tells a
@@ -232,6 +242,7 @@ private:
     char head[readlineLineLimit + 1 + readlineSlack];
     long lines = 0; // lines handed over
     ReadlineAheadHook pAhead = nullptr;
+    ReadlineAheadWanted pAheadWanted = nullptr;
     size_t aheadAt = 0; // offset in the input of the next line to announce
     long lead = 0;      // lines announced and not yet handed over
     bool finished = false;
@@ -257,14 +268,17 @@ public:
     // once the list has been refused.
     const ReadlineLine* next() {
         if (pAhead != nullptr && columns.asWritten()) {
-            pRecords->lookAhead(pAhead);
+            pRecords->lookAhead(pAhead, pAheadWanted);
             pAhead = nullptr;
         }
         return refused() ? nullptr : pRecords->next();
     }
     // Tells hook the first field of each record ahead, once the list is
     // known to be read as written (ReadlineRecords::lookAhead).
-    void lookAhead(ReadlineAheadHook hook) { pAhead = hook; }
+    void lookAhead(ReadlineAheadHook hook, ReadlineAheadWanted wanted = nullptr) {
+        pAhead = hook;
+        pAheadWanted = wanted;
+    }
     // Reads the record into the donor table as readlineProcess does, through
     // the columns chosen for the list; the record that names the columns is
     // ignored (LineIsIgnored).  A list whose chosen columns cannot be found
@@ -283,6 +297,7 @@ private:
     std::unique_ptr<ReadlineRecords> pRecords;
     ColumnsList columns;
     ReadlineAheadHook pAhead = nullptr;
+    ReadlineAheadWanted pAheadWanted = nullptr;
 };
 
 #endif

@@ -4,8 +4,10 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -269,6 +271,46 @@ TEST_F(DonorTableTest, ChangingTheStartRederivesEveryTotal) {
         EXPECT_EQ(allDonors[3].totalDonations, 3);
     }
     EXPECT_EQ(seenMessages(), std::vector<Seen>{});
+}
+
+// Names whose months outgrow their record and then block after block, up to
+// every month of the table, credited in turn so that the blocks one name
+// gives back are taken by the next: every name keeps exactly its own
+// amounts, and after a reset (which gives back all the memory) the same
+// again.
+TEST_F(DonorTableTest, KeepsEveryMonthWhileNamesMoveFromBlockToBlock) {
+    constexpr int names = 24;
+    const int spans[] = {6, 40, 300, yearsInTable * 12}; // months a name's amounts fall in
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        form990dataReset();
+        std::map<std::pair<int, int>, long> expected; // (name, calendar year): sum
+        std::vector<long> totals(names, 0);
+        uint32_t seed = 7u + static_cast<uint32_t>(round);
+        for (int step = 0; step < 80000; ++step) {
+            seed = seed * 1103515245u + 12345u;
+            int name = static_cast<int>(seed >> 8) % names;
+            int span = spans[name % 4];
+            int month = static_cast<int>((seed >> 4) * 2654435761u % static_cast<uint32_t>(span));
+            if (span < yearsInTable * 12) month = (month * 7 + name * 13) % span + 1200; // from 2000 on
+            int year = 1900 + month / 12;
+            long cents = static_cast<long>(seed % 9973) - 1000;
+            processFundingAmount(nameNumber(name).c_str(), localDate(year, month % 12 + 1, 1 + step % 28), cents,
+                                 step + 1, -1);
+            expected[{name, year}] += cents;
+            totals[name] += cents;
+        }
+        ASSERT_EQ(numberOfDonors, static_cast<unsigned>(names));
+        for (int name = 0; name < names; ++name) {
+            int index = findOrCreateDonor(nameNumber(name).c_str(), 1, -1);
+            std::vector<std::pair<int, long>> want;
+            for (const auto& entry : expected)
+                if (entry.first.first == name && entry.second != 0) want.push_back({entry.first.second, entry.second});
+            EXPECT_EQ(taxYears(allDonors[index]), want) << nameNumber(name);
+            EXPECT_EQ(allDonors[index].totalDonations, totals[name]);
+        }
+        EXPECT_EQ(seenMessages(), std::vector<Seen>{});
+    }
 }
 
 TEST_F(DonorTableTest, RefusesAStartOutsideTheMonths) {
