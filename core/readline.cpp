@@ -330,20 +330,24 @@ bool LineScan::quickFields() {
 }
 
 // The number that count digits (1 to 4) at p write; p[0] to p[3] can be
-// read, whatever they hold past the digits.  Every prefix is worked out and
-// the count picks one, with no branch on it: months and days of one or two
-// digits come in no order that a branch predictor could learn.
+// read, whatever they hold past the digits.  Months and days of one or two
+// digits come in no order that a branch predictor could learn, so the
+// digits are read as one word with no branch on their count: the bytes
+// past the digits are shifted out (with any borrow that their subtraction
+// made), which leaves the number with leading zeros, and two steps add up
+// pairs of digits, then the pairs.
 int fourDigits(const char* p, unsigned count) {
-    int one = p[0] - '0';
-    int two = one * 10 + (p[1] - '0');
-    int three = two * 10 + (p[2] - '0');
-    int four = three * 10 + (p[3] - '0');
-    // -1 (every bit) where the count reaches the prefix, 0 where it does not
-    int hasTwo = -static_cast<int>(count > 1), hasThree = -static_cast<int>(count > 2);
-    int hasFour = -static_cast<int>(count > 3);
-    int value = one ^ ((one ^ two) & hasTwo);
-    value ^= (value ^ three) & hasThree;
-    return value ^ ((value ^ four) & hasFour);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint32_t word; // p[0], the first digit, in the lowest byte
+    std::memcpy(&word, p, sizeof word);
+    word = (word - 0x30303030u) << (8 * (4 - count));
+    word = (word * 10 + (word >> 8)) & 0x00FF00FFu; // tens and units of each pair
+    return static_cast<int>((word * 100 + (word >> 16)) & 0xFFFFu);
+#else
+    int value = 0;
+    for (unsigned i = 0; i < count; ++i) value = value * 10 + (p[i] - '0');
+    return value;
+#endif
 }
 
 // A second field of one to four digits, a slash, one to four digits, a
