@@ -18,7 +18,10 @@
 // and fetches the memory that their lookups will read.  A name keeps one
 // entry per calendar month with amounts, so its memory follows what it has,
 // not the span of years (or at most twice that, once its months fill half
-// their span and each month of it gets an entry of its own).
+// their span and each month of it gets an entry of its own).  Records,
+// the months of names that outgrow their record and a large index live in
+// chunks of 2 MiB that the system may back with large pages, since page
+// faults, not the reading, would otherwise take much of a large list's time.
 // Memory that cannot be had refuses the name or the amount with a message;
 // nothing is thrown out of the module.  Every amount is checked before it is
 // added so that no total of the table, nor any later sum of the analysis,
