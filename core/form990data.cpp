@@ -302,6 +302,16 @@ long YearTotals::beforeFirstTaxYear() const {
     return sum;
 }
 
+void YearTotals::addTo(long (&byYear)[yearsInTable]) const {
+    settle();
+    const uint16_t* months = monthIndexes();
+    const long* amount = amounts();
+    for (unsigned at = 0; at < count; ++at) {
+        int year = taxYearOf(months[at]);
+        if (year >= 0) byYear[year] += amount[at];
+    }
+}
+
 // Moves the months into a block of room for at least twice the months of
 // where they are, or for wanted months if that is more (as many as the
 // block holds); false when memory runs out.
@@ -349,11 +359,17 @@ bool YearTotals::credit(int monthIndex, long value) {
 
 bool YearTotals::addMonth(int monthIndex, long value) {
     if (count == (pHeap ? capacity : inlineMonths) && !grow(0)) return false;
-    unsigned at = count == 0 || monthIndex > lastMonth ? count : firstAtOrAfter(monthIndex);
-    std::memmove(amounts() + at + 1, amounts() + at, (count - at) * sizeof(long));
-    std::memmove(monthIndexes() + at + 1, monthIndexes() + at, (count - at) * sizeof(uint16_t));
-    amounts()[at] = value;
-    monthIndexes()[at] = static_cast<uint16_t>(monthIndex);
+    long* amount = amounts();
+    uint16_t* month = monthIndexes();
+    // The later months move up one, from the last: few, as a rule, since
+    // lists come roughly in date order and most names have few months.
+    unsigned at = count;
+    for (; at > 0 && month[at - 1] > monthIndex; --at) {
+        amount[at] = amount[at - 1];
+        month[at] = month[at - 1];
+    }
+    amount[at] = value;
+    month[at] = static_cast<uint16_t>(monthIndex);
     ++count;
     firstMonth = monthIndexes()[0];
     lastMonth = monthIndexes()[count - 1];
@@ -733,10 +749,10 @@ unsigned donorTableNamesInUse() {
 // would only hash every name twice.
 bool donorTableAheadWanted() { return numberOfDonors >= aheadFromNames && !nameIndex.empty(); }
 
-void donorTableAhead(const char* pName, size_t length) {
+void donorTableAhead(const char* pName, size_t length, size_t readable) {
     if (!donorTableAheadWanted()) return;
     size_t mask = nameIndex.size() - 1;
-    uint32_t hash = NameKey(pName, length, 0).hash;
+    uint32_t hash = NameKey(pName, length, readable).hash;
     __builtin_prefetch(&nameIndex[hash & mask]);
     uint64_t older = aheadHashes[aheadNext];
     aheadHashes[aheadNext] = uint64_t{1} << 32 | hash;

@@ -94,6 +94,9 @@ public:
     Iterator begin() const { return Iterator(*this, 0); }
     Iterator end() const { return Iterator(*this, count); }
     long beforeFirstTaxYear() const;
+    // Adds the total of every tax year to byYear[yearIndex]: the sums that
+    // iterating gives, found month by month without grouping them.
+    void addTo(long (&byYear)[yearsInTable]) const;
     // Adds value to month monthIndex, (calendar year - 1900) * 12 + month
     // with January 0, from 0 to 3071; false, and nothing added, when there
     // is no memory for a month new to the name.  For the donor table.
@@ -192,10 +195,11 @@ extern DonorTable allDonors;
 extern unsigned numberOfDonors;
 
 int findOrCreateDonor(const char* pName, long lineNumber, long position);
-// A name (length characters at pName) that a lookup will ask for a few
-// names from now: the memory that the lookup reads is fetched meanwhile.
-// Only a hint: nothing in the table changes.
-void donorTableAhead(const char* pName, size_t length);
+// A name (length characters at pName, where readable bytes can be read)
+// that a lookup will ask for a few names from now: the memory that the
+// lookup reads is fetched meanwhile.  Only a hint: nothing in the table
+// changes.
+void donorTableAhead(const char* pName, size_t length, size_t readable);
 // Whether donorTableAhead does anything: not while the table is small enough
 // to stay in the processor's caches.
 bool donorTableAheadWanted();

@@ -225,9 +225,9 @@ void computeTotals() {
         bool officer = ruleOf(donor).officer;
         totalBySource[donor.source] += donor.totalDonations;
         if (officer) ++numberOfficers;
-        for (const YearAmount& year : donor.yearTotals) {
-            allDonationsByYear[year.yearIndex] += year.amount;
-            if (officer) allOfficerDonations += year.amount;
+        donor.yearTotals.addTo(allDonationsByYear);
+        if (officer) {
+            for (const YearAmount& year : donor.yearTotals) allOfficerDonations += year.amount;
         }
         long early = donor.yearTotals.beforeFirstTaxYear();
         if (early != 0) {
@@ -795,8 +795,7 @@ long form990analysisFinalYear() {
     if (final990year != -1 && !finalYearDefaulted) return final990year;
     long byYear[yearsInTable] = {};
     int names = namesInUse();
-    for (int n = 0; n < names; ++n)
-        for (const YearAmount& year : allDonors[n].yearTotals) byYear[year.yearIndex] += year.amount;
+    for (int n = 0; n < names; ++n) allDonors[n].yearTotals.addTo(byYear);
     int latest = latestYearIndex(byYear);
     return latest < 0 ? -1 : calendarYear(latest);
 }

@@ -685,7 +685,7 @@ void ReadlineReader::announce() {
         if (pFeed == nullptr) return;
         size_t size = static_cast<size_t>(pFeed - p);
         uint64_t tabs = bytes.equal('\t') & ByteWindow::first(size);
-        pAhead(p, tabs != 0 ? ByteWindow::lowest(tabs) : size);
+        pAhead(p, tabs != 0 ? ByteWindow::lowest(tabs) : size, readlineSlack); // the block's slack follows its data
         aheadAt += size + 1;
         ++lead;
     }

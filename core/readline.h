@@ -180,8 +180,9 @@ struct ReadlineLine {
 };
 
 // Told the first field of a record (length bytes at pField, cut at its
-// line's end) before the record is read.
-typedef void (*ReadlineAheadHook)(const char* pField, size_t length);
+// line's end) before the record is read; readable bytes from pField on can
+// be read, whatever they hold past the field.
+typedef void (*ReadlineAheadHook)(const char* pField, size_t length, size_t readable);
 // Whether the hook is to be told about the records after the one just
 // handed over; while it says no, the splitter does not look ahead at all.
 typedef bool (*ReadlineAheadWanted)();
