@@ -302,14 +302,13 @@ long YearTotals::beforeFirstTaxYear() const {
     return sum;
 }
 
-void YearTotals::addTo(long (&byYear)[yearsInTable]) const {
+void YearTotals::addYearsTo(long* sums, int firstYear, int years) const {
     settle();
     const uint16_t* months = monthIndexes();
     const long* amount = amounts();
-    for (unsigned at = 0; at < count; ++at) {
-        int year = taxYearOf(months[at]);
-        if (year >= 0) byYear[year] += amount[at];
-    }
+    int after = firstMonthOf(firstYear + years);
+    for (unsigned at = firstAtOrAfter(firstMonthOf(firstYear)); at < count && months[at] < after; ++at)
+        sums[taxYearOf(months[at]) - firstYear] += amount[at];
 }
 
 // Moves the months into a block of room for at least twice the months of

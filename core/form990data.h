@@ -94,9 +94,10 @@ public:
     Iterator begin() const { return Iterator(*this, 0); }
     Iterator end() const { return Iterator(*this, count); }
     long beforeFirstTaxYear() const;
-    // Adds the total of every tax year to byYear[yearIndex]: the sums that
-    // iterating gives, found month by month without grouping them.
-    void addTo(long (&byYear)[yearsInTable]) const;
+    // Adds the total of each tax year index from firstYear to firstYear +
+    // years - 1 to sums[yearIndex - firstYear]: the sums that iterating
+    // gives, found month by month without grouping them.
+    void addYearsTo(long* sums, int firstYear, int years) const;
     // Adds value to month monthIndex, (calendar year - 1900) * 12 + month
     // with January 0, from 0 to 3071; false, and nothing added, when there
     // is no memory for a month new to the name.  For the donor table.

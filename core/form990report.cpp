@@ -163,12 +163,13 @@ int windowElement(int yearIndex, int finalIndex) {
 // Credits the window years and the five-year sum with a name's amounts.
 void creditWindow(DonorData_t& donor, int finalIndex) {
     const KindRule& rule = ruleOf(donor);
-    for (const YearAmount& year : donor.yearTotals) {
-        int i = windowElement(year.yearIndex, finalIndex);
-        if (i < 0) continue;
-        donor.fiveYearSum += year.amount;
-        if (rule.credit) support5yr[i].*rule.credit += year.amount;
-        if (rule.disqualified) support5yr[i].disqualifiedPeople += year.amount;
+    long byYear[windowYears] = {}; // from the first year of the window on
+    donor.yearTotals.addYearsTo(byYear, finalIndex - (windowYears - 1), windowYears);
+    for (int i = 0; i < windowYears; ++i) {
+        long amount = byYear[windowYears - 1 - i];
+        donor.fiveYearSum += amount;
+        if (rule.credit) support5yr[i].*rule.credit += amount;
+        if (rule.disqualified) support5yr[i].disqualifiedPeople += amount;
     }
 }
 
@@ -225,7 +226,7 @@ void computeTotals() {
         bool officer = ruleOf(donor).officer;
         totalBySource[donor.source] += donor.totalDonations;
         if (officer) ++numberOfficers;
-        donor.yearTotals.addTo(allDonationsByYear);
+        donor.yearTotals.addYearsTo(allDonationsByYear, 0, yearsInTable);
         if (officer) {
             for (const YearAmount& year : donor.yearTotals) allOfficerDonations += year.amount;
         }
@@ -795,7 +796,7 @@ long form990analysisFinalYear() {
     if (final990year != -1 && !finalYearDefaulted) return final990year;
     long byYear[yearsInTable] = {};
     int names = namesInUse();
-    for (int n = 0; n < names; ++n) allDonors[n].yearTotals.addTo(byYear);
+    for (int n = 0; n < names; ++n) allDonors[n].yearTotals.addYearsTo(byYear, 0, yearsInTable);
     int latest = latestYearIndex(byYear);
     return latest < 0 ? -1 : calendarYear(latest);
 }

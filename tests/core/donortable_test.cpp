@@ -223,13 +223,22 @@ TEST_F(DonorTableTest, CreditsEachAmountToItsTaxYear) {
     }
 }
 
-// The tax years of a name as listed and as indexed, which must agree.
+// The tax years of a name as listed, as indexed and as added up (for the
+// whole table, and for the five years from 2020), which must agree.
 std::vector<std::pair<int, long>> taxYears(const DonorData_t& donor) {
-    std::vector<std::pair<int, long>> listed, indexed;
+    std::vector<std::pair<int, long>> listed, indexed, added;
     for (const YearAmount& entry : donor.yearTotals) listed.push_back({entry.yearIndex + 1900, entry.amount});
     for (int y = -1; y <= yearsInTable; ++y)
         if (donor.yearTotals[y] != 0) indexed.push_back({y + 1900, donor.yearTotals[y]});
+    long sums[yearsInTable] = {};
+    donor.yearTotals.addYearsTo(sums, 0, yearsInTable);
+    for (int y = 0; y < yearsInTable; ++y)
+        if (sums[y] != 0) added.push_back({y + 1900, sums[y]});
+    long window[5] = {};
+    donor.yearTotals.addYearsTo(window, 120, 5);
     EXPECT_EQ(listed, indexed) << donor.donorName;
+    EXPECT_EQ(listed, added) << donor.donorName;
+    EXPECT_EQ(std::vector<long>(window, window + 5), std::vector<long>(sums + 120, sums + 125)) << donor.donorName;
     return listed;
 }
 
