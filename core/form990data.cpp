@@ -549,8 +549,14 @@ struct NameKey {
             std::memset(words, 0, used * 8);
             std::memcpy(words, pWords, length);
         } else if (length < shortWords * 8) {
-            std::memcpy(words, pWords, shortWords * 8);
-            for (size_t w = 0; w < shortWords; ++w) words[w] &= shortMasks.word[length][w];
+            // Nearly every name: formed and hashed in registers, in one go.
+            uint64_t short0, short1, short2;
+            std::memcpy(&short0, pWords, 8);
+            std::memcpy(&short1, pWords + 8, 8);
+            std::memcpy(&short2, pWords + 16, 8);
+            const uint64_t(&keep)[shortWords] = shortMasks.word[length];
+            finishShort(short0 & keep[0], short1 & keep[1], short2 & keep[2]);
+            return;
         } else {
             for (size_t w = 0; w < used; ++w) {
                 std::memcpy(&words[w], pWords + 8 * w, 8);
@@ -561,26 +567,40 @@ struct NameKey {
     }
 
 private:
+    static constexpr uint64_t wordMultiplier = 0x9E3779B97F4A7C15u;
+
     void finish() {
-        uint64_t mixed = length;
         if (length < shortWords * 8) {
-            for (size_t w = 0; w < shortWords; ++w) {
-                lowered[w] = lowerWord(words[w]);
-                mixed = (mixed ^ lowered[w]) * 0x9E3779B97F4A7C15u;
-                compared[w] = shortMasks.word[length + 1][w];
-            }
-        } else {
-            for (size_t w = 0; w < length / 8 + 1; ++w) mixed = (mixed ^ lowerWord(words[w])) * 0x9E3779B97F4A7C15u;
+            finishShort(words[0], words[1], words[2]);
+            return;
         }
-        // Every bit of the words into every bit of the hash (the finalizer
-        // of MurmurHash3): a product alone carries a difference only upward,
-        // and names that differ in their last characters would share slots.
+        uint64_t mixed = length;
+        for (size_t w = 0; w < length / 8 + 1; ++w) mixed = (mixed ^ lowerWord(words[w])) * wordMultiplier;
+        hash = spread(mixed);
+    }
+    // A short name's three words (zero past the name).
+    void finishShort(uint64_t word0, uint64_t word1, uint64_t word2) {
+        words[0] = word0;
+        words[1] = word1;
+        words[2] = word2;
+        lowered[0] = lowerWord(word0);
+        lowered[1] = lowerWord(word1);
+        lowered[2] = lowerWord(word2);
+        std::memcpy(compared, shortMasks.word[length + 1], sizeof compared);
+        uint64_t mixed = (length ^ lowered[0]) * wordMultiplier;
+        mixed = (mixed ^ lowered[1]) * wordMultiplier;
+        hash = spread((mixed ^ lowered[2]) * wordMultiplier);
+    }
+    // Every bit of the words into every bit of the hash (the finalizer of
+    // MurmurHash3): a product alone carries a difference only upward, and
+    // names that differ in their last characters would share slots.
+    static uint32_t spread(uint64_t mixed) {
         mixed ^= mixed >> 33;
         mixed *= 0xFF51AFD7ED558CCDu;
         mixed ^= mixed >> 33;
         mixed *= 0xC4CEB9FE1A85EC53u;
         mixed ^= mixed >> 33;
-        hash = static_cast<uint32_t>(mixed);
+        return static_cast<uint32_t>(mixed);
     }
 };
 
