@@ -34,8 +34,12 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || isTerminator(c); }
 void* limitedRealloc(void* p, size_t size) { return size > csvlistFieldLimit ? nullptr : std::realloc(p, size); }
 
 // Bytes up to and including the first carriage return or line feed among
-// the n at p, or n when there is none.
+// the n at p, or n when there is none.  The 64 bytes from p can be read: a
+// short line's end is found in one look at them.
 size_t pieceSize(const char* p, size_t n) {
+    uint64_t breaks = ByteWindow(p).equal('\n', '\r') & ByteWindow::first(n);
+    if (breaks != 0) return ByteWindow::lowest(breaks) + 1;
+    if (n <= ByteWindow::size) return n;
     const char* pFeed = static_cast<const char*>(std::memchr(p, '\n', n));
     size_t limit = pFeed ? static_cast<size_t>(pFeed - p) : n;
     const char* pReturn = static_cast<const char*>(std::memchr(p, '\r', limit));
