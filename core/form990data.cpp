@@ -123,6 +123,7 @@ bool allocationRefused() {
 constexpr size_t chunkSize = size_t{2} << 20;
 
 char* newChunks(size_t bytes = chunkSize) {
+    if (bytes > SIZE_MAX - chunkSize) return nullptr;
     size_t size = (bytes + chunkSize - 1) / chunkSize * chunkSize;
     char* pChunk = static_cast<char*>(std::aligned_alloc(chunkSize, size));
 #ifdef MADV_HUGEPAGE
@@ -647,8 +648,9 @@ struct IndexSlot {
 };
 constexpr size_t firstIndexSize = 4096; // a power of two, eight times the first block
 
-// Gives an index of 256 KiB or more chunks of its own, where each lookup's
-// random slot would otherwise soon cost a page fault of its own.
+// Puts an index of 256 KiB or more in chunks of its own: each lookup reads
+// a slot anywhere in it, which with small pages would soon cost a page
+// fault of its own.
 template <typename T> struct IndexAllocator {
     using value_type = T;
     IndexAllocator() = default;
