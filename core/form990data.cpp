@@ -143,14 +143,10 @@ public:
     static constexpr size_t smallest = 256;
 
     // The size of the block that holds bytes (at most 32 KiB).
-    static size_t blockSize(size_t bytes) {
-        size_t size = smallest;
-        while (size < bytes) size *= 2;
-        return size;
-    }
+    static size_t blockSize(size_t bytes) { return smallest << kindOf(bytes); }
     // A block of blockSize(bytes); null when memory runs out.
     void* take(size_t bytes) {
-        unsigned kind = kindOf(blockSize(bytes));
+        unsigned kind = kindOf(bytes);
         size_t size = smallest << kind;
         void* pBlock = freeBlocks[kind];
         if (pBlock != nullptr) {
@@ -173,7 +169,7 @@ public:
     }
     // Gives back the block that take(bytes) gave.
     void give(void* pBlock, size_t bytes) {
-        unsigned kind = kindOf(blockSize(bytes));
+        unsigned kind = kindOf(bytes);
         std::memcpy(pBlock, &freeBlocks[kind], sizeof(void*));
         freeBlocks[kind] = pBlock;
         poison(static_cast<char*>(pBlock) + sizeof(void*), (smallest << kind) - sizeof(void*));
@@ -193,9 +189,10 @@ public:
 
 private:
     static constexpr unsigned kinds = 8; // 256 bytes to 32 KiB
-    static unsigned kindOf(size_t size) {
+    // The list of the blocks that hold bytes: the smallest size not below them.
+    static unsigned kindOf(size_t bytes) {
         unsigned kind = 0;
-        while ((smallest << kind) < size) ++kind;
+        while ((smallest << kind) < bytes) ++kind;
         return kind;
     }
     // Under the address sanitizer, bytes outside blocks in use are not to be touched.
@@ -288,18 +285,15 @@ unsigned YearTotals::firstAtOrAfter(int monthIndex) const {
 
 long YearTotals::operator[](int yearIndex) const {
     if (yearIndex < 0 || yearIndex >= yearsInTable) return 0;
-    settle();
-    int first = firstMonthOf(yearIndex);
     long sum = 0;
-    for (unsigned at = firstAtOrAfter(first); at < count && monthIndexes()[at] < first + monthsInYear; ++at)
-        sum += amounts()[at];
+    addYearsTo(&sum, yearIndex, 1);
     return sum;
 }
 
+// The months before the first tax year make up tax year -1.
 long YearTotals::beforeFirstTaxYear() const {
-    settle();
     long sum = 0;
-    for (unsigned at = 0; at < count && monthIndexes()[at] < fiscalStartMonth; ++at) sum += amounts()[at];
+    addYearsTo(&sum, -1, 1);
     return sum;
 }
 

@@ -95,8 +95,9 @@ public:
     Iterator end() const { return Iterator(*this, count); }
     long beforeFirstTaxYear() const;
     // Adds the total of each tax year index from firstYear to firstYear +
-    // years - 1 to sums[yearIndex - firstYear]: the sums that iterating
-    // gives, found month by month without grouping them.
+    // years - 1 to sums[yearIndex - firstYear] (-1 holds the months before
+    // the first tax year): the sums that iterating gives, found month by
+    // month without grouping them.
     void addYearsTo(long* sums, int firstYear, int years) const;
     // Adds value to month monthIndex, (calendar year - 1900) * 12 + month
     // with January 0, from 0 to 3071; false, and nothing added, when there
