@@ -26,13 +26,15 @@
 #include <wx/log.h>
 #include <wx/msgout.h>
 
+#include "analysis.h"
 #include "columns.h"
-#include "form990data.h"
 #include "formoptions.h"
 #include "host_hooks.h"
+#include "listreader.h"
 #include "messages.h"
 #include "paths.h"
-#include "readline.h"
+#include "reportfile.h"
+#include "settings.h"
 #include "worksheet.h"
 
 wxCmdLineParser* pCommandParser = nullptr;
@@ -141,12 +143,12 @@ bool isDonationList(const std::string& path, const std::vector<NamedFile>& input
     return false;
 }
 
-// Writes the worksheet grid of the coming analysis (its final year, the
-// first year as it stands) to the CSV file named, through standard output
-// itself when that is the file named.  Never over a donation list of the
-// run or the report file.  False, with an arguments error naming the path,
-// when the file was not written whole.
-bool writeWorksheetCsv(const NamedFile& csv, const std::vector<NamedFile>& inputs, const NamedFile& report) {
+// Writes the worksheet grid of the analysis to the CSV file named, through
+// standard output itself when that is the file named.  Never over a
+// donation list of the run or the report file.  False, with an arguments
+// error naming the path, when the file was not written whole.
+bool writeWorksheetCsv(const NamedFile& csv, const std::vector<NamedFile>& inputs, const NamedFile& report,
+                       const Worksheet_t& sheet) {
     if (!hasFullPath(csv)) return false;
     const char* path = csv.path.c_str();
     const char* clash = nullptr;
@@ -164,7 +166,7 @@ bool writeWorksheetCsv(const NamedFile& csv, const std::vector<NamedFile>& input
     bool written = false;
     int error = errno;
     if (pFile != nullptr) {
-        written = worksheetWriteCsv(pFile, worksheetCompute(form990analysisFinalYear(), form990getFirstYear(), 0));
+        written = worksheetWriteCsv(pFile, sheet);
         error = errno;
         if (!toStandardOutput && std::fclose(pFile) != 0 && written) {
             written = false;
@@ -197,7 +199,7 @@ void readInputFile(const NamedFile& input, bool& argumentsFailed) {
     messagesSetInputFileName(path.c_str(), -1);
     messagesSay(MessageTypeInfo, 0, -1, "Reading a list of funding sources or source to keyword bindings");
     messagesSayLine("  From %s", path.c_str());
-    if (!readDonationList(pFile, readlineFormatOf(path.c_str()))) argumentsFailed = true;
+    if (!readDonationList(pFile, listFormatOf(path.c_str()))) argumentsFailed = true;
     std::fclose(pFile);
     messagesSetInputFileName(nullptr, -1);
 }
@@ -299,7 +301,7 @@ int quindleMain(int argc, char** argv) {
     long finalYear = 0;
     if (pCommandParser->Found("r", &finalYear)) {
         messagesToConsole("Explicit Final year %ld\n", finalYear);
-        form990setFinalYear(finalYear);
+        settings.finalYear = finalYear;
     }
 
     wxString reportName;
@@ -349,7 +351,7 @@ int quindleMain(int argc, char** argv) {
                         "Report file %s is also a donation list of this run; no report file written",
                         reportPath.c_str());
             argumentsFailed = true;
-        } else if (!qdlopenReportFile(reportPath.c_str())) {
+        } else if (!reportFileOpen(reportPath.c_str())) {
             messagesSay(MessageTypeArgumentRead, 0, -1, "Open report file failed: %s", reportPath.c_str());
             argumentsFailed = true;
         }
@@ -362,15 +364,14 @@ int quindleMain(int argc, char** argv) {
     for (const NamedFile& input : inputs) readInputFile(input, argumentsFailed);
     messagesCheckOutput();
 
-    // Only now is a final year taken from the lists known.
-    if (!formOptionsFirstYearFits(form990getFirstYear(), form990analysisFinalYear())) {
-        form990setFirstYear(-1);
+    // The CSV file is written before the report, so that a failure to write
+    // it is told in the report before its closing counts.
+    Analysis_t analysis = analysisCompute(settings, csvNamed ? unsigned{AnalysisWorksheet} : 0u);
+    if (analysis.firstYearRefused) argumentsFailed = true;
+    if (csvNamed && !writeWorksheetCsv(namedFile(csvArgument), inputs, report, analysis.worksheet))
         argumentsFailed = true;
-    }
-    if (csvNamed && !writeWorksheetCsv(namedFile(csvArgument), inputs, report)) argumentsFailed = true;
-
-    analyzeData();
-    qdlcloseReportFile();
+    analysisReport(analysis);
+    reportFileClose();
     bool failed = argumentsFailed || messagesErrorCount > 0 || messagesBugCount > 0;
     return finishedRun(failed ? exitRunReportedErrors : exitOk);
 }

@@ -17,10 +17,11 @@
 #include <string>
 #include <unistd.h>
 
-#include "form990data.h"
-#include "form990data_internal.h"
+#include "analysis.h"
+#include "donortable_internal.h"
 #include "messages.h"
-#include "readline.h"
+#include "linesplitter.h"
+#include "listreader.h"
 
 void reportVersionInfo() {}
 
@@ -33,7 +34,7 @@ constexpr int tableNames = 512; // names of the generated tables
 // A fresh core; the report and the console go to /dev/null.
 void freshCore() {
     messagesReset();
-    form990dataReset();
+    analysisReset();
 }
 
 void readList(const std::string& path) {
@@ -54,7 +55,7 @@ void fillTable(int firstYear, int lastYear) {
     for (int n = 0; n < tableNames; ++n) {
         FundingSource_t kind = static_cast<FundingSource_t>(n % SourceCount);
         if (kind != SourceDonor) {
-            std::snprintf(line, sizeof line, "Name %d\t%s", n, sourceToString(kind));
+            std::snprintf(line, sizeof line, "Name %d\t%s", n, fundingSourceName(kind));
             processLine(line, ++lineNumber, -1);
         }
         for (int year = firstYear; year <= lastYear; ++year) {
@@ -71,11 +72,11 @@ void fillTable(int firstYear, int lastYear) {
 
 // Seconds of the best of rounds whole analyses, with or without the worksheet.
 double bestAnalysis(bool worksheet, int rounds) {
-    form990setWorksheet(worksheet);
+    settings.worksheet = worksheet;
     double best = 1e9;
     for (int round = 0; round < rounds; ++round) {
         Clock::time_point start = Clock::now();
-        analyzeData();
+        analysisRun(settings);
         double seconds = std::chrono::duration<double>(Clock::now() - start).count();
         if (seconds < best) best = seconds;
     }

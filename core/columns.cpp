@@ -15,8 +15,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "classifier.h"
 #include "messages.h"
-#include "readline.h"
+#include "records.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ const Caption captions[] = {
 };
 
 // A record holds at most 510 characters, so at most 511 fields.
-constexpr size_t maxFields = readlineLineLimit + 1;
+constexpr size_t maxFields = recordTextLimit + 1;
 constexpr size_t itemSize = 256; // bytes of the value of --columns that are kept
 
 // One column of --columns: a 1-based number, or a caption.
@@ -186,7 +187,7 @@ ColumnsOutcome_t ColumnsList::arrange(const char* pRecord, long lineNumber, long
         ColumnsOutcome_t outcome = decide(pRecord, lineNumber, position);
         if (outcome != ColumnsArranged) return outcome;
     }
-    if (readlineSecondFieldIsKeyword(pRecord)) return ColumnsAsWritten;
+    if (classifierSecondFieldIsKeyword(pRecord)) return ColumnsAsWritten;
     Span all[maxFields];
     size_t count = fieldsOf(pRecord, all, maxFields);
     Span fields[RoleCount];

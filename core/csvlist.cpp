@@ -10,7 +10,7 @@
 // record are known without the parser's help.  A record begins, as the
 // parser has it, at the first byte after the previous record that is not a
 // space, tab, carriage return or line feed.  The parser holds one field at
-// a time; its buffer is refused beyond csvlistFieldLimit bytes.  A short
+// a time; its buffer is refused beyond recordFieldLimit bytes.  A short
 // line of simple fields between records, as nearly every line of an export
 // is, is split from one look at its bytes (quickLine) into the fields the
 // parser would give; every other line goes to the parser.
@@ -31,7 +31,7 @@ namespace {
 bool isTerminator(char c) { return c == '\r' || c == '\n'; }
 bool isBlank(char c) { return c == ' ' || c == '\t' || isTerminator(c); }
 
-void* limitedRealloc(void* p, size_t size) { return size > csvlistFieldLimit ? nullptr : std::realloc(p, size); }
+void* limitedRealloc(void* p, size_t size) { return size > recordFieldLimit ? nullptr : std::realloc(p, size); }
 
 // Bytes up to and including the first carriage return or line feed among
 // the n at p, or n when there is none.  The 64 bytes from p can be read: a
@@ -51,7 +51,7 @@ const char byteOrderMark[] = "\xEF\xBB\xBF";
 
 } // namespace
 
-CsvlistReader::CsvlistReader(ReadlineSource& source) : ReadlineAhead(source), pParser(new csv_parser) {
+CsvlistReader::CsvlistReader(ByteSource& source) : ReadAhead(source), pParser(new csv_parser) {
     csv_init(pParser, 0);
     csv_set_realloc_func(pParser, limitedRealloc);
     csv_set_blk_size(pParser, 4096);
@@ -62,7 +62,7 @@ CsvlistReader::~CsvlistReader() {
     delete pParser;
 }
 
-const ReadlineLine* CsvlistReader::next() {
+const ListRecord* CsvlistReader::next() {
     if (finished) return nullptr;
     if (!begun) {
         begun = true;
@@ -93,11 +93,11 @@ const ReadlineLine* CsvlistReader::next() {
         size_t offset = consumed + start;
         if (!feed(size)) {
             finished = true;
-            return handOver(lines + 1, ReadlineOverlongField);
+            return handOver(lines + 1, RecordOverlongField);
         }
         if (ended) {
             record.size = offset + size - 1 - record.start;
-            return handOver(record.lastNumber, ReadlineWhole);
+            return handOver(record.lastNumber, RecordWhole);
         }
     }
 }
@@ -113,7 +113,7 @@ bool CsvlistReader::feed(size_t size) {
     bool betweenRecords = !inRecord;
     if (!inRecord) startRecordIn(p, size);
     ended = false;
-    bool split = betweenRecords && readlineQuickPaths && quickLine(p, size);
+    bool split = betweenRecords && readingQuickPaths && quickLine(p, size);
     if (!split && csv_parse(pParser, p, size, onField, onRecordEnd, this) != size) return false;
     start += size;
     if (p[size - 1] == '\n') lineBroken(consumed + start);
@@ -132,7 +132,7 @@ void CsvlistReader::startRecordIn(const char* p, size_t size) {
         if (isBlank(p[i])) continue;
         inRecord = true;
         fields = 0;
-        record = ReadlineLine{};
+        record = ListRecord{};
         record.number = lines + 1;
         record.start = lineStart;
         record.pText = text;
@@ -142,7 +142,7 @@ void CsvlistReader::startRecordIn(const char* p, size_t size) {
 
 // The end of the input: the line under way is counted, and a record under
 // way is handed over, whole or with its quoted field open.
-const ReadlineLine* CsvlistReader::finish() {
+const ListRecord* CsvlistReader::finish() {
     finished = true;
     if (error != 0) {
         // The record under way is incomplete; a carriage return fed last
@@ -159,16 +159,16 @@ const ReadlineLine* CsvlistReader::finish() {
     // Lenient while reading, strict about a quoted field the end cuts.
     csv_set_opts(pParser, CSV_STRICT | CSV_STRICT_FINI);
     ended = false;
-    if (csv_fini(pParser, onField, onRecordEnd, this) != 0) return handOver(lines, ReadlineUnclosedQuote);
-    return ended ? handOver(lines, ReadlineWhole) : nullptr;
+    if (csv_fini(pParser, onField, onRecordEnd, this) != 0) return handOver(lines, RecordUnclosedQuote);
+    return ended ? handOver(lines, RecordWhole) : nullptr;
 }
 
-const ReadlineLine* CsvlistReader::handOver(long lastLine, ReadlineDefect_t defect) {
+const ListRecord* CsvlistReader::handOver(long lastLine, RecordDefect_t defect) {
     inRecord = false;
     record.lastNumber = lastLine;
     record.defect = defect;
     record.pText = text;
-    text[std::min(record.length, readlineLineLimit)] = '\0';
+    text[std::min(record.length, recordTextLimit)] = '\0';
     return &record;
 }
 
@@ -183,7 +183,7 @@ void CsvlistReader::onField(void* pData, size_t size, void* pReader) {
 // into the slack of the record's text).
 void CsvlistReader::addField(const char* p, size_t size, bool plain) {
     if (fields++ > 0) {
-        if (record.length < readlineLineLimit) text[record.length] = '\t';
+        if (record.length < recordTextLimit) text[record.length] = '\t';
         ++record.length;
     }
     if (size == 0) return;
@@ -191,8 +191,8 @@ void CsvlistReader::addField(const char* p, size_t size, bool plain) {
         const char* pNul = static_cast<const char*>(std::memchr(p, '\0', size));
         if (pNul) record.nulAt = record.length + static_cast<size_t>(pNul - p) + 1;
     }
-    if (record.length < readlineLineLimit) {
-        size_t n = std::min(size, readlineLineLimit - record.length);
+    if (record.length < recordTextLimit) {
+        size_t n = std::min(size, recordTextLimit - record.length);
         char* pOut = text + record.length;
         if (plain) {
             std::memcpy(pOut, p, ByteWindow::size);

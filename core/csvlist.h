@@ -12,13 +12,10 @@
 
 #include <cstddef>
 
-#include "readline.h"
+#include "readahead.h"
+#include "records.h"
 
 struct csv_parser;
-
-// Bytes of one field that are held while it is read; a longer field ends
-// the reading of its list.
-constexpr size_t csvlistFieldLimit = 1024 * 1024;
 
 // Splits the bytes of a source into records.  A record's text (pText) is
 // its fields joined by tabs, a tab, carriage return or line feed inside a
@@ -27,18 +24,18 @@ constexpr size_t csvlistFieldLimit = 1024 * 1024;
 // counts them all.  Blank lines between records are no records, and a UTF-8
 // byte-order mark before the first line is dropped.  A record whose quoted
 // field is still open at the end of the input is handed over with the
-// defect ReadlineUnclosedQuote, from its first line to the last; a field
-// longer than csvlistFieldLimit ends the input with a record of the defect
-// ReadlineOverlongField.  At a read error the record under way is not
-// handed over.  Lines are counted as ReadlineReader counts them.
-class CsvlistReader : public ReadlineRecords, private ReadlineAhead {
+// defect RecordUnclosedQuote, from its first line to the last; a field
+// longer than recordFieldLimit ends the input with a record of the defect
+// RecordOverlongField.  At a read error the record under way is not
+// handed over.  Lines are counted as LineSplitter counts them.
+class CsvlistReader : public RecordReader, private ReadAhead {
 public:
-    explicit CsvlistReader(ReadlineSource& source);
+    explicit CsvlistReader(ByteSource& source);
     ~CsvlistReader() override;
     CsvlistReader(const CsvlistReader&) = delete;
     CsvlistReader& operator=(const CsvlistReader&) = delete;
 
-    const ReadlineLine* next() override;
+    const ListRecord* next() override;
     int readError() const override { return error; }
     long lineCount() const override { return lines; }
 
@@ -46,8 +43,8 @@ private:
     bool feed(size_t size);
     void lineBroken(size_t nextLineStart);
     void startRecordIn(const char* p, size_t size);
-    const ReadlineLine* finish();
-    const ReadlineLine* handOver(long lastLine, ReadlineDefect_t defect);
+    const ListRecord* finish();
+    const ListRecord* handOver(long lastLine, RecordDefect_t defect);
     bool quickLine(const char* p, size_t size);
     void addField(const char* p, size_t size, bool plain);
     static void onField(void* pData, size_t size, void* pReader);
@@ -64,8 +61,8 @@ private:
 
     bool inRecord = false; // a record has begun and not ended
     bool ended = false;    // the record ended in the bytes just parsed
-    char text[readlineLineLimit + 1 + readlineSlack];
-    ReadlineLine record{};
+    char text[recordTextLimit + 1 + recordSlack];
+    ListRecord record{};
     size_t fields = 0;
 };
 

@@ -21,7 +21,7 @@
 #include <initializer_list>
 #include <memory>
 
-#include "form990data_internal.h"
+#include "donortable.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ struct KindRule {
     const char* role; // disqualified by its kind (Part III line 7a): the word for it
 };
 
-constexpr KindRule kindRules[SourceCount] = {
+constexpr KindRule worksheetKindRules[] = {
     // gift, limited, contributor, base, receipt, unusual, role
     {true, true, true, true, false, false, nullptr},     // SourceDonor
     {true, false, false, true, false, false, nullptr},   // SourceGovernment: never limited
@@ -63,13 +63,15 @@ constexpr KindRule kindRules[SourceCount] = {
     {false, false, false, false, false, false, nullptr}, // SourceInvestment
     {false, false, false, true, false, true, nullptr},   // SourceUnusual: on no line
 };
+static_assert(sizeof worksheetKindRules / sizeof worksheetKindRules[0] == SourceCount,
+              "one rule per kind of funding source");
 
 constexpr unsigned kind(FundingSource_t source) { return 1u << source; }
 
 constexpr unsigned kindsWhere(bool KindRule::*flag) {
     unsigned kinds = 0;
     for (unsigned k = 0; k < SourceCount; ++k)
-        if (kindRules[k].*flag) kinds |= 1u << k;
+        if (worksheetKindRules[k].*flag) kinds |= 1u << k;
     return kinds;
 }
 
@@ -267,7 +269,7 @@ struct Person {
     long window[windowYears]; // (a) to (e)
     long sinceYear;           // a substantial contributor from this year on; -1: not one
     long given;               // its amounts of every year up to the final year, when sinceYear is -1
-    const KindRule& rule() const { return kindRules[kind]; }
+    const KindRule& rule() const { return worksheetKindRules[kind]; }
     bool disqualified() const { return rule().role != nullptr || sinceYear != -1; }
 };
 
@@ -311,7 +313,7 @@ std::vector<Person> gatherPersons(long finalYear, long& giftsToDate) {
     int finalIndex = static_cast<int>(finalYear - firstTableYear);
     long base[yearsInTable] = {};
     for (unsigned n = 0; n < names; ++n) {
-        if (!kindRules[allDonors[n].source].base) continue;
+        if (!worksheetKindRules[allDonors[n].source].base) continue;
         for (const YearAmount& entry : allDonors[n].yearTotals)
             if (entry.yearIndex <= finalIndex) base[entry.yearIndex] += entry.amount;
     }

@@ -36,7 +36,8 @@
 #include <memory>
 #include <vector>
 
-#include "form990data.h"
+#include "donortable.h"
+#include "settings.h"
 
 enum WorksheetPart_t : unsigned {
     WorksheetPartII = 0,  // section 170(b)(1)(A)(vi)

@@ -23,7 +23,7 @@
 //   "Part II: none, line 16a is not checked in 2025 without a new gift".
 #include <cstring>
 
-#include "form990data.h"
+#include "donortable.h"
 #include "messages.h"
 #include "worksheet.h"
 

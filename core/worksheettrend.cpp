@@ -37,7 +37,7 @@
 #include <map>
 #include <vector>
 
-#include "form990data.h"
+#include "donortable.h"
 #include "worksheet.h"
 
 namespace {

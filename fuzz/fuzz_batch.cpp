@@ -35,10 +35,11 @@
 #include <cstring>
 #include <string>
 
-#include "form990data.h"
+#include "analysis.h"
 #include "fuzz_hooks.h"
 #include "messages.h"
-#include "readline.h"
+#include "linesplitter.h"
+#include "listreader.h"
 #include "worksheet.h"
 
 namespace {
@@ -80,7 +81,7 @@ void readOneFile(const uint8_t* data, size_t size, int number, uint8_t failAt, b
     messagesSetInputFileName(name, -1);
     messagesSay(MessageTypeInfo, 0, -1, "Reading a list of funding sources or source to keyword bindings");
     messagesSayLine("  From %s", name);
-    readDonationList(pFile, readlineFormatOf(name));
+    readDonationList(pFile, listFormatOf(name));
     std::fclose(pFile);
     messagesSetInputFileName(nullptr, -1);
 }
@@ -225,18 +226,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     messagesSetVerbosity(static_cast<Verbosity_t>(levelBits % VerbosityCount));
     int readingStart = levelBits / VerbosityCount % 12 + 1;
     int analysisStart = (readingStart - 1 + levelBits / 60) % 12 + 1;
-    if (!form990setFiscalStart(readingStart)) std::abort();
+    if (!settingsSetFiscalStart(readingStart)) std::abort();
     bool csv = (levelByte & 0x80) != 0;
     uint8_t yearMode = fuzzTakeByte(data, size);
     int64_t yearBytes = fuzzTakeLong(data, size);
-    if (yearMode != 0) form990setFinalYear(chosenYear(yearMode, yearBytes));
+    if (yearMode != 0) settings.finalYear = chosenYear(yearMode, yearBytes);
     uint8_t failAt = fuzzTakeByte(data, size);
     uint8_t worksheetChoices = fuzzTakeByte(data, size);
     uint8_t firstYearMode = fuzzTakeByte(data, size);
     int64_t firstYearBytes = fuzzTakeLong(data, size);
     long gift = static_cast<long>(fuzzTakeLong(data, size));
-    if (firstYearMode != 0) form990setFirstYear(chosenYear(firstYearMode, firstYearBytes));
-    form990setWorksheet((worksheetChoices & WantWorksheet) != 0);
+    if (firstYearMode != 0) settings.firstYear = chosenYear(firstYearMode, firstYearBytes);
+    settings.worksheet = (worksheetChoices & WantWorksheet) != 0;
 
     char* pReport = nullptr;
     size_t reportLength = 0;
@@ -255,20 +256,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     long readingSum = yearsSum();
-    if (!form990setFiscalStart(analysisStart)) std::abort();
+    if (!settingsSetFiscalStart(analysisStart)) std::abort();
     if (yearsSum() != readingSum) std::abort();
-    analyzeData();
+    Analysis_t analysis = analysisRun(settings);
     messagesSetOutputFile(nullptr);
     std::fclose(pReportStream);
     checkClosing(pReport, reportLength);
     std::free(pReport);
 
     if (worksheetChoices & WantWorksheet)
-        checkTrend(form990getFinalYear(), form990getFirstYear(), static_cast<unsigned long>(gift));
+        checkTrend(analysis.finalYear, analysis.firstYear, static_cast<unsigned long>(gift));
     if (worksheetChoices & (WantCsv | WantGift)) {
-        Worksheet_t sheet = worksheetCompute(form990getFinalYear(), form990getFirstYear(), 0);
+        Worksheet_t sheet = worksheetCompute(analysis.finalYear, analysis.firstYear, 0);
         if (worksheetChoices & WantCsv) checkCsv(sheet);
-        if (worksheetChoices & WantGift) checkGift(sheet, form990getFinalYear(), form990getFirstYear(), gift);
+        if (worksheetChoices & WantGift) checkGift(sheet, analysis.finalYear, analysis.firstYear, gift);
     }
     return 0;
 }

@@ -22,7 +22,8 @@
 #include "csvlist.h"
 #include "fuzz_hooks.h"
 #include "messages.h"
-#include "readline.h"
+#include "linesplitter.h"
+#include "listreader.h"
 
 namespace {
 
@@ -36,15 +37,15 @@ enum Setting : uint8_t {
 // The lines of the bytes as the tab-separated splitter hands them over, one
 // per line of text, and their count.
 std::string tabSplit(const std::string& bytes, int error, bool quick, long& count) {
-    readlineQuickPaths = quick;
-    ReadlineMemorySource source(bytes.data(), bytes.size(), error);
-    ReadlineReader reader(source);
+    readingQuickPaths = quick;
+    MemoryByteSource source(bytes.data(), bytes.size(), error);
+    LineSplitter reader(source);
     std::string lines;
-    while (const ReadlineLine* p = reader.next()) {
+    while (const ListRecord* p = reader.next()) {
         lines += std::to_string(p->number) + " " + std::to_string(p->length) + " " + std::to_string(p->start) + " " +
                  std::to_string(p->size) + " " + std::to_string(p->nulAt) + " " + p->pText + "\n";
     }
-    readlineQuickPaths = true;
+    readingQuickPaths = true;
     count = reader.lineCount();
     return lines;
 }
@@ -60,8 +61,8 @@ long tabLines(const std::string& bytes, int error) {
 
 // The bytes as the readers get them: UTF-16 turned into UTF-8.
 std::string textOf(const std::string& bytes) {
-    ReadlineMemorySource raw(bytes.data(), bytes.size(), 0);
-    ReadlineTextSource source(raw);
+    MemoryByteSource raw(bytes.data(), bytes.size(), 0);
+    TextSource source(raw);
     std::string text;
     char block[4096];
     long got;
@@ -85,21 +86,21 @@ bool isUtf8(const std::string& text) {
 // The comma-separated splitter against the tab-separated one; the records,
 // one per line of text.
 std::string csvRecords(const std::string& text, int error, bool quick) {
-    readlineQuickPaths = quick;
-    ReadlineMemorySource source(text.data(), text.size(), error);
+    readingQuickPaths = quick;
+    MemoryByteSource source(text.data(), text.size(), error);
     CsvlistReader reader(source);
     long previous = 0;
     std::string records;
-    while (const ReadlineLine* p = reader.next()) {
+    while (const ListRecord* p = reader.next()) {
         if (p->number <= previous || p->lastNumber < p->number) std::abort();
         size_t kept = std::strlen(p->pText);
-        if (kept > readlineLineLimit || (p->nulAt == 0 && kept != std::min(p->length, readlineLineLimit))) std::abort();
+        if (kept > recordTextLimit || (p->nulAt == 0 && kept != std::min(p->length, recordTextLimit))) std::abort();
         previous = p->lastNumber;
         records += std::to_string(p->start) + " " + std::to_string(p->size) + " " + std::to_string(p->number) + " " +
                    std::to_string(p->lastNumber) + " " + std::to_string(p->length) + " " + std::to_string(p->nulAt) +
                    " " + std::to_string(p->defect) + " " + p->pText + "\n";
     }
-    readlineQuickPaths = true;
+    readingQuickPaths = true;
     if (previous > reader.lineCount() || reader.lineCount() != tabLines(text, error)) std::abort();
     if (reader.readError() != error) std::abort();
     return records;
@@ -140,10 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     checkRecords(text, error);
 
     messagesSetInputFileName("fuzz.csv", fuzzWindowExists ? 0 : -1);
-    ReadlineMemorySource source(kept.data(), kept.size(), error);
-    ReadlineList reader(source, (settings & SettingTabs) ? ReadlineTabs : ReadlineCsv);
+    MemoryByteSource source(kept.data(), kept.size(), error);
+    DonationList reader(source, (settings & SettingTabs) ? ListTabs : ListCsv);
     long position = 0;
-    while (const ReadlineLine* p = reader.next()) {
+    while (const ListRecord* p = reader.next()) {
         unsigned kind = reader.process(*p, fuzzWindowExists ? position : -1);
         if (kind > LineIsError) std::abort();
         position += static_cast<long>(p->size) + 1;

@@ -4,10 +4,11 @@
 #include <cstdlib>
 
 #include "columns.h"
-#include "form990data.h"
+#include "analysis.h"
 #include "host_hooks.h"
 #include "messages.h"
-#include "readline.h"
+#include "linesplitter.h"
+#include "listreader.h"
 
 bool fuzzWindowExists = false;
 int fuzzNextRow = 0;
@@ -38,9 +39,9 @@ void fuzzSilenceStdout() {
 
 void fuzzResetCore() {
     messagesReset();
-    form990dataReset();
+    analysisReset();
     columnsChoose(nullptr);
-    readlineQuickPaths = true;
+    readingQuickPaths = true;
     pFuzzMessages = nullptr;
     fuzzWindowExists = false;
     fuzzNextRow = 0;

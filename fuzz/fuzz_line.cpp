@@ -19,10 +19,11 @@
 #include <utility>
 #include <vector>
 
-#include "form990data.h"
+#include "analysis.h"
 #include "fuzz_hooks.h"
 #include "messages.h"
-#include "readline.h"
+#include "linesplitter.h"
+#include "listreader.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ namespace {
 std::string classifyAll(const std::vector<std::vector<char>>& pieces, Verbosity_t level, bool quick, bool asListLines) {
     fuzzResetCore();
     messagesSetVerbosity(level);
-    readlineQuickPaths = quick;
+    readingQuickPaths = quick;
     std::string seen;
     pFuzzMessages = &seen;
     long number = 0;
@@ -41,10 +42,10 @@ std::string classifyAll(const std::vector<std::vector<char>>& pieces, Verbosity_
         if (asListLines) {
             std::vector<char> buffer(piece);
             size_t length = std::strlen(piece.data()); // at most 510: the pieces are cut to what a list line keeps
-            while (buffer.size() < length + readlineSlack)
+            while (buffer.size() < length + recordSlack)
                 buffer.insert(buffer.end(), {'\t', '1', '/', '1', '\t', '9'});
-            ReadlineLine line{number, number, buffer.data(), length, 0, length, 0};
-            kind = readlineProcess(line, -1);
+            ListRecord line{number, number, buffer.data(), length, 0, length, 0};
+            kind = classifyRecord(line, -1);
         } else {
             kind = processLine(piece.data(), number, -1);
         }
@@ -96,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } while (piece < end);
 
     for (std::vector<char>& line : pieces) {
-        if (std::strlen(line.data()) > readlineLineLimit) line[readlineLineLimit] = '\0';
+        if (std::strlen(line.data()) > recordTextLimit) line[recordTextLimit] = '\0';
     }
     Verbosity_t level = messagesVerbosity;
     if (classifyAll(pieces, level, true, true) != classifyAll(pieces, level, false, false)) std::abort();

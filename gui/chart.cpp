@@ -29,7 +29,6 @@
 #include <iterator>
 
 #include "dialogs.h"
-#include "form990data.h"
 #include "identifiers.h"
 #include "menus.h"
 
@@ -442,8 +441,8 @@ SupportTrend::SupportTrend(wxWindow* pParent)
     CentreOnParent();
 }
 
-void SupportTrend::showTrend(long finalYear, long firstYear, const wxString& folder) {
-    shown = worksheetTrend(finalYear, firstYear);
+void SupportTrend::showTrend(const WorksheetTrend_t& trend, const wxString& folder) {
+    shown = trend;
     saveFolder = folder;
     pCanvas->Refresh();
 }

@@ -83,9 +83,8 @@ class SupportTrend : public wxFrame {
 public:
     explicit SupportTrend(wxWindow* pParent);
 
-    // Shows the trend of finalYear and firstYear (-1: not given) from the
-    // donor table as it stands; the save dialog starts in saveFolder.
-    void showTrend(long finalYear, long firstYear, const wxString& saveFolder);
+    // Shows trend; the save dialog starts in saveFolder.
+    void showTrend(const WorksheetTrend_t& trend, const wxString& saveFolder);
 
     void OnSaveChart(wxCommandEvent& event);
     void OnClose(wxCommandEvent& event);

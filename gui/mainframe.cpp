@@ -30,8 +30,8 @@
 #include "menus.h"
 #include "printing.h"
 #include "viewer.h"
-#include "form990data.h"
-#include "formoptions.h"
+#include "analysis.h"
+#include "donortable.h"
 #include "messages.h"
 #include "paths.h"
 #include "panels.h"
@@ -156,28 +156,6 @@ namespace {
 
 const SavedFile reportFile = {"Save report file", "report", "txt", "report", "Save Report"};
 const SavedFile worksheetFile = {"Save worksheet as CSV", "worksheet", "csv", "worksheet CSV", "Save Worksheet"};
-
-// The core's settings that are the user's, not data: Start Over keeps them.
-struct UserSettings {
-    Verbosity_t level;
-    long finalYear;
-    bool worksheet;
-    long firstYear;
-    int fiscalStart;
-};
-
-UserSettings userSettings() {
-    return {messagesVerbosity, form990getFinalYear(), form990getWorksheet(), form990getFirstYear(),
-            form990getFiscalStart()};
-}
-
-void restoreSettings(const UserSettings& settings) {
-    messagesSetVerbosity(settings.level);
-    form990setFinalYear(settings.finalYear);
-    form990setWorksheet(settings.worksheet);
-    form990setFirstYear(settings.firstYear);
-    form990setFiscalStart(settings.fiscalStart);
-}
 
 } // namespace
 
@@ -345,10 +323,11 @@ void Communicate::startOver() {
 
     // The counts of the closing lines start again with the log that ties
     // problem rows to lines, as the rows themselves do.
-    UserSettings settings = userSettings();
+    // The message level is the user's, as the settings are: both stay.
+    Verbosity_t level = messagesVerbosity;
     messagesReset();
-    form990dataReset();
-    restoreSettings(settings);
+    messagesSetVerbosity(level);
+    donorTableReset();
     messageClearPanels();
     messagesReportVerbosity();
     updateMenus();
@@ -373,13 +352,8 @@ void Communicate::calculate() {
     pControls->takeTypedYears();
     // A first year after the final year is named and left out of this
     // analysis; the control keeps it for the next.
-    long firstYear = form990getFirstYear();
-    if (!formOptionsFirstYearFits(firstYear, form990getFinalYear())) form990setFirstYear(-1);
-    analyzeData();
-    reportYear = form990getFinalYear();
-    reportFirstYear = form990getFirstYear();
-    lastWorksheet = worksheetCompute(reportYear, reportFirstYear, 0);
-    form990setFirstYear(firstYear);
+    lastAnalysis = analysisRun(settings, AnalysisWorksheet);
+    reportYear = lastAnalysis.finalYear;
     calculationIsDone = true;
     updateMenus();
     updateTrend();
@@ -393,7 +367,7 @@ void Communicate::OnSupportTrend(wxCommandEvent&) {
 }
 
 void Communicate::updateTrend() {
-    if (pTrend) pTrend->showTrend(reportYear, reportFirstYear, saveFolder());
+    if (pTrend) pTrend->showTrend(analysisTrend(lastAnalysis), saveFolder());
 }
 
 wxString Communicate::saveFolder() const {
@@ -424,7 +398,7 @@ void Communicate::OnSaveWorksheet(wxCommandEvent&) {
     size_t length = 0;
     FILE* pStream = open_memstream(&pText, &length);
     if (pStream == nullptr) return;
-    worksheetWriteCsv(pStream, lastWorksheet);
+    worksheetWriteCsv(pStream, lastAnalysis.worksheet);
     std::fclose(pStream);
     std::string text(pText, length);
     std::free(pText);

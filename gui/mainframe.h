@@ -17,7 +17,7 @@
 
 #include "chart.h"
 #include "identifiers.h"
-#include "worksheet.h"
+#include "analysis.h"
 
 class Controls;
 class TextPanel;
@@ -84,8 +84,7 @@ protected:
     int viewerOffset;       // how far right and down of the centre the next viewer opens
     bool calculationIsDone; // a calculation has run: the report can be saved
     long reportYear;        // the final year of the last calculation
-    long reportFirstYear = -1; // the first year it took (-1: not given)
-    Worksheet_t lastWorksheet{}; // the worksheet of the last calculation, for its CSV file
+    Analysis_t lastAnalysis{}; // what the last calculation found: its worksheet and trend for the CSV file and chart
     wxString listFolder;    // where the open dialog starts: the folder of the lists last chosen
     wxPrintData printData;  // the printer and paper last chosen
     wxWeakRef<SupportTrend> pTrend; // the chart window; null while none is open

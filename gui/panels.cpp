@@ -23,7 +23,8 @@
 #include <ctime>
 
 #include "identifiers.h"
-#include "form990data.h"
+#include "donortable.h"
+#include "settings.h"
 #include "host_hooks.h"
 #include "messageradio.h"
 #include "messages.h"
@@ -78,10 +79,10 @@ Controls::Controls(wxPanel* pPanel, wxFrame* pFrame)
     wxStaticText* pYearTitle = new wxStaticText(pControlsPanel, wxID_ANY, "Final 990 Year");
     pControlsPanelSizer->Add(pYearTitle, 0, wxEXPAND | wxALL, 0);
 
-    long year = form990getFinalYear();
+    long year = settings.finalYear;
     if (year == -1) {
         year = lastCalendarYear();
-        form990setFinalYear(year);
+        settings.finalYear = year;
     }
     // The box holds an int, which a year from the command line need not fit,
     // and its last year must not come before its first.
@@ -111,7 +112,7 @@ Controls::Controls(wxPanel* pPanel, wxFrame* pFrame)
 
 void Controls::addWorksheetControls(wxPanel* pControlsPanel, wxSizer* pSizer) {
     pSizer->Add(new wxStaticText(pControlsPanel, wxID_ANY, "First 501(c)(3) Year"), 0, wxEXPAND | wxTOP, 6);
-    long firstYear = form990getFirstYear();
+    long firstYear = settings.firstYear;
     bool unknown = firstYear == firstYearUnknown;
     pFirstYearUnknown = new wxCheckBox(pControlsPanel, ID_FIRSTYEAR_UNKNOWN, "Unknown");
     pFirstYearUnknown->SetValue(unknown);
@@ -129,11 +130,11 @@ void Controls::addWorksheetControls(wxPanel* pControlsPanel, wxSizer* pSizer) {
     pSizer->Add(new wxStaticText(pControlsPanel, wxID_ANY, "Tax Year Begins In"), 0, wxEXPAND | wxTOP, 6);
     pFiscalStart = new wxChoice(pControlsPanel, ID_FISCALSTART);
     for (const char* month : monthNames) pFiscalStart->Append(month);
-    pFiscalStart->SetSelection(form990getFiscalStart() - 1);
+    pFiscalStart->SetSelection(settings.fiscalStart - 1);
     pSizer->Add(pFiscalStart, 0, wxEXPAND | wxALL, 0);
 
     pWorksheet = new wxCheckBox(pControlsPanel, ID_WORKSHEET, "Schedule A Worksheet");
-    pWorksheet->SetValue(form990getWorksheet());
+    pWorksheet->SetValue(settings.worksheet);
     pSizer->Add(pWorksheet, 0, wxEXPAND | wxTOP | wxBOTTOM, 6);
 
     Bind(wxEVT_CHECKBOX, &Controls::OnWorksheetChange, this, ID_WORKSHEET);
@@ -146,33 +147,33 @@ void Controls::OnCalculate(wxCommandEvent& event) { qdltriggerEvent(qdl_Calculat
 
 void Controls::OnFinalYearChange(wxSpinEvent& event) {
     final990yearDisplay = event.GetPosition();
-    form990setFinalYear(final990yearDisplay);
+    settings.finalYear = final990yearDisplay;
     yearText = pYear->GetTextValue();
 }
 
-void Controls::OnWorksheetChange(wxCommandEvent& event) { form990setWorksheet(event.IsChecked()); }
+void Controls::OnWorksheetChange(wxCommandEvent& event) { settings.worksheet = event.IsChecked(); }
 
 void Controls::OnFirstYearUnknown(wxCommandEvent& event) {
     bool unknown = event.IsChecked();
     pFirstYear->Enable(!unknown);
-    form990setFirstYear(unknown ? firstYearUnknown : firstYearDisplay);
+    settings.firstYear = unknown ? firstYearUnknown : firstYearDisplay;
 }
 
 void Controls::OnFirstYearChange(wxSpinEvent& event) {
     firstYearDisplay = event.GetPosition();
-    if (!pFirstYearUnknown->GetValue()) form990setFirstYear(firstYearDisplay);
+    if (!pFirstYearUnknown->GetValue()) settings.firstYear = firstYearDisplay;
     firstYearText = pFirstYear->GetTextValue();
 }
 
 void Controls::OnFiscalStartChange(wxCommandEvent& event) {
     // Amounts are kept by month: lists read already follow at once.
-    form990setFiscalStart(event.GetSelection() + 1);
+    settingsSetFiscalStart(event.GetSelection() + 1);
 }
 
 void Controls::takeTypedYears() {
-    if (takeTyped(pYear, yearText, final990yearDisplay)) form990setFinalYear(final990yearDisplay);
+    if (takeTyped(pYear, yearText, final990yearDisplay)) settings.finalYear = final990yearDisplay;
     if (takeTyped(pFirstYear, firstYearText, firstYearDisplay) && !pFirstYearUnknown->GetValue())
-        form990setFirstYear(firstYearDisplay);
+        settings.firstYear = firstYearDisplay;
 }
 
 TextPanel::TextPanel(wxWindow* pParent, wxString title, bool isEditable, bool handleClicks)

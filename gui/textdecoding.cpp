@@ -11,7 +11,8 @@
 #include <cstring>
 #include <utility>
 
-#include "readline.h"
+#include "linesplitter.h"
+#include "listreader.h"
 
 namespace {
 
@@ -98,10 +99,10 @@ wxString decodeLine(const char* pBytes, size_t n, bool isUtf8) {
 
 // The bytes as the batch reader reads them: UTF-16 turned into UTF-8.
 std::string textOf(std::string bytes) {
-    ReadlineMemorySource raw(bytes.data(), bytes.size(), 0);
-    ReadlineTextSource source(raw);
+    MemoryByteSource raw(bytes.data(), bytes.size(), 0);
+    TextSource source(raw);
     std::string text;
-    readlineReadAll(source, text); // memory: the read error, if any, is the list's own
+    readAllBytes(source, text); // memory: the read error, if any, is the list's own
     return text;
 }
 
@@ -114,7 +115,7 @@ wxString textFromCoreBytes(const char* pText) {
     return decodeLine(pText, std::strlen(pText), true);
 }
 
-DonationListText decodeDonationList(std::string bytes, int readError, ReadlineFormat_t format) {
+DonationListText decodeDonationList(std::string bytes, int readError, ListFormat_t format) {
     DonationListText list;
     list.bytes = textOf(std::move(bytes));
     list.readError = readError;
@@ -123,9 +124,9 @@ DonationListText decodeDonationList(std::string bytes, int readError, ReadlineFo
         size_t start, size;
     };
     std::vector<Span> spans;
-    ReadlineMemorySource source(list.bytes.data(), list.bytes.size(), readError);
-    ReadlineReader reader(source);
-    while (const ReadlineLine* pLine = reader.next()) spans.push_back({pLine->start, pLine->size});
+    MemoryByteSource source(list.bytes.data(), list.bytes.size(), readError);
+    LineSplitter reader(source);
+    while (const ListRecord* pLine = reader.next()) spans.push_back({pLine->start, pLine->size});
     list.isUtf8 = isValidUtf8(list.bytes, spans.empty() ? list.bytes.size() : spans.front().start);
     list.shownLines.reserve(spans.size());
     for (const Span& span : spans) {

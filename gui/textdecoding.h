@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "readline.h"
+#include "listreader.h"
 
 // A donation list as read from disk: its bytes, the read error that ended
 // the reading if one did, and the text the viewer shows, one display line
@@ -17,16 +17,16 @@ struct DonationListText {
     int readError = 0;                // errno of the read error after bytes, 0 for none
     std::vector<wxString> shownLines; // decoded: UTF-8 if valid, else Windows-1252
     bool isUtf8 = true;
-    ReadlineFormat_t format = ReadlineTabs; // how its records are read
+    ListFormat_t format = ListTabs; // how its records are read
 };
 
 // Turns a list in UTF-16 into UTF-8 as the batch reader does (the core's
-// ReadlineTextSource), splits bytes into lines as it does (ReadlineReader:
+// TextSource), splits bytes into lines as it does (LineSplitter:
 // at line feeds and at carriage returns that no line feed follows, a
 // leading UTF-8 byte order mark dropped, a line cut short by a read error
 // left out) and decodes them; never fails.  The lines are shown as they
 // are in either format.
-DonationListText decodeDonationList(std::string bytes, int readError = 0, ReadlineFormat_t format = ReadlineTabs);
+DonationListText decodeDonationList(std::string bytes, int readError = 0, ListFormat_t format = ListTabs);
 
 // Text of the core (names and lines from donation lists included) as the
 // windows show it: each well-formed UTF-8 sequence as UTF-8, any other byte

@@ -1,7 +1,7 @@
 // Reading a donation list into a viewer window.
 //
 // The file is read as bytes and split into records as the batch reader
-// splits it (ReadlineList: tab-separated lines, or comma-separated values
+// splits it (DonationList: tab-separated lines, or comma-separated values
 // for a name ending in ".csv", with the columns chosen for the list), and
 // each record is classified as the batch reader classifies it; the viewer
 // shows the text as it is, decoded as UTF-8 when the whole file is valid
@@ -34,25 +34,22 @@ struct LineColours {
     int errors;
 };
 
-// Colours and counts by classification; "unchanged" colours keep the style
-// that the loaded text already has.
+// Colours and counts by what a classification means (lineMeaning);
+// "unchanged" colours keep the style that the loaded text already has.
 LineColours coloursFor(LineProcessingType_t result) {
     const wxColour black(0, 0, 0), green(0, 255, 0), yellow(255, 255, 0), blue(0, 0, 255);
     static const LineColours isError{true, errorStyle().GetTextColour(), true, errorStyle().GetBackgroundColour(), 0,
                                      1};
     static const LineColours isWarning{
         true, warningStyle().GetTextColour(), true, warningStyle().GetBackgroundColour(), 1, 0};
-    switch (result) {
-    case LineIsComment: return {true, green, true, black, 0, 0};
-    case LineIsIgnored: return {true, yellow, true, black, 0, 0};
-    case LineWithoutFields: return isWarning;
-    case LineEmptyField2: return isError;
-    case LineIsSourceType: return {true, green, false, wxColour(), 0, 0};
-    case LineInvalidAmount: return isError;
-    case LineZeroAmount: return isWarning;
-    case LineIsFundingAmount: return {true, blue, false, wxColour(), 0, 0};
-    case LineIsError: return isError;
-    case LineIsBlank:
+    switch (lineMeaning(result).mark) {
+    case MarkComment: return {true, green, true, black, 0, 0};
+    case MarkIgnored: return {true, yellow, true, black, 0, 0};
+    case MarkBinding: return {true, green, false, wxColour(), 0, 0};
+    case MarkAmount: return {true, blue, false, wxColour(), 0, 0};
+    case MarkWarning: return isWarning;
+    case MarkError: return isError;
+    case MarkPlain:
     default: return {false, wxColour(), false, wxColour(), 0, 0};
     }
 }
@@ -101,8 +98,8 @@ private:
 
 int readWholeFile(FILE* pFile, std::string& bytes) {
     bytes.clear();
-    ReadlineFileSource source(pFile);
-    return readlineReadAll(source, bytes);
+    FileByteSource source(pFile);
+    return readAllBytes(source, bytes);
 }
 
 Openfile::Openfile(wxFrame* pParent) : FileName(), pWXframe(pParent), ForWriting(false) {}
@@ -124,7 +121,7 @@ bool Openfile::ReadFile(TextPanel* pFileContents, int fileID) {
         pText->SetEditable(true);
         std::string bytes;
         if (pFile) readError = readWholeFile(pFile, bytes);
-        DonationListText list = decodeDonationList(std::move(bytes), readError, readlineFormatOf(path.c_str()));
+        DonationListText list = decodeDonationList(std::move(bytes), readError, listFormatOf(path.c_str()));
         ProcessText processor;
         messagesSetInputFileName(path.c_str(), fileID);
         processor.processLines(pText, list); // a read error is reported after the lines
@@ -170,9 +167,9 @@ void ProcessText::processLines(wxTextCtrl* pText, const DonationListText& list) 
     // The records as the batch reader reads them; each colours the lines
     // from its first to its last.
     ColourRuns runs(pText);
-    ReadlineMemorySource source(list.bytes.data(), list.bytes.size(), list.readError);
-    ReadlineList reader(source, list.format);
-    for (const ReadlineLine* pRecord; (pRecord = reader.next()) != nullptr;) {
+    MemoryByteSource source(list.bytes.data(), list.bytes.size(), list.readError);
+    DonationList reader(source, list.format);
+    for (const ListRecord* pRecord; (pRecord = reader.next()) != nullptr;) {
         size_t first = static_cast<size_t>(pRecord->number - 1);
         if (first >= list.shownLines.size()) break;
         size_t last = std::min(static_cast<size_t>(pRecord->lastNumber - 1), list.shownLines.size() - 1);

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "readline.h"
+#include "listreader.h"
 #include "textdecoding.h"
 
 class TextPanel;

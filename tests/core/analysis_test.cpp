@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "form990data.h"
+#include "analysis.h"
+#include "reportfile.h"
 #include "messages.h"
 #include "reader_support.h"
 #include "table_support.h"
@@ -32,12 +33,13 @@ protected:
         TearDown();
         SetUp();
         messagesSetVerbosity(static_cast<Verbosity_t>(level));
-        if (finalYear != -1) form990setFinalYear(finalYear);
+        if (finalYear != -1) settings.finalYear = finalYear;
     }
     std::string analyze() {
-        stdoutOf([] { analyzeData(); });
+        stdoutOf([this] { last = analysisRun(settings); });
         return reportText();
     }
+    Analysis_t last{}; // what the last analysis found
 };
 
 // $100,000 of total support: a private donor whose five-year sum is around
@@ -169,7 +171,7 @@ TEST_F(AnalysisTest, SupportTestsCompareTruncatedTenthsStrictly) {
 }
 
 TEST_F(AnalysisTest, OfficerAloneHasNoPublicSupportInPartIII) {
-    form990setFinalYear(2020);
+    settings.finalYear = 2020;
     bind("Olive", SourceOfficer);
     for (int year = 2016; year <= 2020; ++year) give("Olive", year, 100000);
     std::string report = analyze();
@@ -238,7 +240,7 @@ TEST_F(AnalysisTest, OnePercentLimitIsTestedPerPayerAndYear) {
 
 // With line 13 at $1,000,000.00 the limit is one percent, $10,000.00.
 TEST_F(AnalysisTest, OnePercentLimitAboveTheFloor) {
-    form990setFinalYear(2020);
+    settings.finalYear = 2020;
     bind("City", SourceGovernment);
     bind("Tickets", SourceAdmissions);
     give("Tickets", 2020, 1500000);
@@ -268,7 +270,7 @@ TEST_F(AnalysisTest, EarlyYearNotesCoverTheFirstThreeCalendarYears) {
 }
 
 TEST_F(AnalysisTest, NoDonationsAtAll) {
-    std::string out = stdoutOf([] { analyzeData(); });
+    std::string out = stdoutOf([] { analysisRun(settings); });
     EXPECT_EQ(out.rfind("! Parameters read. Analyzing data.\n", 0), 0u) << out;
     EXPECT_EQ(reportText(), "!\n"
                             "!\n"
@@ -309,7 +311,7 @@ TEST_F(AnalysisTest, NoDonationsAtAll) {
 
 // Window with no amount at all: a final year after the last donation.
 TEST_F(AnalysisTest, EmptyWindowPrintsZeroLinesAndFailsTheTests) {
-    form990setFinalYear(2020);
+    settings.finalYear = 2020;
     give("Ann", 2010, 100000);
     std::string report = analyze();
     SCOPED_TRACE(report);
@@ -328,7 +330,7 @@ TEST_F(AnalysisTest, EmptyWindowPrintsZeroLinesAndFailsTheTests) {
 // Every kind lands in its lines; a net refund of other income is left out of
 // column (f) but still lowers line 13.
 TEST_F(AnalysisTest, EveryKindOfIncomeLandsInItsLines) {
-    form990setFinalYear(2020);
+    settings.finalYear = 2020;
     struct Bound {
         const char* name;
         FundingSource_t kind;
@@ -389,7 +391,7 @@ TEST_F(AnalysisTest, EveryKindOfIncomeLandsInItsLines) {
 // every listing of money received.
 TEST_F(AnalysisTest, UnusualGrantsAreOnNoLineButInTheListings) {
     messagesSetVerbosity(VerbosityTesting);
-    form990setFinalYear(2020);
+    settings.finalYear = 2020;
     bind("Windfall Trust", SourceUnusual);
     give("Ann", 2020, 100000);
     give("Windfall Trust", 2020, 900000);
@@ -455,7 +457,7 @@ TEST_F(AnalysisTest, FinalYearsAtAndBeyondTheEndsOfTheTable) {
 }
 
 TEST_F(AnalysisTest, FinalYear1905UsesTheFirstYearsOfTheTable) {
-    form990setFinalYear(1905);
+    settings.finalYear = 1905;
     give("Ann", 1901, 100000);
     give("Bob", 1905, 200000);
     std::string report = analyze();
@@ -602,9 +604,9 @@ TEST_F(AnalysisTest, FiscalStartSetAfterReadingMovesEveryAmount) {
     giveOn("Olive", 2021, 6, 30, 100000);
     giveOn("Olive", 2021, 7, 1, 200000);
     std::string calendar = analyze();
-    ASSERT_TRUE(form990setFiscalStart(7));
+    ASSERT_TRUE(settingsSetFiscalStart(7));
     std::string fiscal = analyze().substr(calendar.size());
-    ASSERT_TRUE(form990setFiscalStart(1));
+    ASSERT_TRUE(settingsSetFiscalStart(1));
     std::string again = analyze().substr(calendar.size() + fiscal.size());
 
     const std::string lastHeading = "!            !         !           !\n";
@@ -669,7 +671,7 @@ TEST_F(AnalysisTest, AmountsBeforeTheFirstTaxYearCountInTheTotalOnly) {
         freshCase(VerbosityAllData, 1905);
         giveOn("Ann", 1900, 1, 15, 1000);
         giveOn("Ann", 1900, 7, 1, 2000);
-        ASSERT_TRUE(form990setFiscalStart(c.start));
+        ASSERT_TRUE(settingsSetFiscalStart(c.start));
         std::string report = analyze();
         SCOPED_TRACE(report);
         EXPECT_EQ(between(report, "!   1900", "!\n"), c.years);
@@ -715,16 +717,17 @@ TEST_F(AnalysisTest, RepeatedAnalysisGivesTheSameReport) {
 TEST_F(AnalysisTest, DefaultedFinalYearFollowsNewDataWhileAChosenOneStays) {
     give("Ann", 2019, 100000);
     analyze();
-    EXPECT_EQ(form990getFinalYear(), 2019);
+    EXPECT_EQ(last.finalYear, 2019);
     give("Ann", 2021, 100000);
     std::string second = analyze();
     EXPECT_TRUE(hasLine(second, "! Using the most recent year 2021 for form 990")) << second;
-    EXPECT_EQ(form990getFinalYear(), 2021);
+    EXPECT_EQ(last.finalYear, 2021);
+    EXPECT_EQ(settings.finalYear, -1) << "the analysis takes the year, the setting stays";
 
-    form990setFinalYear(2020);
+    settings.finalYear = 2020;
     give("Ann", 2022, 100000);
     std::string third = analyze();
-    EXPECT_EQ(form990getFinalYear(), 2020);
+    EXPECT_EQ(last.finalYear, 2020);
     std::string thirdOnly = third.substr(second.size());
     EXPECT_EQ(thirdOnly.find("Using the most recent year"), std::string::npos) << thirdOnly;
     EXPECT_TRUE(hasLine(thirdOnly, "! Form 990 report is for year 2020")) << thirdOnly;
@@ -753,25 +756,25 @@ TEST_F(AnalysisTest, FinalYearOfTheNextAnalysisIsKnownBeforeIt) {
         SCOPED_TRACE(c.expected);
         freshCase(VerbosityForm, c.chosen);
         for (const Gift& gift : c.gifts) give("Ann", gift.year, gift.cents);
-        EXPECT_EQ(form990analysisFinalYear(), c.expected);
+        EXPECT_EQ(classicFinalYear(settings.finalYear), c.expected);
         std::string report = analyze();
         if (c.expected != -1) {
             EXPECT_TRUE(hasLine(report, "! Form 990 report is for year " + std::to_string(c.expected))) << report;
         }
         // After an analysis that defaulted it, new data moves it again.
         give("Ann", 2024, 100);
-        EXPECT_EQ(form990analysisFinalYear(), c.chosen == -1 ? 2024 : c.chosen);
+        EXPECT_EQ(classicFinalYear(settings.finalYear), c.chosen == -1 ? 2024 : c.chosen);
     }
 }
 
 TEST_F(AnalysisTest, FinalYearIsStoredUnchanged) {
-    EXPECT_EQ(form990getFinalYear(), -1);
-    form990setFinalYear(1890);
-    EXPECT_EQ(form990getFinalYear(), 1890);
+    EXPECT_EQ(settings.finalYear, -1);
+    settings.finalYear = 1890;
+    EXPECT_EQ(settings.finalYear, 1890);
     give("Ann", 2020, 100);
     std::string report = analyze();
     EXPECT_NE(report.find("Donations must start in a year after 1905"), std::string::npos) << report;
-    EXPECT_EQ(form990getFinalYear(), 1890);
+    EXPECT_EQ(settings.finalYear, 1890);
 }
 
 TEST_F(AnalysisTest, ClosingCountsWithSingularAndPlural) {
@@ -803,13 +806,13 @@ TEST_F(AnalysisTest, ReportFileOpensWithTheBannerAndClosesTheOneBefore) {
     std::string dir = ::testing::TempDir();
     std::string first = dir + "/analysis_first_report.txt";
     std::string second = dir + "/analysis_second_report.txt";
-    ASSERT_TRUE(qdlopenReportFile(first.c_str()));
+    ASSERT_TRUE(reportFileOpen(first.c_str()));
     EXPECT_EQ(testHooks.versionInfoCalls, 1);
-    ASSERT_TRUE(qdlopenReportFile(second.c_str()));
+    ASSERT_TRUE(reportFileOpen(second.c_str()));
     EXPECT_EQ(testHooks.versionInfoCalls, 2);
     give("Ann", 2020, 100);
-    stdoutOf([] { analyzeData(); });
-    qdlcloseReportFile();
+    stdoutOf([] { analysisRun(settings); });
+    reportFileClose();
 
     auto contents = [](const std::string& path) {
         std::string text;
@@ -840,10 +843,10 @@ TEST_F(AnalysisTest, ReportFileOpensWithTheBannerAndClosesTheOneBefore) {
 
 TEST_F(AnalysisTest, ReportFileThatCannotBeOpened) {
     std::string path = ::testing::TempDir() + "/no_such_dir_for_analysis/report.txt";
-    EXPECT_FALSE(qdlopenReportFile(path.c_str()));
+    EXPECT_FALSE(reportFileOpen(path.c_str()));
     EXPECT_EQ(testHooks.versionInfoCalls, 0);
     // The channel has no report file: report text goes to standard output.
-    std::string out = stdoutOf([] { analyzeData(); });
+    std::string out = stdoutOf([] { analysisRun(settings); });
     EXPECT_NE(out.find("! FORM 990 INFORMATION Part II 509(a)(1)\n"), std::string::npos) << out;
     EXPECT_EQ(reportText(), "");
 }

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "columns.h"
-#include "form990data.h"
-#include "form990data_internal.h"
+#include "analysis.h"
+#include "donortable_internal.h"
 #include "messages.h"
-#include "readline.h"
+#include "linesplitter.h"
+#include "listreader.h"
 #include "reader_support.h"
 #include "test_hooks.h"
 
@@ -21,7 +22,7 @@ class ColumnsTest : public CoreTest {
 protected:
     // Reads text as the list named "list" in format; returns what
     // readDonationList said.
-    bool readList(const std::string& text, ReadlineFormat_t format) {
+    bool readList(const std::string& text, ListFormat_t format) {
         FILE* pFile = std::tmpfile();
         EXPECT_NE(pFile, nullptr);
         if (pFile == nullptr) return false;
@@ -50,7 +51,7 @@ const char* const taken214 = "Taking the name from column 2 (Donor), the date fr
 struct ColumnsCase {
     const char* about;
     const char* option; // the value of --columns, null for none
-    ReadlineFormat_t format;
+    ListFormat_t format;
     std::string list;
     std::string report; // the messages and the summary
     Donors donors;
@@ -60,7 +61,7 @@ struct ColumnsCase {
 const ColumnsCase columnsCases[] = {
     {"captions in another order, extra columns, a keyword line among the records",
      nullptr,
-     ReadlineTabs,
+     ListTabs,
      "Date\tDonor\tEmail\tAmount\tFund\n"
      "2020-12-25\tAnn Lee\tann@example.org\t$1,250.00\tGeneral\n"
      "City Arts Council\tGovernment\n"
@@ -73,7 +74,7 @@ const ColumnsCase columnsCases[] = {
      {{"Ann Lee", 125000}, {"City Arts Council", 50000}}},
     {"the same as comma-separated values, quoted",
      nullptr,
-     ReadlineCsv,
+     ListCsv,
      "Date,Donor,Email,Amount,Fund\r\n"
      "2020-12-25,\"Lee, Ann\",ann@example.org,\"$1,250.00\",General\r\n"
      "City Arts Council,Government\r\n"
@@ -86,7 +87,7 @@ const ColumnsCase columnsCases[] = {
      {{"Lee, Ann", 125000}, {"City Arts Council", 50000}}},
     {"the first record after comments and blank lines names the columns",
      nullptr,
-     ReadlineTabs,
+     ListTabs,
      "! exported from the donor database\n\nGift Date\tFull Name\tGross\tFee\tNet\n12/25/2020\tAnn\t100\t3\t97\n",
      "list:3 Taking the name from column 2 (Full Name), the date from column 1 (Gift Date) and the amount from "
      "column 3 (Gross); other columns are ignored\n"
@@ -96,7 +97,7 @@ const ColumnsCase columnsCases[] = {
      {{"Ann", 10000}}},
     {"captions in any case, with spaces and quotes around, taken in order of preference",
      nullptr,
-     ReadlineTabs,
+     ListTabs,
      "  DONATION AMOUNT \tTotal\t\"Payment Date\"\tContact\tname\n7\t9\t1/2/2021\tx\tAnn\n",
      "list:1 Taking the name from column 5 (name), the date from column 3 (Payment Date) and the amount from "
      "column 1 (DONATION AMOUNT); other columns are ignored\n"
@@ -106,7 +107,7 @@ const ColumnsCase columnsCases[] = {
      {{"Ann", 700}}},
     {"among columns of the same caption the leftmost",
      nullptr,
-     ReadlineCsv,
+     ListCsv,
      "Received,Payer,Total,Total\n1/2/2021,Ann,7,9\n",
      "list:1 Taking the name from column 2 (Payer), the date from column 1 (Received) and the amount from "
      "column 3 (Total); other columns are ignored\n"
@@ -116,7 +117,7 @@ const ColumnsCase columnsCases[] = {
      {{"Ann", 700}}},
     {"the first three columns in order: read as written",
      nullptr,
-     ReadlineTabs,
+     ListTabs,
      "Name\tDate\tAmount\tMemo\nAnn\t1/2/2021\t5\tx\n",
      "list:1 Ignoring line which looks like names for the columns: Name\tDate\tAmount\tMemo\n"
      "!        1 funding amounts seen\n"
@@ -125,7 +126,7 @@ const ColumnsCase columnsCases[] = {
      {{"Ann", 500}}},
     {"a caption missing: read as written",
      nullptr,
-     ReadlineTabs,
+     ListTabs,
      "Donor\tWhen\tAmount\nAnn\t1/2/2021\t5\n",
      "list:1 Date field on first line 'When' is probably a header\n"
      "!        1 funding amounts seen\n"
@@ -134,7 +135,7 @@ const ColumnsCase columnsCases[] = {
      {{"Ann", 500}}},
     {"captions after the first record are no header",
      nullptr,
-     ReadlineCsv,
+     ListCsv,
      "Ann,1/2/2021,5\nDate,Donor,Amount\n2/2/2021,Bob,6\n",
      "list:2 Date has improper format: 'Donor'\n"
      "list:3 Date has improper format: 'Bob'\n"
@@ -144,7 +145,7 @@ const ColumnsCase columnsCases[] = {
      {{"Ann", 500}}},
     {"messages about the chosen columns quote the record",
      nullptr,
-     ReadlineCsv,
+     ListCsv,
      "Date,Donor,Amount\n1/2/2021,Ann,12a\n1/3/2021,Bob\n",
      "list:1 Taking the name from column 2 (Donor), the date from column 1 (Date) and the amount from column 3 "
      "(Amount); other columns are ignored\n"
@@ -156,7 +157,7 @@ const ColumnsCase columnsCases[] = {
      {}},
     {"--columns by captions that the module does not know",
      "Supporter, When ,gift",
-     ReadlineTabs,
+     ListTabs,
      "When\tGift\tSupporter\n1/2/2021\t5\tAnn\n",
      "list:1 Taking the name from column 3 (Supporter), the date from column 1 (When) and the amount from column 2 "
      "(Gift); other columns are ignored\n"
@@ -166,7 +167,7 @@ const ColumnsCase columnsCases[] = {
      {{"Ann", 500}}},
     {"--columns by number: the first record is read too",
      "2,1,4",
-     ReadlineCsv,
+     ListCsv,
      "1/2/2021,Ann,x,5\n1/3/2021,Bob,y,6\n",
      "list:1 Taking the name from column 2, the date from column 1 and the amount from column 4; other columns are "
      "ignored\n"
@@ -175,7 +176,7 @@ const ColumnsCase columnsCases[] = {
      {{"Ann", 500}, {"Bob", 600}}},
     {"--columns by number over a header",
      "2,1,4",
-     ReadlineTabs,
+     ListTabs,
      "Date\tDonor\tEmail\tAmount\n1/2/2021\tAnn\tx\t5\n",
      "list:1 Taking the name from column 2, the date from column 1 and the amount from column 4; other columns are "
      "ignored\n"
@@ -186,7 +187,7 @@ const ColumnsCase columnsCases[] = {
      {{"Ann", 500}}},
     {"--columns by caption and number, the first three in order",
      "name,2,3",
-     ReadlineTabs,
+     ListTabs,
      "Name\tDate\tAmount\nAnn\t1/2/2021\t5\n",
      "list:1 Taking the name from column 1 (Name), the date from column 2 (Date) and the amount from column 3 "
      "(Amount); other columns are ignored\n"
@@ -196,7 +197,7 @@ const ColumnsCase columnsCases[] = {
      {{"Ann", 500}}},
     {"--columns names a caption the list does not have",
      "Supporter,Date,Amount",
-     ReadlineTabs,
+     ListTabs,
      "Date\tDonor\tAmount\n1/2/2021\tAnn\t5\n",
      "! Argument-Issue: Column Supporter of --columns is not among the column captions of list; the list is not "
      "read\n",
@@ -204,7 +205,7 @@ const ColumnsCase columnsCases[] = {
      false},
     {"--columns names a column beyond the list's",
      "2,1,9",
-     ReadlineCsv,
+     ListCsv,
      "! a comment first\nDate,Donor,Email,Amount\n1/2/2021,Ann,x,5\n",
      "! Argument-Issue: Column 9 of --columns is out of range: list has 4 columns; the list is not read\n",
      {},
@@ -214,7 +215,7 @@ const ColumnsCase columnsCases[] = {
 TEST_F(ColumnsTest, TakesTheColumnsThatTheListOrTheOptionNames) {
     for (const ColumnsCase& c : columnsCases) {
         SCOPED_TRACE(c.about);
-        form990dataReset();
+        analysisReset();
         messagesReset();
         messagesSetOutputFile(pReport);
         std::string before = reportText();
@@ -246,7 +247,7 @@ TEST_F(ColumnsTest, RefusesAnOptionThatNamesNoThreeColumns) {
         EXPECT_EQ(seenMessages(), (std::vector<Seen>{{MessageTypeArgumentRead, c.message}}));
     }
     // A refused value leaves no choice behind: lists read as they are.
-    ASSERT_TRUE(readList("Name\tDate\tAmount\nAnn\t1/2/2021\t5\n", ReadlineTabs));
+    ASSERT_TRUE(readList("Name\tDate\tAmount\nAnn\t1/2/2021\t5\n", ListTabs));
     EXPECT_EQ(donorsRead(), (Donors{{"Ann", 500}}));
 }
 

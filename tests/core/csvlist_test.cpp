@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "csvlist.h"
-#include "readline.h"
+#include "linesplitter.h"
+#include "listreader.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ struct Record {
     std::string text; // what the classifier gets
     long number, lastNumber;
     size_t length = 0, nulAt = 0; // length 0: the text's own
-    ReadlineDefect_t defect = ReadlineWhole;
+    RecordDefect_t defect = RecordWhole;
     bool operator==(const Record& o) const {
         return text == o.text && number == o.number && lastNumber == o.lastNumber && length == o.length &&
                nulAt == o.nulAt && defect == o.defect;
@@ -37,10 +38,10 @@ struct Split {
 };
 
 Split splitCsv(const std::string& input, int error) {
-    ReadlineMemorySource source(input.data(), input.size(), error);
+    MemoryByteSource source(input.data(), input.size(), error);
     CsvlistReader reader(source);
     Split split{{}, 0, 0};
-    while (const ReadlineLine* p = reader.next())
+    while (const ListRecord* p = reader.next())
         split.records.push_back({p->pText, p->number, p->lastNumber, p->length, p->nulAt, p->defect});
     split.lines = reader.lineCount();
     split.error = reader.readError();
@@ -49,8 +50,8 @@ Split splitCsv(const std::string& input, int error) {
 }
 
 long linesOfTabReader(const std::string& input, int error) {
-    ReadlineMemorySource source(input.data(), input.size(), error);
-    ReadlineReader reader(source);
+    MemoryByteSource source(input.data(), input.size(), error);
+    LineSplitter reader(source);
     while (reader.next() != nullptr) {}
     return reader.lineCount();
 }
@@ -100,9 +101,9 @@ TEST(CsvRecords, TableOfQuotingAndLines) {
         // A quoted field that the end of the file cuts: the records before
         // it stay, it is handed over from its first line to the last, with
         // the fields before the open one.
-        {"a,1\n\"b,2\nc,3\n", 0, {{"a\t1", 1, 1}, {"", 2, 3, 0, 0, ReadlineUnclosedQuote}}, 3},
-        {"\"abc", 0, {{"", 1, 1, 0, 0, ReadlineUnclosedQuote}}, 1},
-        {"a,\"b\"\"", 0, {{"a", 1, 1, 0, 0, ReadlineUnclosedQuote}}, 1},
+        {"a,1\n\"b,2\nc,3\n", 0, {{"a\t1", 1, 1}, {"", 2, 3, 0, 0, RecordUnclosedQuote}}, 3},
+        {"\"abc", 0, {{"", 1, 1, 0, 0, RecordUnclosedQuote}}, 1},
+        {"a,\"b\"\"", 0, {{"a", 1, 1, 0, 0, RecordUnclosedQuote}}, 1},
         // Bytes the classifier refuses, and a record beyond 510 characters.
         {std::string("a\0b,1\n", 6), 0, {{"a", 1, 1, 5, 2}}, 1},
         {x600 + ",1\n", 0, {{x600.substr(0, 510), 1, 1, 602}}, 1},
@@ -113,7 +114,7 @@ TEST(CsvRecords, TableOfQuotingAndLines) {
         {"a,1\n\"b\nc\"", EIO, {{"a\t1", 1, 1}}, 2},
     };
     for (bool quick : {true, false}) {
-        readlineQuickPaths = quick;
+        readingQuickPaths = quick;
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << "input \"" << c.input.substr(0, 40) << "\", error " << c.error
                                             << (quick ? "" : ", without the quick paths"));
@@ -127,16 +128,16 @@ TEST(CsvRecords, TableOfQuotingAndLines) {
             EXPECT_EQ(split.lines, linesOfTabReader(c.input, c.error)) << "the viewer shows other lines";
         }
     }
-    readlineQuickPaths = true;
+    readingQuickPaths = true;
 }
 
 // Every record of the bytes as one text: its place, size, lines, defect
 // and what the classifier gets.
 std::string recordsOf(const std::string& input, int error) {
-    ReadlineMemorySource source(input.data(), input.size(), error);
+    MemoryByteSource source(input.data(), input.size(), error);
     CsvlistReader reader(source);
     std::string all;
-    while (const ReadlineLine* p = reader.next())
+    while (const ListRecord* p = reader.next())
         all += std::to_string(p->start) + " " + std::to_string(p->size) + " " + std::to_string(p->number) + "-" +
                std::to_string(p->lastNumber) + " " + std::to_string(p->length) + " " + std::to_string(p->nulAt) + " " +
                std::to_string(p->defect) + " [" + p->pText + "]\n";
@@ -164,9 +165,9 @@ TEST(CsvRecords, QuickLinesSplitAsTheParserDoes) {
     for (int round = 0; round < 20000; ++round) {
         std::string input = drawInput(seed, static_cast<size_t>(round % 30), pieces);
         SCOPED_TRACE(testing::Message() << "input of " << input.size() << " bytes, round " << round);
-        readlineQuickPaths = false;
+        readingQuickPaths = false;
         std::string parsed = recordsOf(input, round % 3 == 0 ? EIO : 0);
-        readlineQuickPaths = true;
+        readingQuickPaths = true;
         ASSERT_EQ(recordsOf(input, round % 3 == 0 ? EIO : 0), parsed);
     }
 }
@@ -174,12 +175,12 @@ TEST(CsvRecords, QuickLinesSplitAsTheParserDoes) {
 // A field that outgrows the parser's limit ends the list at its record,
 // with the records before it kept.
 TEST(CsvRecords, AFieldBeyondTheLimitEndsTheList) {
-    std::string input = "a,1\nb,2\n\"" + std::string(csvlistFieldLimit + 10, 'x') + "\"\nc,3\n";
+    std::string input = "a,1\nb,2\n\"" + std::string(recordFieldLimit + 10, 'x') + "\"\nc,3\n";
     Split split = splitCsv(input, 0);
     ASSERT_EQ(split.records.size(), 3u);
     EXPECT_EQ(split.records[1].text, "b\t2");
     EXPECT_EQ(split.records[2].number, 3);
-    EXPECT_EQ(split.records[2].defect, ReadlineOverlongField);
+    EXPECT_EQ(split.records[2].defect, RecordOverlongField);
 }
 
 // Records end only at line breaks, so on any bytes the records' lines rise,

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "form990data.h"
-#include "form990data_internal.h"
+#include "analysis.h"
+#include "donortable_internal.h"
 #include "messages.h"
 #include "reader_support.h"
 #include "test_hooks.h"
@@ -66,7 +66,7 @@ TEST_F(DonorTableTest, CutsLongNamesAndFindsThemByWhatIsKept) {
 TEST_F(DonorTableTest, FindsNamesOfEveryLengthAroundTheWordsCompared) {
     for (size_t length : {1, 7, 8, 9, 15, 16, 17, 22, 23, 24, 25, 31, 32, 33, 40, 253, 254}) {
         SCOPED_TRACE(length);
-        form990dataReset();
+        analysisReset();
         std::string name;
         for (size_t i = 0; i < length; ++i) name += static_cast<char>(i % 3 == 0 ? 'A' + i % 26 : 'a' + i % 26);
         std::string upper = name, lower = name;
@@ -96,7 +96,7 @@ TEST_F(DonorTableTest, FindsNamesOfEveryLengthAroundTheWordsCompared) {
 TEST_F(DonorTableTest, GrowsAsNamesComeAndFindsEachOne) {
     for (int names : {600, 100000}) {
         SCOPED_TRACE(names);
-        form990dataReset();
+        analysisReset();
         ASSERT_EQ(findOrCreateDonor(nameNumber(0).c_str(), 1, -1), 0);
         const DonorData_t* pFirst = &allDonors[0];
         for (int i = 1; i < names; ++i) ASSERT_EQ(findOrCreateDonor(nameNumber(i).c_str(), i + 1, -1), i);
@@ -145,7 +145,7 @@ TEST_F(DonorTableTest, RefusesANameOrAnAmountWhenMemoryRunsOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.namesBefore);
-        form990dataReset();
+        analysisReset();
         testHooks.pieces.clear();
         for (int i = 0; i < c.namesBefore; ++i)
             processFundingAmount(nameNumber(i).c_str(), localDate(2021, 5, 1), 100, i + 1, -1);
@@ -213,8 +213,8 @@ TEST_F(DonorTableTest, CreditsEachAmountToItsTaxYear) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.start) + ": " + std::to_string(c.month) + "/" + std::to_string(c.day) + "/" +
                      std::to_string(c.year));
-        form990dataReset();
-        ASSERT_TRUE(form990setFiscalStart(c.start));
+        analysisReset();
+        ASSERT_TRUE(settingsSetFiscalStart(c.start));
         processFundingAmount("Ann", localDate(c.year, c.month, c.day), 100, 1, -1);
         EXPECT_EQ(allDonors[0].yearTotals[c.taxYear - 1900], 100);
         std::vector<std::pair<int, long>> listed;
@@ -270,8 +270,8 @@ TEST_F(DonorTableTest, ChangingTheStartRederivesEveryTotal) {
     };
     for (const Derived& d : starts) {
         SCOPED_TRACE(d.start);
-        ASSERT_TRUE(form990setFiscalStart(d.start));
-        EXPECT_EQ(form990getFiscalStart(), d.start);
+        ASSERT_TRUE(settingsSetFiscalStart(d.start));
+        EXPECT_EQ(settings.fiscalStart, d.start);
         EXPECT_EQ(taxYears(allDonors[0]), d.ann);
         EXPECT_EQ(taxYears(allDonors[1]), d.bob);
         EXPECT_EQ(taxYears(allDonors[2]), d.cy);
@@ -292,7 +292,7 @@ TEST_F(DonorTableTest, KeepsEveryMonthWhileNamesMoveFromBlockToBlock) {
     const int spans[] = {6, 40, 300, yearsInTable * 12}; // months a name's amounts fall in
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        form990dataReset();
+        analysisReset();
         std::map<std::pair<int, int>, long> expected; // (name, calendar year): sum
         std::vector<long> totals(names, 0);
         uint32_t seed = 7u + static_cast<uint32_t>(round);
@@ -323,12 +323,12 @@ TEST_F(DonorTableTest, KeepsEveryMonthWhileNamesMoveFromBlockToBlock) {
 }
 
 TEST_F(DonorTableTest, RefusesAStartOutsideTheMonths) {
-    EXPECT_EQ(form990getFiscalStart(), 1);
-    ASSERT_TRUE(form990setFiscalStart(12));
-    for (int month : {0, 13, -1, 1000}) EXPECT_FALSE(form990setFiscalStart(month)) << month;
-    EXPECT_EQ(form990getFiscalStart(), 12);
-    form990dataReset();
-    EXPECT_EQ(form990getFiscalStart(), 1);
+    EXPECT_EQ(settings.fiscalStart, 1);
+    ASSERT_TRUE(settingsSetFiscalStart(12));
+    for (int month : {0, 13, -1, 1000}) EXPECT_FALSE(settingsSetFiscalStart(month)) << month;
+    EXPECT_EQ(settings.fiscalStart, 12);
+    analysisReset();
+    EXPECT_EQ(settings.fiscalStart, 1);
 }
 
 TEST_F(DonorTableTest, KeepsAYearOutsideTheTableInTheTotalOnly) {
@@ -366,7 +366,7 @@ TEST_F(DonorTableTest, RefusesAnAmountThatWouldOverflowTheTotals) {
     testHooks.pieces.clear();
     processFundingAmount("Small Giver", localDate(2024, 3, 1), 100, 30, -1);
     EXPECT_EQ(seenMessages(), std::vector<Seen>{});
-    form990dataReset();
+    analysisReset();
     processFundingAmount("Odd Caller", localDate(2024, 3, 1), LONG_MIN, 31, -1);
     processFundingAmount("Odd Caller", localDate(2024, 3, 1), LONG_MAX, 32, -1);
     EXPECT_EQ(testHooks.pieces.size(), 2u);
@@ -396,7 +396,7 @@ TEST_F(DonorTableTest, NamesEveryKindForTheReport) {
                            "SALES",         "FAMILY",       "REVENUE",      "INVESTMENT",   "UNUSUAL"};
     static_assert(sizeof names / sizeof names[0] == SourceCount, "one report name per kind");
     for (unsigned kind = SourceFirst; kind < SourceCount; ++kind)
-        EXPECT_STREQ(sourceToString(static_cast<FundingSource_t>(kind)), names[kind]);
+        EXPECT_STREQ(fundingSourceName(static_cast<FundingSource_t>(kind)), names[kind]);
 }
 
 // Records changed behind the table's back: the check reports those that lost

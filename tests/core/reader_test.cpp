@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "form990data.h"
-#include "form990data_internal.h"
+#include "analysis.h"
+#include "donortable_internal.h"
 #include "messages.h"
-#include "readline.h"
+#include "linesplitter.h"
+#include "listreader.h"
 #include "reader_support.h"
 #include "test_hooks.h"
 
@@ -22,10 +23,10 @@ namespace {
 
 class ReaderTest : public CoreTest {
 protected:
-    // Reads tests/fixtures/readline/<name> as a batch run does and returns
+    // Reads tests/fixtures/reader/<name> as a batch run does and returns
     // what reached the report file.
     std::string readFixture(const char* name) {
-        std::string path = std::string(QUINDLE_TEST_DATA) + "/fixtures/readline/" + name;
+        std::string path = std::string(QUINDLE_TEST_DATA) + "/fixtures/reader/" + name;
         FILE* pFile = std::fopen(path.c_str(), "r");
         EXPECT_NE(pFile, nullptr) << path;
         if (pFile == nullptr) return "";
@@ -136,7 +137,7 @@ TEST_F(ReaderTest, NumbersTheLinesOfLargeFilesAsTheFileHasThem) {
         if (i % 997 == 0) {
             size_t dashes = 500 + i % 300; // the line is 2 characters longer
             std::fprintf(pFile, "! %s\n", std::string(dashes, '-').c_str());
-            if (dashes + 2 > readlineLineLimit) ++longLines;
+            if (dashes + 2 > recordTextLimit) ++longLines;
         } else {
             std::fprintf(pFile, "Donor %d\t1/2/2021\t%d\n", i % 40, i);
             expectedCents += 100L * i;
@@ -258,14 +259,14 @@ TEST(LineSplitting, TableOfEdges) {
         {"a\n" + x63, EIO, {{"a", 1, 0, 1, 0}}},
     };
     for (bool quick : {true, false}) {
-        readlineQuickPaths = quick;
+        readingQuickPaths = quick;
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << "input of " << c.input.size() << " bytes: \"" << c.input.substr(0, 20)
                                             << "\", error " << c.error << (quick ? "" : ", without the quick paths"));
-            ReadlineMemorySource source(c.input.data(), c.input.size(), c.error);
-            ReadlineReader reader(source);
+            MemoryByteSource source(c.input.data(), c.input.size(), c.error);
+            LineSplitter reader(source);
             std::vector<SplitLine> lines;
-            while (const ReadlineLine* pLine = reader.next()) {
+            while (const ListRecord* pLine = reader.next()) {
                 EXPECT_EQ(pLine->number, static_cast<long>(lines.size()) + 1);
                 lines.push_back({pLine->pText, pLine->length, pLine->start, pLine->size, pLine->nulAt});
             }
@@ -274,12 +275,12 @@ TEST(LineSplitting, TableOfEdges) {
             EXPECT_EQ(reader.next(), nullptr) << "the end stays the end";
         }
     }
-    readlineQuickPaths = true;
+    readingQuickPaths = true;
 }
 
 // A source that gives its bytes a few at a time, as a pipe may, then a
 // read error unless error is 0.
-class DribbleSource : public ReadlineSource {
+class DribbleSource : public ByteSource {
 public:
     DribbleSource(const std::string& bytes, size_t step, int error) : bytes(bytes), step(step), error(error) {}
     long read(char* pBuffer, size_t size) override {
@@ -348,7 +349,7 @@ TEST(TextSource, TableOfEncodings) {
                 SCOPED_TRACE(testing::Message() << "case of " << c.input.size() << " bytes \"" << c.input << "\", step "
                                                 << step << ", error " << error);
                 DribbleSource raw(c.input, step, error);
-                ReadlineTextSource source(raw);
+                TextSource source(raw);
                 std::string text;
                 char buffer[4096];
                 long got;
@@ -375,7 +376,7 @@ TEST(TextSource, ConvertsALongListAcrossReads) {
     }
     for (size_t step : {size_t{4093}, size_t{65536}}) {
         DribbleSource raw(utf16, step, 0);
-        ReadlineTextSource source(raw);
+        TextSource source(raw);
         std::string text;
         char buffer[65536];
         long got;

@@ -10,7 +10,7 @@
 #include <ctime>
 #include <string>
 
-#include "form990data.h"
+#include "analysis.h"
 
 // Calendar time of noon local time on 15 June of the year.
 inline time_t midYear(int year) {

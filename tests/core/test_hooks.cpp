@@ -1,9 +1,10 @@
 #include "test_hooks.h"
 
 #include "columns.h"
-#include "form990data.h"
+#include "analysis.h"
 #include "host_hooks.h"
-#include "readline.h"
+#include "linesplitter.h"
+#include "listreader.h"
 
 TestHooks testHooks;
 
@@ -38,9 +39,9 @@ void reportVersionInfo() {
 
 void CoreTest::SetUp() {
     messagesReset();
-    form990dataReset();
+    analysisReset();
     columnsChoose(nullptr);
-    readlineQuickPaths = true;
+    readingQuickPaths = true;
     testHooks = TestHooks();
     pReport = std::tmpfile();
     ASSERT_NE(pReport, nullptr);

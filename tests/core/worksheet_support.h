@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "form990data.h"
-#include "readline.h"
+#include "analysis.h"
+#include "linesplitter.h"
+#include "listreader.h"
 #include "table_support.h"
 #include "test_hooks.h"
 #include "worksheet.h"
@@ -62,7 +63,7 @@ protected:
         return boxes;
     }
     std::string analyze() {
-        stdoutOf([] { analyzeData(); });
+        stdoutOf([] { analysisRun(settings); });
         return reportText();
     }
     void readList(const char* name) {

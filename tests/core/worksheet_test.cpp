@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "form990data.h"
-#include "form990data_internal.h"
+#include "analysis.h"
+#include "donortable_internal.h"
 #include "messages.h"
-#include "readline.h"
+#include "linesplitter.h"
+#include "listreader.h"
 #include "table_support.h"
 #include "test_hooks.h"
 #include "worksheet.h"
@@ -175,7 +176,7 @@ TEST_F(WorksheetTest, EachKindAsThePersonRulesSay) {
         {SourceUnusual, 5000000, 0, false, none, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(sourceToString(c.kind));
+        SCOPED_TRACE(fundingSourceName(c.kind));
         freshCase();
         bind("City", SourceGovernment);
         for (int year = 2021; year <= 2025; ++year) give("City", year, 1000000);
@@ -408,7 +409,9 @@ TEST_F(WorksheetTest, FinalYearsOutsideTheTableAreNotComputed) {
     EXPECT_TRUE(worksheetCompute(2155, -1, 0).computed);
 }
 
-TEST(WorksheetFirstYear, IsAfterTheFinalYear) {
+// The analysis takes a first year after the final year (chosen, or none
+// with no amounts at all) as not given, and says so.
+TEST_F(WorksheetTest, FirstYearAfterTheFinalYearIsRefused) {
     struct Case {
         long firstYear, finalYear;
         bool after;
@@ -416,8 +419,13 @@ TEST(WorksheetFirstYear, IsAfterTheFinalYear) {
         {2021, 2025, false}, {2025, 2025, false}, {2026, 2025, true},
         {-1, 2025, false},   {2026, -1, false},   {-1, -1, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(form990firstYearIsAfterFinal(c.firstYear, c.finalYear), c.after) << c.firstYear << " " << c.finalYear;
+    for (const Case& c : cases) {
+        settings.firstYear = c.firstYear;
+        settings.finalYear = c.finalYear;
+        Analysis_t analysis = analysisCompute(settings);
+        EXPECT_EQ(analysis.firstYearRefused, c.after) << c.firstYear << " " << c.finalYear;
+        EXPECT_EQ(analysis.firstYear, c.after ? -1 : c.firstYear) << c.firstYear << " " << c.finalYear;
+    }
 }
 
 // The whole CSV file of a small list (tests/fixtures/worksheet/small.tsv),
@@ -448,9 +456,9 @@ TEST_F(WorksheetTest, ReportSectionOfASmallList) {
     for (bool wanted : {false, true}) {
         SCOPED_TRACE(wanted);
         freshCase();
-        form990setFinalYear(finalYear);
-        form990setFirstYear(2015);
-        form990setWorksheet(wanted);
+        settings.finalYear = finalYear;
+        settings.firstYear = 2015;
+        settings.worksheet = wanted;
         readList("small.tsv");
         std::string report = analyze();
         std::string section = between(report, "! SCHEDULE A WORKSHEET", "! INFO");
@@ -499,9 +507,9 @@ TEST_F(WorksheetTest, VerdictsAndNotesInPlainWords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firstYear);
         charityAndOtherIncome(c.charity, c.otherIncome);
-        form990setFinalYear(finalYear);
-        form990setFirstYear(c.firstYear);
-        form990setWorksheet(true);
+        settings.finalYear = finalYear;
+        settings.firstYear = c.firstYear;
+        settings.worksheet = true;
         std::string section = between(analyze(), "! SCHEDULE A WORKSHEET", "! INFO");
         for (const std::string& line : c.lines) EXPECT_TRUE(hasLine(section, line)) << line << "\n" << section;
         EXPECT_EQ(section.find("! The lists begin") != std::string::npos, c.firstYear != -1 && c.firstYear < 2025);
@@ -511,8 +519,8 @@ TEST_F(WorksheetTest, VerdictsAndNotesInPlainWords) {
 }
 
 TEST_F(WorksheetTest, ReportWithoutAWorksheetForTheFinalYear) {
-    form990setFinalYear(2156);
-    form990setWorksheet(true);
+    settings.finalYear = 2156;
+    settings.worksheet = true;
     give("Ann", 2020, 100000);
     EXPECT_EQ(between(analyze(), "! SCHEDULE A WORKSHEET", "! INFO"),
               "! SCHEDULE A WORKSHEET: Part II and Part III by the rules of the IRS instructions\n"

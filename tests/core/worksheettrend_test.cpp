@@ -341,8 +341,8 @@ TEST_F(TrendTest, ReportEndsWithHeadroomAndTrend) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amountYears.front());
         freshCase();
-        form990setFinalYear(finalYear);
-        form990setWorksheet(true);
+        settings.finalYear = finalYear;
+        settings.worksheet = true;
         for (int year : c.amountYears) give("Ann", year, 10000);
         std::string section = between(analyze(), "! Headroom:", "! INFO");
         std::string expected;

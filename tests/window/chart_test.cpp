@@ -24,7 +24,7 @@
 #include <gtk/gtk.h>
 
 #include "chart.h"
-#include "form990data.h"
+#include "analysis.h"
 #include "mainframe.h"
 #include "window_support.h"
 #include "worksheet.h"
@@ -132,7 +132,7 @@ protected:
         wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ID_FINALYEAR);
         gtk_entry_set_text(GTK_ENTRY(pYear->GetHandle()), wxString::Format("%ld", year).utf8_str());
         command(qdl_Calculate);
-        ASSERT_EQ(form990getFinalYear(), year);
+        ASSERT_EQ(settings.finalYear, year);
     }
 
     // The lists read and calculated for the last year charted, the chart open.
@@ -170,7 +170,7 @@ TEST_F(ChartTest, ChartFollowsItsSizeAndEveryCalculation) {
     EXPECT_EQ(openChart(), pChart) << "the chart already open comes forward";
 
     const WorksheetTrend_t& trend = pChart->trend();
-    WorksheetTrend_t expected = worksheetTrend(lastYearCharted, form990getFirstYear());
+    WorksheetTrend_t expected = worksheetTrend(lastYearCharted, settings.firstYear);
     EXPECT_EQ(trend.finalYear, lastYearCharted);
     ASSERT_EQ(trend.points.size(), static_cast<size_t>(lastYearCharted - firstYearCharted + 1));
     for (size_t i = 0; i < trend.points.size(); ++i) {
@@ -210,7 +210,7 @@ TEST_F(ChartTest, ChartFollowsItsSizeAndEveryCalculation) {
     EXPECT_EQ(pChart->trend().finalYear, 2021);
     EXPECT_TRUE(drawnWith(pChart, [&](const ChartLayout& drawn) { return drawn.markX != before.markX; }));
     EXPECT_EQ(pChart->drawnLayout().markX, before.x[pointOf(trend, 2021)]) << "the mark moves to the year calculated";
-    EXPECT_EQ(pChart->drawnLayout().notes, headroomTexts(worksheetTrend(2021, form990getFirstYear())));
+    EXPECT_EQ(pChart->drawnLayout().notes, headroomTexts(worksheetTrend(2021, settings.firstYear)));
 
     chartCommand(pChart, wxID_CLOSE);
     EXPECT_EQ(openChart(), nullptr);
@@ -388,7 +388,7 @@ TEST_F(ChartTest, ChartTakesTheYearsOfTheReportAndOutlivesAReload) {
     tick(childWithId<wxCheckBox>(pFrame, ID_FIRSTYEAR_UNKNOWN), false);
     spin(childWithId<wxSpinCtrl>(pFrame, ID_FIRSTYEAR), lastYearCharted + 3);
     calculateFor(lastYearCharted);
-    ASSERT_EQ(form990getFirstYear(), lastYearCharted + 3) << "the control keeps the year for the next calculation";
+    ASSERT_EQ(settings.firstYear, lastYearCharted + 3) << "the control keeps the year for the next calculation";
     // The boxes of Part II by final year, where the first year shows.
     auto boxes = [](const WorksheetTrend_t& trend) {
         std::vector<FormLine_t> lines;

@@ -6,7 +6,7 @@
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
-#include "form990data.h"
+#include "analysis.h"
 #include "host_hooks.h"
 #include "mainframe.h"
 #include "messages.h"
@@ -36,7 +36,7 @@ TEST_F(WindowTest, StartOverEmptiesEverythingButTheSettings) {
     readFile(fixture("utf8_bom_crlf.tsv"));
     command(qdl_Calculate);
     messagesSetVerbosity(VerbosityExplaination);
-    form990setFinalYear(2021);
+    settings.finalYear = 2021;
     std::vector<wxString> report = reportLines();
     std::vector<wxString> problems = problemLines();
 
@@ -61,7 +61,7 @@ TEST_F(WindowTest, StartOverEmptiesEverythingButTheSettings) {
     EXPECT_FALSE(pMenus->IsEnabled(qdl_Save));
     EXPECT_FALSE(pMenus->IsEnabled(qdl_Reload));
     EXPECT_EQ(messagesVerbosity, VerbosityExplaination);
-    EXPECT_EQ(form990getFinalYear(), 2021);
+    EXPECT_EQ(settings.finalYear, 2021);
     std::vector<wxString> fresh = reportLines();
     ASSERT_FALSE(fresh.empty());
     EXPECT_EQ(fresh[0], "! Messaging enabled:");
@@ -121,7 +121,7 @@ TEST_F(WindowTest, ReloadListsReadsTheCorrectedListsAgain) {
     EXPECT_EQ(donorTotal("City Arts Council"), 500000);
     EXPECT_EQ(allDonors[0].source, SourceGovernment) << "the roles were read first";
     std::vector<wxString> report = reportLines();
-    EXPECT_TRUE(hasLine(report, wxString::Format("! Form 990 report is for year %ld", form990getFinalYear())))
+    EXPECT_TRUE(hasLine(report, wxString::Format("! Form 990 report is for year %ld", settings.finalYear)))
         << "calculated";
     EXPECT_TRUE(pMenus->IsEnabled(qdl_Save));
 }

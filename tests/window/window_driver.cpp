@@ -32,7 +32,7 @@
 #include "chart.h"
 #include "mainframe.h"
 #include "viewer.h"
-#include "form990data.h"
+#include "analysis.h"
 #include "messages.h"
 #include "panels.h"
 #include "bridge.h"
@@ -153,7 +153,7 @@ int bench(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         for (int kind = 0; kind < 2; ++kind) {
             messagesReset();
-            form990dataReset();
+            analysisReset();
             wxFrame* pViewer = new wxFrame(nullptr, wxID_ANY, "File", wxPoint(20, 20), wxSize(900, 350));
             TextPanel* pPanel = new TextPanel(pViewer, "File contents", false, false);
             pViewer->Show();
@@ -172,7 +172,7 @@ int bench(int argc, char** argv) {
                 messagesSetInputFileName(pathBytes.c_str(), 0);
                 ProcessText processor;
                 processor.processLines(pPanel->pText, decodeDonationList(std::move(bytes), readError,
-                                                                          readlineFormatOf(pathBytes.c_str())));
+                                                                          listFormatOf(pathBytes.c_str())));
                 messagesSetInputFileName(nullptr, -1);
             }
             settle();

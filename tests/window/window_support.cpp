@@ -20,7 +20,7 @@
 
 #include "mainframe.h"
 #include "columns.h"
-#include "form990data.h"
+#include "analysis.h"
 #include "messages.h"
 #include "panels.h"
 #include "paths.h"
@@ -206,7 +206,7 @@ std::string TemporaryFolder::write(const std::string& name, const std::string& t
 
 void WindowTest::SetUp() {
     messagesReset();
-    form990dataReset();
+    analysisReset();
     columnsChoose(nullptr);
     forgetDonationLists();
     pLog = new KeptLog;

@@ -22,13 +22,14 @@
 #include <gtk/gtk.h>
 
 #include "mainframe.h"
-#include "form990data.h"
+#include "analysis.h"
 #include "host_hooks.h"
 #include "messages.h"
 #include "panels.h"
 #include "paths.h"
 #include "bridge.h"
-#include "readline.h"
+#include "linesplitter.h"
+#include "listreader.h"
 #include "textdecoding.h"
 #include "viewer.h"
 #include "window_support.h"
@@ -105,11 +106,11 @@ std::vector<DonorSnapshot> donorTable() {
 void expectBatchReaderAgrees(const std::string& path, const std::vector<DonorSnapshot>& shown) {
     int errors = messagesErrorCount, warnings = messagesWarningCount;
     messagesReset();
-    form990dataReset();
+    analysisReset();
     FILE* pFile = std::fopen(path.c_str(), "r");
     ASSERT_NE(pFile, nullptr);
     messagesSetInputFileName(path.c_str(), -1);
-    readDonationList(pFile, readlineFormatOf(path.c_str()));
+    readDonationList(pFile, listFormatOf(path.c_str()));
     std::fclose(pFile);
     messagesSetInputFileName(nullptr, -1);
     EXPECT_EQ(donorTable(), shown);
@@ -284,7 +285,7 @@ TEST_F(WindowTest, ListReadTwiceIsRefusedWithoutAViewer) {
 
     // Once the record is forgotten (the donor table emptied with it), the
     // list can be read again.
-    form990dataReset();
+    analysisReset();
     forgetDonationLists();
     pFrame->readLists(wxArrayString(1, wxString(spelling)));
     settle();
@@ -461,7 +462,7 @@ TEST_F(WindowTest, SaveWritesThePanelAfterAskingBeforeReplacing) {
     command(qdl_Save);
     ASSERT_EQ(dialogs.seen.size(), 1u);
     expectSaveDialog(dialogs.seen[0], "Save report file", fixture("utf8_bom_crlf.tsv"),
-                     wxString::Format("report-%ld.txt", form990getFinalYear()));
+                     wxString::Format("report-%ld.txt", settings.finalYear));
 
     wxTextCtrl* pReport = pFrame->pReportPanel->pText;
     std::string expected;
@@ -563,10 +564,10 @@ TEST_F(WindowTest, ControlsSetLevelAndYearAtOnce) {
     EXPECT_EQ(pYear->GetValue(), year);
     EXPECT_EQ(pYear->GetMin(), 2010);
     EXPECT_EQ(pYear->GetMax(), year + 5);
-    EXPECT_EQ(form990getFinalYear(), year) << "the core has the year before any calculation";
+    EXPECT_EQ(settings.finalYear, year) << "the core has the year before any calculation";
 
     spin(pYear, year + 1);
-    EXPECT_EQ(form990getFinalYear(), year + 1);
+    EXPECT_EQ(settings.finalYear, year + 1);
     EXPECT_EQ(pFrame->pControls->final990yearDisplay, year + 1);
 
     wxRadioBox* pLevels = childWithId<wxRadioBox>(pFrame, qdl_MessageRadio);
@@ -612,7 +613,7 @@ TEST_F(WindowTest, TypedYearIsTheYearCalculated) {
         wxString expected = wxString::Format("! Form 990 report is for year %d", c.calculated);
         std::vector<wxString> report = reportLines();
         EXPECT_TRUE(hasLine(report, expected));
-        EXPECT_EQ(form990getFinalYear(), c.calculated);
+        EXPECT_EQ(settings.finalYear, c.calculated);
         EXPECT_EQ(pYear->GetValue(), c.calculated);
         pFrame->pReportPanel->pText->Clear();
     }
@@ -634,14 +635,14 @@ TEST_F(WindowTest, ControlsStartFromTheCommandLine) {
         SCOPED_TRACE(c.year);
         pFrame->Destroy();
         settle();
-        form990setFinalYear(c.year);
+        settings.finalYear = c.year;
         messagesSetVerbosity(VerbosityTesting);
         openMainWindow();
         wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ID_FINALYEAR);
         EXPECT_EQ(pYear->GetValue(), c.shown);
         EXPECT_EQ(pYear->GetMin(), 2010);
         EXPECT_EQ(pYear->GetMax(), c.last);
-        EXPECT_EQ(form990getFinalYear(), c.year) << "the core keeps the year until the user changes it";
+        EXPECT_EQ(settings.finalYear, c.year) << "the core keeps the year until the user changes it";
         EXPECT_EQ(childWithId<wxRadioBox>(pFrame, qdl_MessageRadio)->GetStringSelection(), "Testing");
     }
 }

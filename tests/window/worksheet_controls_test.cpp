@@ -16,7 +16,7 @@
 
 #include <gtk/gtk.h>
 
-#include "form990data.h"
+#include "analysis.h"
 #include "formoptions.h"
 #include "mainframe.h"
 #include "panels.h"
@@ -110,13 +110,15 @@ TEST_F(WorksheetControlsTest, ControlsStartFromTheCommandLine) {
         {{"--form", "--firstYear=2015", "--fiscalStart=7"}, true, 2015, 2015, "July"},
         {{"--fiscalStart=12"}, false, -1, 2021, "December"},
         {{"--firstYear=1850"}, false, 1850, 1900, "January"}, // kept in the core until the box changes
-        // Both refused: a first year after the final year, and no month.
-        {{"--firstYear=2022", "--fiscalStart=13"}, false, -1, 2021, "January"},
+        // No month is refused; a first year after the final year is kept, as
+        // one typed into the box is, and each calculation takes it as not
+        // given (FirstYearTypedOrAfterTheFinalYear).
+        {{"--firstYear=2022", "--fiscalStart=13"}, false, 2022, 2022, "January"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front());
-        form990dataReset();
-        form990setFinalYear(2021);
+        analysisReset();
+        settings.finalYear = 2021;
         std::vector<const char*> argv = {"quindle"};
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
         wxCmdLineParser parser(desc, static_cast<int>(argv.size()), const_cast<char**>(argv.data()));
@@ -127,7 +129,7 @@ TEST_F(WorksheetControlsTest, ControlsStartFromTheCommandLine) {
         EXPECT_EQ(pUnknown->GetValue(), c.firstYear == -1);
         EXPECT_EQ(pFirstYear->IsEnabled(), c.firstYear != -1);
         EXPECT_EQ(pFirstYear->GetValue(), c.shownYear);
-        EXPECT_EQ(form990getFirstYear(), c.firstYear);
+        EXPECT_EQ(settings.firstYear, c.firstYear);
         EXPECT_EQ(pMonth->GetStringSelection(), c.month);
     }
 }
@@ -147,13 +149,13 @@ TEST_F(WorksheetControlsTest, EachControlChangesTheNextReport) {
     } cases[] = {
         {"calendar years, no worksheet",
          [] {},
-         [] { return !form990getWorksheet(); },
+         [] { return !settings.worksheet; },
          {},
          {worksheetHeading},
          {{"!   2021 ", "$3000.00"}, {"!   2022 ", "$5000.00"}}},
         {"the worksheet",
          [&] { tick(pWorksheet, true); },
-         [] { return form990getWorksheet(); },
+         [] { return settings.worksheet; },
          {worksheetHeading, firstYearNotGiven},
          {},
          {}},
@@ -162,25 +164,25 @@ TEST_F(WorksheetControlsTest, EachControlChangesTheNextReport) {
              tick(pUnknown, false);
              spin(pFirstYear, 2021);
          },
-         [] { return form990getFirstYear() == 2021; },
+         [] { return settings.firstYear == 2021; },
          {"! Part II: check box 13 (First five years) and stop here: the first year is 2021."},
          {firstYearNotGiven},
          {}},
         {"tax years from July",
          [&] { chooseMonth(pMonth, 7); },
-         [] { return form990getFiscalStart() == 7; },
+         [] { return settings.fiscalStart == 7; },
          {"! Part III: check box 14 (First five years) and stop here: the first year is 2021."},
          {},
          {{"!   2020 ", "$1000.00"}, {"!   2021 ", "$7000.00"}}},
         {"the first year unknown again",
          [&] { tick(pUnknown, true); },
-         [] { return form990getFirstYear() == -1; },
+         [] { return settings.firstYear == -1; },
          {firstYearNotGiven},
          {"! Part II: check box 13 (First five years) and stop here: the first year is 2021."},
          {}},
         {"no worksheet again",
          [&] { tick(pWorksheet, false); },
-         [] { return !form990getWorksheet(); },
+         [] { return !settings.worksheet; },
          {},
          {worksheetHeading},
          {{"!   2020 ", "$1000.00"}}},
@@ -219,7 +221,7 @@ TEST_F(WorksheetControlsTest, FirstYearTypedOrAfterTheFinalYear) {
         gtk_entry_set_text(GTK_ENTRY(pFirstYear->GetHandle()), c.typed);
         std::vector<wxString> report = calculated();
         EXPECT_EQ(pFirstYear->GetValue(), c.kept);
-        EXPECT_EQ(form990getFirstYear(), c.kept);
+        EXPECT_EQ(settings.firstYear, c.kept);
         EXPECT_EQ(hasLine(report, firstYearNotGiven), c.calculated == -1);
         EXPECT_EQ(hasLine(report, after), c.calculated == -1);
         if (c.calculated != -1) {
@@ -242,9 +244,9 @@ TEST_F(WorksheetControlsTest, StartOverKeepsTheWorksheetSettings) {
     dialogs.answerMessage(wxID_OK);
     command(qdl_StartOver);
     EXPECT_EQ(allDonors[0].donorName[0], '\0') << "the donor table is empty";
-    EXPECT_TRUE(form990getWorksheet());
-    EXPECT_EQ(form990getFirstYear(), 2018);
-    EXPECT_EQ(form990getFiscalStart(), 10);
+    EXPECT_TRUE(settings.worksheet);
+    EXPECT_EQ(settings.firstYear, 2018);
+    EXPECT_EQ(settings.fiscalStart, 10);
     EXPECT_TRUE(pWorksheet->GetValue());
     EXPECT_FALSE(pUnknown->GetValue());
     EXPECT_EQ(pFirstYear->GetValue(), 2018);
@@ -253,8 +255,8 @@ TEST_F(WorksheetControlsTest, StartOverKeepsTheWorksheetSettings) {
     // Reload Lists starts over the same way.
     readFile(fixture("fiscal.tsv"));
     command(qdl_Reload);
-    EXPECT_EQ(form990getFirstYear(), 2018);
-    EXPECT_EQ(form990getFiscalStart(), 10);
+    EXPECT_EQ(settings.firstYear, 2018);
+    EXPECT_EQ(settings.fiscalStart, 10);
     EXPECT_TRUE(hasLine(reportLines(), worksheetHeading));
 }
 

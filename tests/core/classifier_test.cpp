@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "form990data.h"
-#include "form990data_internal.h"
+#include "analysis.h"
+#include "donortable_internal.h"
 #include "messages.h"
-#include "readline.h"
+#include "linesplitter.h"
+#include "listreader.h"
 #include "reader_support.h"
 #include "test_hooks.h"
 
@@ -143,7 +144,7 @@ const std::vector<LineCase> lineCases = {
 TEST_F(ClassifierTest, ClassifiesEachShapeOfLineWithItsMessages) {
     for (const LineCase& c : lineCases) {
         SCOPED_TRACE(testing::Message() << "line " << c.lineNumber << ": \"" << c.line << "\"");
-        form990dataReset();
+        analysisReset();
         testHooks.pieces.clear();
         EXPECT_EQ(processLine(c.line, c.lineNumber, -1), c.expected);
         EXPECT_EQ(seenMessages(), c.messages);
@@ -188,7 +189,7 @@ const AmountCase amountCases[] = {
 TEST_F(ClassifierTest, ReadsAmountsAsDollarsAndCentsAndCreditsTheYear) {
     for (const AmountCase& c : amountCases) {
         SCOPED_TRACE(c.value);
-        form990dataReset();
+        analysisReset();
         testHooks.pieces.clear();
         std::string line = std::string("Donor A\t12/25/2020\t") + c.value;
         EXPECT_EQ(processLine(line.c_str(), 2, -1), LineIsFundingAmount);
@@ -219,7 +220,7 @@ std::ostream& operator<<(std::ostream& out, const Outcome& o) {
 // them, or as the lines of a list, each at the start of a buffer that goes
 // on with bytes that look like more fields.
 Outcome classifyRun(const std::vector<std::string>& lines, bool asListLines) {
-    form990dataReset();
+    analysisReset();
     testHooks.pieces.clear();
     Outcome outcome;
     long number = 0;
@@ -230,9 +231,9 @@ Outcome classifyRun(const std::vector<std::string>& lines, bool asListLines) {
             continue;
         }
         std::string buffer = text + std::string(1, '\0');
-        while (buffer.size() < text.size() + readlineSlack) buffer += "\t1/1/2001\t$9\t\r\n";
-        ReadlineLine line{number, number, buffer.c_str(), text.size(), 0, text.size(), 0};
-        outcome.kinds.push_back(readlineProcess(line, -1));
+        while (buffer.size() < text.size() + recordSlack) buffer += "\t1/1/2001\t$9\t\r\n";
+        ListRecord line{number, number, buffer.c_str(), text.size(), 0, text.size(), 0};
+        outcome.kinds.push_back(classifyRecord(line, -1));
     }
     outcome.messages = seenMessages();
     for (unsigned n = 0; n < numberOfDonors; ++n) {
@@ -283,9 +284,9 @@ TEST_F(ClassifierTest, QuickPathAgreesWithTheFullScan) {
         for (const auto& run : runs) {
             SCOPED_TRACE(testing::Message()
                          << (asListLines ? "list lines from " : "lines from ") << '"' << run[0] << '"');
-            readlineQuickPaths = false;
+            readingQuickPaths = false;
             Outcome full = classifyRun(run, asListLines);
-            readlineQuickPaths = true;
+            readingQuickPaths = true;
             EXPECT_EQ(classifyRun(run, asListLines), full);
         }
     }
@@ -385,7 +386,7 @@ TEST_F(ClassifierTest, ReportsLookupsAndBindingsAtTheDebuggingLevelOnly) {
     processLine("Fund One\t1/2/2022\t10", 2, -1);
     EXPECT_EQ(seenMessages(), std::vector<Seen>{});
 
-    form990dataReset();
+    analysisReset();
     messagesSetVerbosity(VerbosityDebugging);
     processLine("Fund One\tDAF", 1, -1);
     processLine("FUND ONE\tdaf", 2, -1);
@@ -422,7 +423,7 @@ TEST_F(ClassifierTest, LooksAtTheFirst150CharactersOnly) {
     for (const auto& c : cases) {
         std::string line = std::string(c.nameLength, 'n') + c.rest;
         SCOPED_TRACE(testing::Message() << c.nameLength << " + \"" << c.rest << "\"");
-        form990dataReset();
+        analysisReset();
         testHooks.pieces.clear();
         EXPECT_EQ(processLine(line.c_str(), 2, -1), c.expected);
         std::vector<Seen> seen = seenMessages();

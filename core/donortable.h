@@ -1,51 +1,24 @@
-// The donor table and the Form 990 Schedule A analysis.
-//
-// The donor table holds one record per name met in the donation lists, as
-// many as the lists hold: its kind of funding source, its total and its
+// The donor table: one record per name met in the donation lists, as many
+// as the lists hold, with its kind of funding source, its total and its
 // amounts by calendar month (1900 to 2155), read back as totals per tax
-// year.  The reader creates, binds and credits records with
-// findOrCreateDonor, setFundingSource and processFundingAmount.  A tax year
-// begins in the month that form990setFiscalStart sets (January by default);
-// it is named by the calendar year it begins in.  analyzeData turns the
-// table into the report: yearly totals, the five-year window ending with the
-// final Form 990 year, Schedule A Part II and Part III and the listings that
-// let the user check them.  Money is in cents.
-#ifndef QUINDLE_CORE_FORM990DATA_H
-#define QUINDLE_CORE_FORM990DATA_H
+// year of the fiscal start that the settings hold (settings.h).  A tax year
+// is named by the calendar year it begins in.  The classifier creates,
+// binds and credits records with findOrCreateDonor, setFundingSource and
+// processFundingAmount; the analysis reads them.  Money is in cents.  Every
+// problem is a counted message at the input line and position that the
+// caller hands in; nothing is thrown out of the module.
+#ifndef QUINDLE_CORE_DONORTABLE_H
+#define QUINDLE_CORE_DONORTABLE_H
 
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <vector>
 
-enum FundingSource_t : unsigned {
-    SourceDonor = 0,
-    SourceFirst = SourceDonor,
-    SourceGovernment = 1,
-    SourceCharity = 2,
-    SourceDAF = 3,
-    SourceDAFsingleDonor = 4,
-    SourceOfficer = 5,
-    SourceDirector = 6,
-    SourceTrustee = 7,
-    SourceTax = 8,
-    SourceFreeUse = 9,
-    SourceUnrelatedBusiness = 10,
-    SourceNotUnrelated = 11,
-    SourceOldBusiness = 12,
-    SourceOtherIncome = 13,
-    SourceAdmissions = 14,
-    SourceSales = 15,
-    SourceFamily = 16,
-    SourceRevenue = 17,
-    SourceInvestment = 18,
-    SourceUnusual = 19,
-    SourceCount = 20,
-};
+#include "fundingsource.h"
 
 constexpr int yearsInTable = 256;     // 1900 to 2155
 constexpr long firstTableYear = 1900; // the calendar year of year index 0
-constexpr int windowYears = 5;        // the tax years of a Schedule A computation
 constexpr int donorNameSize = 256;
 
 // A tax year of a name and the name's total for it.
@@ -152,7 +125,6 @@ typedef struct alignas(64) donor {
     char* donorName = nameInRecord;
     long totalDonations = 0;
     FundingSource_t source = SourceDonor;
-    long fiveYearSum = 0;
     char nameInRecord[shortName] = {};
     YearTotals yearTotals;
 } DonorData_t;
@@ -196,57 +168,32 @@ extern DonorTable allDonors;
 // first met.
 extern unsigned numberOfDonors;
 
+// The record of pName, compared without regard to ASCII letter case and cut
+// to 255 characters, or the next free record with that name; -1, with an
+// error message, for an empty name or when memory runs out.
 int findOrCreateDonor(const char* pName, long lineNumber, long position);
-// A name (length characters at pName, where readable bytes can be read)
-// that a lookup will ask for a few names from now: the memory that the
-// lookup reads is fetched meanwhile.  Only a hint: nothing in the table
-// changes.
-void donorTableAhead(const char* pName, size_t length, size_t readable);
-// Whether donorTableAhead does anything: not while the table is small enough
-// to stay in the processor's caches.
-bool donorTableAheadWanted();
+// Binds record index to a kind of funding source.  True when the record
+// has that kind afterwards; a record bound to another kind before keeps it,
+// with an error message.
 bool setFundingSource(int index, long lineNumber, long position, FundingSource_t newSource);
+// Credits value cents, dated date, to the record of pDonor (made when new)
+// and to its calendar month.  An amount that would take the table's totals
+// near overflow, a date that is no date and a year outside 1900 to 2155 are
+// errors; the last two still count in the name's total.
 void processFundingAmount(const char* pDonor, time_t date, long value, long lineNumber, long position);
-// processFundingAmount for a name of length characters at pDonor (NUL there)
-// of which readable bytes can be read, whatever they hold past the name: the
-// table reads it in whole words without measuring or copying it first.
-void processFundingAmount(const char* pDonor, size_t length, size_t readable, time_t date, long value, long lineNumber,
-                          long position);
 
-void analyzeData();
-bool qdlopenReportFile(const char* pReportFileName);
-void qdlcloseReportFile();
-void form990setFinalYear(long newFinalYear);
-long form990getFinalYear();
-// The final year that analyzeData will take with the table as it stands: the
-// one set with form990setFinalYear, or else the latest tax year whose
-// amounts do not sum to zero, as the analysis defaults it; -1 when no year
-// is set and no year has such amounts.  Reads the table, changes nothing.
-long form990analysisFinalYear();
-// The first month (1 to 12) of every tax year: 1, the default, makes tax
-// years calendar years.  A month outside 1 to 12 is refused (false) and the
-// start stays.  Every total read from the table follows the start at once.
-bool form990setFiscalStart(int month);
-int form990getFiscalStart();
+// Records counted in use that exist: numberOfDonors, unless records were
+// counted that the table never made.
+unsigned donorTableRecordsInUse();
+// Records in use up to the first that has lost its name, where every walk
+// over the names stops.
+unsigned donorTableNamesInUse();
+// Reports, as a bug, every record in use that has lost its name; pCaller
+// names the step of the analysis that asks.
+void checkDonorTable(const char* pCaller);
 
-// The organisation's first tax year as a section 501(c)(3) organisation, for
-// the first-five-years boxes of the worksheet; -1 (the value at program
-// start) means not given.  Stored without any check.
-void form990setFirstYear(long firstYear);
-long form990getFirstYear();
-// True when firstYear cannot go with finalYear: both are given (not -1) and
-// the first year comes after the final year.  The caller reports it.
-bool form990firstYearIsAfterFinal(long firstYear, long finalYear);
-
-// Whether analyzeData adds the Schedule A worksheet to the report, after the
-// listings and before the closing counts; off at program start.
-void form990setWorksheet(bool enabled);
-bool form990getWorksheet();
-
-// Empties the donor table and every total, forgets the final and first
-// years and the fiscal start, and turns the worksheet off.  For tests and
-// fuzzing, which need a fresh process state per case, and for the window's
-// Start Over.
-void form990dataReset();
+// Empties the donor table: records, count and lookup state.  The settings
+// are not the table's and stay as they are.
+void donorTableReset();
 
 #endif

@@ -1,65 +1,22 @@
-// The analysis half of the form990data module: from the donor table to the
-// report.
+// The classic analysis (classic.h): its computation, then its sections of
+// the report.
 //
-// Exports analyzeData, which computes the yearly totals and the five-year
-// window ending with the final Form 990 year and writes the report section by
-// section (donations by year, excluded givers, Schedule A Part II and Part
-// III, donors, contribution summary, support by funding source, closing
-// counts); qdlopenReportFile and qdlcloseReportFile, which give the message
-// channel its report file (standard output itself when the file named is the
-// one standard output writes to) and have its writes checked;
-// form990setFinalYear, form990getFinalYear and form990analysisFinalYear (the
-// year an analysis will take); and form990dataReset.  Every
-// figure is a count of cents in a long; years are tax years named by the
-// four-digit calendar year they begin in (calendar years unless a fiscal
-// start is set), and the per-year tables are indexed by year - 1900 (1900 to
-// 2155).  A final year outside 1905 to 2155 is refused by the calculation and
-// never used as an index.
-//
-// When asked with form990setWorksheet, analyzeData also writes the Schedule A
-// worksheet (worksheet.h) before the closing counts, ended, when the final
-// year has a worksheet, by the headroom for one large gift and the table of
-// public support by final year; form990setFirstYear,
-// form990getFirstYear and form990firstYearIsAfterFinal keep and check the
-// first year that the worksheet's first-five-years boxes need.
-
+// Where the amounts of each kind of funding source land on Schedule A is
+// one table, classicKindRules.  The computation walks the names once for the
+// yearly totals and once for the window; the sections print from its
+// figures and from the names' years, and say what the computation met (the
+// year taken, amounts before the table of years, a final year refused) at
+// their head.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "form990data.h"
-#include "form990data_internal.h"
-#include "host_hooks.h"
+#include "classic.h"
 #include "messages.h"
-#include "worksheet.h"
 
 namespace {
 
 constexpr long lastTableYear = firstTableYear + yearsInTable - 1; // 2155
-
-// The Schedule A figures of one year of the window.
-struct IncomeTypes_t {
-    int year; // tax year - 1900
-    long gifts;
-    long admissionsEtc;
-    long notUnrelated;
-    long taxRevenue;
-    long governmentFreeUse;
-    long partIIline4;
-    long partIIline7;
-    long partIIIline6;
-    long disqualifiedPeople;
-    long excessOnePercent;
-    long partIIIline7c;
-    long partIIIline9;
-    long investmentEarnings;
-    long unrelatedBusiness;
-    long partIIIline10c;
-    long oldBusiness;
-    long otherIncome;
-    long partIIIline13;
-    long onePercentLimit;
-};
 
 using Field = long IncomeTypes_t::*;
 
@@ -79,7 +36,7 @@ struct KindRule {
     TwoPercentTest twoPercent;
 };
 
-const KindRule kindRules[SourceCount] = {
+const KindRule classicKindRules[] = {
     {&IncomeTypes_t::gifts, false, false, false, LimitedAlone},              // SourceDonor
     {&IncomeTypes_t::gifts, false, false, false, NotLimited},                // SourceGovernment
     {&IncomeTypes_t::gifts, false, false, false, NotLimited},                // SourceCharity
@@ -101,28 +58,9 @@ const KindRule kindRules[SourceCount] = {
     {&IncomeTypes_t::investmentEarnings, false, false, false, NotLimited},   // SourceInvestment
     {nullptr, false, false, false, NotLimited},                              // SourceUnusual
 };
+static_assert(sizeof classicKindRules / sizeof classicKindRules[0] == SourceCount, "one rule per kind of funding source");
 
-// Report file, final year and the worksheet's settings.
-FILE* pReportFile = nullptr; // stdout when the report file is the file of standard output
-long final990year = -1;
-bool finalYearDefaulted = false; // final990year was taken from the data, not chosen
-long firstTaxYear = -1;          // first year as a 501(c)(3) organisation; -1: not given
-bool worksheetWanted = false;
-
-// Totals of one analysis; computeTotals clears and recomputes them.
-IncomeTypes_t support5yr[windowYears];
-long totalBySource[SourceCount];
-long allDonationsByYear[yearsInTable];
-long contributionsToDate[yearsInTable];
-long allDonationsEver = 0;
-int numberOfficers = 0;
-long allOfficerDonations = 0;
-long firstDonationYear = -1;
-long totalYearsOfDonations = 0;
-
-const KindRule& ruleOf(const DonorData_t& donor) { return kindRules[donor.source]; }
-
-int recordsInUse() { return static_cast<int>(donorTableRecordsInUse()); }
+const KindRule& ruleOf(const DonorData_t& donor) { return classicKindRules[donor.source]; }
 
 int namesInUse() { return static_cast<int>(donorTableNamesInUse()); }
 
@@ -130,19 +68,6 @@ int calendarYear(int yearIndex) { return static_cast<int>(firstTableYear) + year
 
 // The second line of a calculation error that stops the calculation.
 const char cannotPrint990[] = "    Can not print 990 information";
-
-void clearTotals() {
-    std::memset(support5yr, 0, sizeof support5yr);
-    std::memset(totalBySource, 0, sizeof totalBySource);
-    std::memset(allDonationsByYear, 0, sizeof allDonationsByYear);
-    std::memset(contributionsToDate, 0, sizeof contributionsToDate);
-    allDonationsEver = 0;
-    numberOfficers = 0;
-    allOfficerDonations = 0;
-    firstDonationYear = -1;
-    totalYearsOfDonations = 0;
-    for (int n = 0; n < recordsInUse(); ++n) allDonors[n].fiveYearSum = 0;
-}
 
 // final - first + 1, held within +-2^40 so that no final year a caller can
 // store overflows it; only its comparison with 5 is ever used.
@@ -161,15 +86,16 @@ int windowElement(int yearIndex, int finalIndex) {
 }
 
 // Credits the window years and the five-year sum with a name's amounts.
-void creditWindow(DonorData_t& donor, int finalIndex) {
+void creditWindow(ClassicFigures_t& f, int n, int finalIndex) {
+    const DonorData_t& donor = allDonors[n];
     const KindRule& rule = ruleOf(donor);
     long byYear[windowYears] = {}; // from the first year of the window on
     donor.yearTotals.addYearsTo(byYear, finalIndex - (windowYears - 1), windowYears);
     for (int i = 0; i < windowYears; ++i) {
         long amount = byYear[windowYears - 1 - i];
-        donor.fiveYearSum += amount;
-        if (rule.credit) support5yr[i].*rule.credit += amount;
-        if (rule.disqualified) support5yr[i].disqualifiedPeople += amount;
+        f.fiveYearSums[static_cast<size_t>(n)] += amount;
+        if (rule.credit) f.support5yr[i].*rule.credit += amount;
+        if (rule.disqualified) f.support5yr[i].disqualifiedPeople += amount;
     }
 }
 
@@ -191,17 +117,36 @@ void deriveWindowYear(IncomeTypes_t& support) {
 
 // The one-percent test of line 7b: each payer's receipts of a window year
 // over that year's limit, added to line 7c.
-void applyOnePercentTest(int finalIndex, int names) {
+void applyOnePercentTest(ClassicFigures_t& f, int finalIndex, int names) {
     for (int n = 0; n < names; ++n) {
         const DonorData_t& donor = allDonors[n];
         if (!ruleOf(donor).onePercentTest) continue;
         for (const YearAmount& year : donor.yearTotals) {
             int i = windowElement(year.yearIndex, finalIndex);
-            if (i >= 0 && year.amount > support5yr[i].onePercentLimit)
-                support5yr[i].excessOnePercent += year.amount - support5yr[i].onePercentLimit;
+            if (i >= 0 && year.amount > f.support5yr[i].onePercentLimit)
+                f.support5yr[i].excessOnePercent += year.amount - f.support5yr[i].onePercentLimit;
         }
     }
-    for (IncomeTypes_t& support : support5yr) support.partIIIline7c += support.excessOnePercent;
+    for (IncomeTypes_t& support : f.support5yr) support.partIIIline7c += support.excessOnePercent;
+}
+
+// Part II line 5: the sum of every limited name's excess over two percent
+// of total support (line 11 column (f)) in its five-year sum.
+void applyTwoPercentLimit(ClassicFigures_t& f, int names) {
+    long line4 = 0, income = 0;
+    for (const IncomeTypes_t& support : f.support5yr) {
+        line4 += support.partIIline4;
+        income += support.investmentEarnings + support.unrelatedBusiness + support.otherIncome;
+    }
+    f.partIIline11f = line4 + income; // line 7 is line 4
+    f.twoPercentLimit = f.partIIline11f / 50;
+    for (int n = 0; n < names; ++n) {
+        TwoPercentTest test = ruleOf(allDonors[n]).twoPercent;
+        long sum = f.fiveYearSums[static_cast<size_t>(n)];
+        if (test == NotLimited || sum <= f.twoPercentLimit) continue;
+        f.overTwoPercent.push_back({n, sum - f.twoPercentLimit, test == LimitedGroup});
+        f.partIIline5f += sum - f.twoPercentLimit;
+    }
 }
 
 // The latest year index whose amounts of every name do not sum to zero, in
@@ -212,85 +157,115 @@ int latestYearIndex(const long (&byYear)[yearsInTable]) {
     return -1;
 }
 
-// Turns the donor table into every total of the report, from scratch: the
-// same table and final year always give the same figures.  Reports the year
-// chosen, and refuses (as a calculation error) a final year whose window
-// does not lie within the table of years.
-void computeTotals() {
-    clearTotals();
-    if (finalYearDefaulted) final990year = -1;
-    int names = namesInUse();
-
+// The yearly totals over every name, the running totals and the earliest
+// year with amounts.
+void addYearlyTotals(ClassicFigures_t& f, int names) {
     for (int n = 0; n < names; ++n) {
         const DonorData_t& donor = allDonors[n];
         bool officer = ruleOf(donor).officer;
-        totalBySource[donor.source] += donor.totalDonations;
-        if (officer) ++numberOfficers;
-        donor.yearTotals.addYearsTo(allDonationsByYear, 0, yearsInTable);
+        f.totalBySource[donor.source] += donor.totalDonations;
+        if (officer) ++f.numberOfficers;
+        donor.yearTotals.addYearsTo(f.allDonationsByYear, 0, yearsInTable);
         if (officer) {
-            for (const YearAmount& year : donor.yearTotals) allOfficerDonations += year.amount;
+            for (const YearAmount& year : donor.yearTotals) f.allOfficerDonations += year.amount;
         }
         long early = donor.yearTotals.beforeFirstTaxYear();
-        if (early != 0) {
-            messagesSay(MessageTypeError, 0, -1,
-                        "Amounts of %s for donor %s fall in the tax year %ld, before the table of years: counted in "
-                        "the total only",
-                        moneyToString(early, 0), donor.donorName, firstTableYear - 1);
-        }
+        if (early != 0) f.earlyAmounts.push_back({n, early});
     }
     for (int y = 0; y < yearsInTable; ++y) {
-        if (allDonationsByYear[y] == 0) continue;
-        allDonationsEver += allDonationsByYear[y];
-        contributionsToDate[y] = allDonationsEver;
+        if (f.allDonationsByYear[y] == 0) continue;
+        f.allDonationsEver += f.allDonationsByYear[y];
+        f.contributionsToDate[y] = f.allDonationsEver;
+        if (f.firstDonationYear == -1) f.firstDonationYear = calendarYear(y);
+    }
+}
+
+} // namespace
+
+long classicFinalYear(long finalYear) {
+    if (finalYear != -1) return finalYear;
+    long byYear[yearsInTable] = {};
+    int names = namesInUse();
+    for (int n = 0; n < names; ++n) allDonors[n].yearTotals.addYearsTo(byYear, 0, yearsInTable);
+    int latest = latestYearIndex(byYear);
+    return latest < 0 ? -1 : calendarYear(latest);
+}
+
+ClassicFigures_t classicCompute(long finalYear) {
+    ClassicFigures_t f = {};
+    f.firstDonationYear = -1;
+    int names = namesInUse();
+    f.fiveYearSums.assign(static_cast<size_t>(names), 0);
+    addYearlyTotals(f, names);
+    f.finalYear = finalYear;
+    if (f.finalYear == -1) {
+        // 1900 when there are no donations at all; the analysis stops below.
+        f.finalYear = calendarYear(std::max(latestYearIndex(f.allDonationsByYear), 0));
+        f.finalYearDefaulted = true;
+    }
+    if (f.firstDonationYear == -1) {
+        f.outcome = ClassicNoDonations;
+        return f;
+    }
+    f.yearsOfDonations = yearsOfDonations(f.finalYear, f.firstDonationYear);
+    if (f.finalYear <= firstTableYear + windowYears - 1) {
+        f.outcome = ClassicFinalTooEarly;
+        return f;
+    }
+    if (f.finalYear > lastTableYear) {
+        f.outcome = ClassicFinalTooLate;
+        return f;
+    }
+    f.outcome = ClassicComputed;
+    int finalIndex = static_cast<int>(f.finalYear - firstTableYear);
+    for (int i = 0; i < windowYears; ++i) f.support5yr[i].year = finalIndex - i;
+    for (int n = 0; n < names; ++n) creditWindow(f, n, finalIndex);
+    for (IncomeTypes_t& support : f.support5yr) deriveWindowYear(support);
+    applyOnePercentTest(f, finalIndex, names);
+    applyTwoPercentLimit(f, names);
+    return f;
+}
+
+namespace {
+
+// The messages on what the computation met, at the head of the report: the
+// amounts before the table of years, the years taken, and a final year
+// refused as a calculation error.
+void printTotals(const ClassicFigures_t& f) {
+    for (const ClassicEarlyAmount_t& early : f.earlyAmounts) {
+        messagesSay(MessageTypeError, 0, -1,
+                    "Amounts of %s for donor %s fall in the tax year %ld, before the table of years: counted in "
+                    "the total only",
+                    moneyToString(early.amount, 0), allDonors[early.donor].donorName, firstTableYear - 1);
     }
     messagesSendToReport("!\n");
+    if (f.firstDonationYear != -1 && messagesVerbosity > VerbosityTesting)
+        messagesSay(MessageTypeComment, 0, -1, "First year of any donations %ld", f.firstDonationYear);
+    if (f.finalYearDefaulted)
+        messagesSay(MessageTypeComment, 0, -1, "Using the most recent year %ld for form 990", f.finalYear);
+    messagesSay(MessageTypeComment, 0, -1, "Form 990 report is for year %ld", f.finalYear);
 
-    for (int y = 0; y < yearsInTable; ++y) {
-        if (allDonationsByYear[y] == 0) continue;
-        firstDonationYear = calendarYear(y);
-        if (messagesVerbosity > VerbosityTesting) {
-            messagesSay(MessageTypeComment, 0, -1, "First year of any donations %ld", firstDonationYear);
-        }
-        break;
-    }
-    if (final990year == -1) {
-        // 1900 when there are no donations at all; the analysis stops below.
-        final990year = calendarYear(std::max(latestYearIndex(allDonationsByYear), 0));
-        finalYearDefaulted = true;
-        messagesSay(MessageTypeComment, 0, -1, "Using the most recent year %ld for form 990", final990year);
-    }
-    messagesSay(MessageTypeComment, 0, -1, "Form 990 report is for year %ld", final990year);
-
-    if (firstDonationYear == -1) {
-        messagesSay(MessageTypeComment, 0, -1, "No donations at all");
-        return;
-    }
-    totalYearsOfDonations = yearsOfDonations(final990year, firstDonationYear);
-    if (final990year <= firstTableYear + windowYears - 1) {
+    switch (f.outcome) {
+    case ClassicNoDonations: messagesSay(MessageTypeComment, 0, -1, "No donations at all"); return;
+    case ClassicFinalTooEarly:
         messagesSay(MessageTypeCalculation, 0, -1, "Donations must start in a year after %d",
                     static_cast<int>(firstTableYear + windowYears));
         messagesSayText("%s", cannotPrint990);
         return;
-    }
-    if (final990year > lastTableYear) {
-        messagesSay(MessageTypeCalculation, 0, -1, "%ld is too large for table of years", final990year);
+    case ClassicFinalTooLate:
+        messagesSay(MessageTypeCalculation, 0, -1, "%ld is too large for table of years", f.finalYear);
         messagesSayText("%s", cannotPrint990);
         return;
+    case ClassicComputed: break;
     }
     if (messagesVerbosity > VerbosityAllData) {
-        messagesSay(MessageTypeComment, 0, -1, "  First year of donations %ld", firstDonationYear);
-        messagesSay(MessageTypeComment, 0, -1, "  Most recent year for form 990 %ld", final990year);
+        messagesSay(MessageTypeComment, 0, -1, "  First year of donations %ld", f.firstDonationYear);
+        messagesSay(MessageTypeComment, 0, -1, "  Most recent year for form 990 %ld", f.finalYear);
         messagesSay(MessageTypeComment, 0, -1, "  Oldest year used of the 5 year period %ld",
-                    final990year - (windowYears - 1));
+                    f.finalYear - (windowYears - 1));
         messagesStartComment();
         messagesEOL();
     }
-
-    int finalIndex = static_cast<int>(final990year - firstTableYear);
-    for (int i = 0; i < windowYears; ++i) support5yr[i].year = finalIndex - i;
-    for (int n = 0; n < names; ++n) creditWindow(allDonors[n], finalIndex);
-    for (IncomeTypes_t& support : support5yr) deriveWindowYear(support);
-    applyOnePercentTest(finalIndex, names);
 }
 
 // ---------------------------------------------------------------------------
@@ -333,15 +308,15 @@ char columnLetter(int i) { return static_cast<char>('e' - i); }
 
 // Prints one per-year line for window year i (column letter, then
 // afterLetter) and adds its amount to sum.
-void printYearLine(const YearLine& line, int i, const char* afterLetter, long& sum) {
-    long amount = support5yr[i].*line.field;
+void printYearLine(const ClassicFigures_t& f, const YearLine& line, int i, const char* afterLetter, long& sum) {
+    long amount = f.support5yr[i].*line.field;
     if (!shown(line.show, amount)) return;
     messagesSendToReport(messagesFormat("%s%c%s", line.label, columnLetter(i), afterLetter));
     messagesSendToReport(messagesFormat("%s%s", moneyToString(amount, 12), line.ending));
     sum += amount;
 }
 
-void printYearHeading(int i) { messagesSendToReport(messagesFormat("!       %d\n", calendarYear(support5yr[i].year))); }
+void printYearHeading(const ClassicFigures_t& f, int i) { messagesSendToReport(messagesFormat("!       %d\n", calendarYear(f.support5yr[i].year))); }
 
 void printSumLines(const SumLine* lines, const long* sums, int count) {
     for (int k = 0; k < count; ++k)
@@ -355,8 +330,8 @@ void printColumnFHeading() {
 }
 
 // The first-five-years box of a Schedule A part.
-void printFirstFiveYears(const char* boxLine, const char* partName) {
-    if (totalYearsOfDonations > 5) return;
+void printFirstFiveYears(const ClassicFigures_t& f, const char* boxLine, const char* partName) {
+    if (f.yearsOfDonations > 5) return;
     messagesSendToReport(boxLine);
     messagesSendToReport(messagesFormat("!         The remainder of %s is for reference only.\n", partName));
     messagesSendToReport("!         The organization is less than 6 years old\n");
@@ -392,58 +367,52 @@ const SumLine partIIsumLines[] = {
     {"!       Part II line 11 column f ", ShowAlways, " (total support)\n"},
 };
 
-// Line 5: the sum of every name's excess over two percent of total support
-// in its five-year sum.  A donor-advised fund group over the limit is
-// warned about, since the limit should apply to each advisor alone.
-long twoPercentExcess(long totalSupport) {
-    long twoPercentThreshold = totalSupport / 50;
+// The statement behind line 5: the limit, and each name over it.  A
+// donor-advised fund group over the limit is warned about, since the limit
+// should apply to each advisor alone.
+void printTwoPercentLimit(const ClassicFigures_t& f) {
     if (messagesVerbosity >= VerbosityExplaination) {
         messagesSendToReport("!\n");
         messagesSendToReport("!   TWO PERCENT LIMIT calculation \n");
         messagesSendToReport(
-            messagesFormat("!     %s is two percent of all donations\n", moneyToString(twoPercentThreshold, 0)));
+            messagesFormat("!     %s is two percent of all donations\n", moneyToString(f.twoPercentLimit, 0)));
     }
-    long overTwoPercentDonations = 0;
-    int names = namesInUse();
-    for (int n = 0; n < names; ++n) {
-        const DonorData_t& donor = allDonors[n];
-        TwoPercentTest test = ruleOf(donor).twoPercent;
-        if (test == NotLimited || donor.fiveYearSum <= twoPercentThreshold) continue;
-        long excess = donor.fiveYearSum - twoPercentThreshold;
-        overTwoPercentDonations += excess;
-        if (test == LimitedGroup) {
+    for (const ClassicOverTwoPercent_t& over : f.overTwoPercent) {
+        const DonorData_t& donor = allDonors[over.donor];
+        if (over.group) {
             messagesSay(MessageTypeWarning, 0, -1, "!         DAF donor group [%d] %s exceeded the two percent limit.",
-                        n, donor.donorName);
+                        over.donor, donor.donorName);
             messagesSayText("!             This may not be correct, it should only occur if one doner in the group");
             messagesSayText("!             exceeded the limit not the whole group. Make that advisor a unique group.");
         }
         if (messagesVerbosity >= VerbosityAllData) {
-            messagesSendToReport(messagesFormat("!         Donor[%d] %s has total donations %s\n", n, donor.donorName,
-                                                moneyToString(donor.fiveYearSum, 0)));
-            messagesSendToReport(
-                messagesFormat("!         %s of which exceeds the 5 year two percent limit\n", moneyToString(excess, 12)));
+            messagesSendToReport(messagesFormat("!         Donor[%d] %s has total donations %s\n", over.donor,
+                                                donor.donorName,
+                                                moneyToString(f.fiveYearSums[static_cast<size_t>(over.donor)], 0)));
+            messagesSendToReport(messagesFormat("!         %s of which exceeds the 5 year two percent limit\n",
+                                                moneyToString(over.excess, 12)));
         }
     }
-    return overTwoPercentDonations;
 }
 
 // Schedule A Part II, the public support test of 170(b)(1)(A)(vi).
-void printPartII() {
+void printPartII(const ClassicFigures_t& f) {
     constexpr int yearLines = countOf(partIIyearLines);
     constexpr int incomeLines = countOf(partIIincomeLines);
     long yearSums[yearLines] = {};
     long incomeSums[incomeLines] = {};
     for (int i = 0; i < windowYears; ++i) {
-        printYearHeading(i);
-        for (int k = 0; k < yearLines; ++k) printYearLine(partIIyearLines[k], i, " ", yearSums[k]);
+        printYearHeading(f, i);
+        for (int k = 0; k < yearLines; ++k) printYearLine(f, partIIyearLines[k], i, " ", yearSums[k]);
     }
     for (int k = 0; k < incomeLines; ++k)
-        for (int i = 0; i < windowYears; ++i) printYearLine(partIIincomeLines[k], i, " ", incomeSums[k]);
+        for (int i = 0; i < windowYears; ++i) printYearLine(f, partIIincomeLines[k], i, " ", incomeSums[k]);
 
     long line4columnF = yearSums[3];
     long line7columnF = line4columnF;
-    long line11columnF = line7columnF + incomeSums[0] + incomeSums[1] + incomeSums[2];
-    long line5columnF = twoPercentExcess(line11columnF);
+    long line11columnF = f.partIIline11f;
+    printTwoPercentLimit(f);
+    long line5columnF = f.partIIline5f;
     long line6columnF = line4columnF - line5columnF;
 
     printColumnFHeading();
@@ -453,7 +422,7 @@ void printPartII() {
     static_assert(countOf(sums) == countOf(partIIsumLines), "one sum per line");
     printSumLines(partIIsumLines, sums, countOf(partIIsumLines));
 
-    printFirstFiveYears("!       Part II line 13            check the box (first 5 years)\n", "Part II");
+    printFirstFiveYears(f, "!       Part II line 13            check the box (first 5 years)\n", "Part II");
     messagesSendToReport(messagesFormat("!       Part II line 14            %s (public support percentage)\n",
                                         percentToString(line6columnF, line11columnF, 8)));
     if (percentIsGreater(333, line6columnF, line11columnF)) {
@@ -515,13 +484,13 @@ static_assert(countOf(partIIIsumLines) == countOf(partIIIyearLines) + 1,
               "line 8 is the one column (f) line without a year line");
 
 // Schedule A Part III, the support test of 509(a)(2).
-void printPartIII() {
+void printPartIII(const ClassicFigures_t& f) {
     messagesSendToReport("! FORM 990 INFORMATION Part III 509(a)(2)\n");
     constexpr int yearLines = countOf(partIIIyearLines);
     long yearSums[yearLines] = {};
     for (int i = 0; i < windowYears; ++i) {
-        printYearHeading(i);
-        for (int k = 0; k < yearLines; ++k) printYearLine(partIIIyearLines[k], i, "", yearSums[k]);
+        printYearHeading(f, i);
+        for (int k = 0; k < yearLines; ++k) printYearLine(f, partIIIyearLines[k], i, "", yearSums[k]);
     }
     long line8 = yearSums[partIIIline6Row] - yearSums[partIIIline7cRow];
     long line13columnF = yearSums[yearLines - 1];
@@ -534,7 +503,7 @@ void printPartIII() {
     }
     printSumLines(partIIIsumLines, sums, countOf(partIIIsumLines));
 
-    printFirstFiveYears("!       Part III line 14             check the box (first 5 years)\n", "Part III");
+    printFirstFiveYears(f, "!       Part III line 14             check the box (first 5 years)\n", "Part III");
     messagesSendToReport(messagesFormat("!       Part III line 15 column f %s (public support percentage)\n",
                                         percentToString(line8, line13columnF, 12)));
     if (percentIsGreater(333, line8, line13columnF))
@@ -545,14 +514,14 @@ void printPartIII() {
 
 // Schedule A Part II and Part III; only the heading and a note when there
 // are no donations at all.
-void printForm990info() {
+void printForm990info(const ClassicFigures_t& f) {
     messagesSendToReport("! FORM 990 INFORMATION Part II 509(a)(1)\n");
-    if (firstDonationYear == -1) {
+    if (f.firstDonationYear == -1) {
         messagesSendToReport("!   no donations at all\n");
         return;
     }
-    printPartII();
-    printPartIII();
+    printPartII(f);
+    printPartIII(f);
 }
 
 // ---------------------------------------------------------------------------
@@ -560,17 +529,17 @@ void printForm990info() {
 
 // The years with donations in a name's record: year, share of that year's
 // total, amount; yearLead is the text before the year.
-void printYearsOfName(const DonorData_t& donor, const char* yearLead) {
+void printYearsOfName(const ClassicFigures_t& f, const DonorData_t& donor, const char* yearLead) {
     for (const YearAmount& year : donor.yearTotals) {
         messagesSendToReport(messagesFormat("%s%d %s ", yearLead, calendarYear(year.yearIndex),
-                                            percentToString(year.amount, allDonationsByYear[year.yearIndex], 8)));
+                                            percentToString(year.amount, f.allDonationsByYear[year.yearIndex], 8)));
         messagesSendToReport(messagesFormat("%s\n", moneyToString(year.amount, 12)));
     }
 }
 
 // Donations by tax year, with a note on the first three years, whose
 // size matters for the first years of a new organization.
-void printYears() {
+void printYears(const ClassicFigures_t& f) {
     messagesSendToReport("! Donations by year\n");
     messagesSendToReport("!           Percent of all years\n");
     messagesSendToReport("!            !        Total for year\n");
@@ -579,13 +548,13 @@ void printYears() {
     constexpr long earlyYearLimit = 5000000; // $50,000.00
     int firstYearIndex = -1;
     for (int y = 0; y < yearsInTable; ++y) {
-        long total = allDonationsByYear[y];
+        long total = f.allDonationsByYear[y];
         if (total == 0) continue;
         if (firstYearIndex == -1) firstYearIndex = y;
         messagesSendToReport(messagesFormat("!   %d", calendarYear(y)));
-        messagesSendToReport(messagesFormat("%s", percentToString(total, allDonationsEver, 10)));
+        messagesSendToReport(messagesFormat("%s", percentToString(total, f.allDonationsEver, 10)));
         messagesSendToReport(messagesFormat("%s", moneyToString(total, 12)));
-        messagesSendToReport(messagesFormat("%s", moneyToString(allDonationsEver, 12)));
+        messagesSendToReport(messagesFormat("%s", moneyToString(f.allDonationsEver, 12)));
         if (y <= firstYearIndex + 2) {
             if (total > earlyYearLimit)
                 messagesSendToReport(
@@ -596,11 +565,11 @@ void printYears() {
         messagesSendToReport("\n");
     }
     messagesSendToReport("!\n");
-    messagesSendToReport(messagesFormat("! Total of all years %s\n", moneyToString(allDonationsEver, 0)));
+    messagesSendToReport(messagesFormat("! Total of all years %s\n", moneyToString(f.allDonationsEver, 0)));
 }
 
 // Officers, directors, trustees and family, with their gifts by year.
-void excludedGivers() {
+void excludedGivers(const ClassicFigures_t& f) {
     checkDonorTable("excludedGivers");
     if (messagesVerbosity < VerbosityAllData) return;
     messagesSendToReport("! Excluded givers: OFFICERS, DIRECTORS, TRUSTEES and FAMILY\n");
@@ -611,11 +580,11 @@ void excludedGivers() {
         if (!ruleOf(donor).disqualified || donor.totalDonations == 0) continue;
         excludedTotal += donor.totalDonations;
         messagesSendToReport(
-            messagesFormat("!    Donor[%d] '%s' type %s ", n, donor.donorName, sourceToString(donor.source)));
+            messagesFormat("!    Donor[%d] '%s' type %s ", n, donor.donorName, fundingSourceName(donor.source)));
         messagesSendToReport(
-            messagesFormat("gave a total of %s ", percentToString(donor.totalDonations, allDonationsEver, 0)));
+            messagesFormat("gave a total of %s ", percentToString(donor.totalDonations, f.allDonationsEver, 0)));
         messagesSendToReport(messagesFormat("%s\n", moneyToString(donor.totalDonations, 12)));
-        printYearsOfName(donor, "!      ");
+        printYearsOfName(f, donor, "!      ");
     }
     messagesSendToReport(messagesFormat("!  All officers gave: %s\n", moneyToString(excludedTotal, 0)));
 }
@@ -623,7 +592,7 @@ void excludedGivers() {
 // Every name with its share of all donations; at level 1 only the names
 // bound to a kind of funding source, at level 2 and above every name with
 // its years.
-void printDonors() {
+void printDonors(const ClassicFigures_t& f) {
     if (messagesVerbosity < VerbosityExplaination) return;
     messagesSendToReport("! DONORS\n");
     bool allNames = messagesVerbosity >= VerbosityAllData;
@@ -634,34 +603,34 @@ void printDonors() {
             messagesSendToReport(messagesFormat("!   Donor[%d] %s donated %s which was ", n, donor.donorName,
                                                 moneyToString(donor.totalDonations, 0)));
             messagesSendToReport(
-                messagesFormat("%s of total donations", percentToString(donor.totalDonations, allDonationsEver, 0)));
+                messagesFormat("%s of total donations", percentToString(donor.totalDonations, f.allDonationsEver, 0)));
             if (donor.source != SourceDonor)
-                messagesSendToReport(messagesFormat(" type of source %s", sourceToString(donor.source)));
+                messagesSendToReport(messagesFormat(" type of source %s", fundingSourceName(donor.source)));
             messagesSendToReport("\n");
         }
-        if (allNames) printYearsOfName(donor, "!     ");
+        if (allNames) printYearsOfName(f, donor, "!     ");
     }
 }
 
 // The five window years from the final year back: the year's donations,
 // the sum of it and the four years before, and the running total.
-void printContributionSummary() {
+void printContributionSummary(const ClassicFigures_t& f) {
     messagesSendToReport("! CONTRIBUTION SUMMARY\n");
     messagesSendToReport("!\n");
     messagesSendToReport("! Year     this year        last 5 years          Sum of only the form 990 years\n");
-    if (final990year > lastTableYear) {
-        messagesSay(MessageTypeError, 0, -1, "%ld is too large for table of years", final990year);
+    if (f.finalYear > lastTableYear) {
+        messagesSay(MessageTypeError, 0, -1, "%ld is too large for table of years", f.finalYear);
         return;
     }
-    if (final990year >= firstTableYear) {
-        int finalIndex = static_cast<int>(final990year - firstTableYear);
+    if (f.finalYear >= firstTableYear) {
+        int finalIndex = static_cast<int>(f.finalYear - firstTableYear);
         for (int y = finalIndex; y > finalIndex - windowYears && y >= 0; --y) {
             messagesSendToReport(messagesFormat("! %ld  ", static_cast<long>(calendarYear(y))));
-            messagesSendToReport(messagesFormat("%s      ", moneyToString(allDonationsByYear[y], 12)));
+            messagesSendToReport(messagesFormat("%s      ", moneyToString(f.allDonationsByYear[y], 12)));
             long lastFiveYears = 0;
-            for (int back = y; back > y - windowYears && back > 0; --back) lastFiveYears += allDonationsByYear[back];
+            for (int back = y; back > y - windowYears && back > 0; --back) lastFiveYears += f.allDonationsByYear[back];
             messagesSendToReport(messagesFormat("  %s        ", moneyToString(lastFiveYears, 12)));
-            messagesSendToReport(messagesFormat("%s\n", moneyToString(contributionsToDate[y], 12)));
+            messagesSendToReport(messagesFormat("%s\n", moneyToString(f.contributionsToDate[y], 12)));
         }
     }
     messagesSendToReport("!\n");
@@ -669,13 +638,13 @@ void printContributionSummary() {
 
 // Totals by kind of funding source, the directors, officers and trustees,
 // and (for testing) every name's five-year sum.
-void printSources() {
+void printSources(const ClassicFigures_t& f) {
     messagesSendToReport("! Support by Funding Source\n");
     for (unsigned kind = SourceFirst; kind < SourceCount; ++kind) {
-        if (totalBySource[kind] == 0) continue;
-        messagesSendToReport(messagesFormat("!    %s ", percentToString(totalBySource[kind], allDonationsEver, 0)));
-        messagesSendToReport(messagesFormat("%s from source %s\n", moneyToString(totalBySource[kind], 0),
-                                            sourceToString(static_cast<FundingSource_t>(kind))));
+        if (f.totalBySource[kind] == 0) continue;
+        messagesSendToReport(messagesFormat("!    %s ", percentToString(f.totalBySource[kind], f.allDonationsEver, 0)));
+        messagesSendToReport(messagesFormat("%s from source %s\n", moneyToString(f.totalBySource[kind], 0),
+                                            fundingSourceName(static_cast<FundingSource_t>(kind))));
     }
     messagesSendToReport("!\n");
     int names = namesInUse();
@@ -685,140 +654,44 @@ void printSources() {
             const DonorData_t& donor = allDonors[n];
             if (!ruleOf(donor).officer) continue;
             messagesSendToReport(messagesFormat("!    %s is a %s and gave or provided ", donor.donorName,
-                                                sourceToString(donor.source)));
-            messagesSendToReport(messagesFormat("%s ", percentToString(donor.totalDonations, allDonationsEver, 0)));
+                                                fundingSourceName(donor.source)));
+            messagesSendToReport(messagesFormat("%s ", percentToString(donor.totalDonations, f.allDonationsEver, 0)));
             messagesSendToReport(messagesFormat("%s over all years\n", moneyToString(donor.totalDonations, 0)));
         }
     }
-    messagesSendToReport(messagesFormat("! A total of %d directors, officers or trustees\n", numberOfficers));
-    messagesSendToReport(messagesFormat("!    who donated %s over all years\n", moneyToString(allOfficerDonations, 0)));
+    messagesSendToReport(messagesFormat("! A total of %d directors, officers or trustees\n", f.numberOfficers));
+    messagesSendToReport(messagesFormat("!    who donated %s over all years\n", moneyToString(f.allOfficerDonations, 0)));
     messagesSendToReport(
-        messagesFormat("!    %s of all donations\n", percentToString(allOfficerDonations, allDonationsEver, 0)));
+        messagesFormat("!    %s of all donations\n", percentToString(f.allOfficerDonations, f.allDonationsEver, 0)));
     messagesSendToReport("!\n");
     if (messagesVerbosity >= VerbosityTesting) {
         for (int n = 0; n < names; ++n) {
             const DonorData_t& donor = allDonors[n];
-            if (donor.fiveYearSum == 0) continue;
+            if (f.fiveYearSums[static_cast<size_t>(n)] == 0) continue;
             messagesSendToReport(messagesFormat("! Donor[%d] %s contributed %s over the 5 year period\n", n,
-                                                donor.donorName, moneyToString(donor.fiveYearSum, 0)));
+                                                donor.donorName, moneyToString(f.fiveYearSums[static_cast<size_t>(n)], 0)));
         }
-    }
-}
-
-// One closing count: "<count> <noun>[s] reading and reporting on donation
-// list(s)." as an information message.
-void printCount(int count, const char* noun) {
-    messagesSay(MessageTypeInfo, 0, -1, "%d %s%s reading and reporting on donation list(s).", count, noun,
-                count == 1 ? "" : "s");
-}
-
-// The closing counts cover the whole run, every earlier file and analysis
-// included.  Each count line is an information message itself.
-void printClosingCounts() {
-    if (messagesInfoCount > 0) printCount(messagesInfoCount, "Informational message");
-    if (messagesWarningCount > 0) {
-        printCount(messagesWarningCount, "Warning");
-    } else {
-        messagesSay(MessageTypeInfo, 0, -1, "No Warnings.");
-    }
-    if (messagesErrorCount > 0) {
-        printCount(messagesErrorCount, "Error");
-    } else {
-        messagesSay(MessageTypeInfo, 0, -1, "No errors.");
     }
 }
 
 } // namespace
 
-void analyzeData() {
-    messagesToConsole("! Parameters read. Analyzing data.\n");
-    messagesCheckOutput();
-    checkDonorTable("Pre-analyze");
-    messagesSendToReport("!\n");
+void classicPrint(const ClassicFigures_t& f) {
     checkDonorTable("start compute totals");
-    computeTotals();
+    printTotals(f);
     checkDonorTable("totals computed");
     messagesSendToReport("!\n");
-    printYears();
+    printYears(f);
     checkDonorTable("years printed");
     messagesSendToReport("!\n");
-    excludedGivers();
+    excludedGivers(f);
     messagesSendToReport("!\n");
-    printForm990info();
+    printForm990info(f);
     messagesSendToReport("!\n");
-    printDonors();
+    printDonors(f);
     messagesSendToReport("!\n");
-    printContributionSummary();
+    printContributionSummary(f);
     messagesSendToReport("!\n");
-    printSources();
+    printSources(f);
     messagesSendToReport("!\n");
-    if (worksheetWanted) {
-        Worksheet_t sheet = worksheetCompute(final990year, firstTaxYear, 0);
-        worksheetPrint(sheet);
-        if (sheet.computed) worksheetPrintTrend(worksheetTrend(final990year, firstTaxYear));
-        messagesSendToReport("!\n");
-    }
-    messagesSendToReport("!\n");
-    // A write that failed is reported before the counts, so they count it.
-    messagesCheckOutput();
-    printClosingCounts();
-}
-
-bool qdlopenReportFile(const char* pReportFileName) {
-    qdlcloseReportFile();
-    FILE* pFile = nullptr;
-    if (pReportFileName != nullptr)
-        pFile = messagesIsStandardOutput(pReportFileName) ? stdout : std::fopen(pReportFileName, "w");
-    if (pFile == nullptr) {
-        messagesSetOutputFile(nullptr);
-        return false;
-    }
-    pReportFile = pFile;
-    messagesSetOutputFile(pReportFile, pReportFileName);
-    reportVersionInfo();
-    return true;
-}
-
-void qdlcloseReportFile() {
-    if (pReportFile) messagesCloseOutputFile();
-    pReportFile = nullptr;
-    messagesSetOutputFile(nullptr);
-}
-
-void form990setFinalYear(long newFinalYear) {
-    final990year = newFinalYear;
-    finalYearDefaulted = false;
-}
-
-long form990getFinalYear() { return final990year; }
-
-long form990analysisFinalYear() {
-    if (final990year != -1 && !finalYearDefaulted) return final990year;
-    long byYear[yearsInTable] = {};
-    int names = namesInUse();
-    for (int n = 0; n < names; ++n) allDonors[n].yearTotals.addYearsTo(byYear, 0, yearsInTable);
-    int latest = latestYearIndex(byYear);
-    return latest < 0 ? -1 : calendarYear(latest);
-}
-
-void form990setFirstYear(long firstYear) { firstTaxYear = firstYear; }
-
-long form990getFirstYear() { return firstTaxYear; }
-
-bool form990firstYearIsAfterFinal(long firstYear, long finalYear) {
-    return firstYear != -1 && finalYear != -1 && firstYear > finalYear;
-}
-
-void form990setWorksheet(bool enabled) { worksheetWanted = enabled; }
-
-bool form990getWorksheet() { return worksheetWanted; }
-
-void form990dataReset() {
-    if (pReportFile) qdlcloseReportFile();
-    clearTotals();
-    final990year = -1;
-    finalYearDefaulted = false;
-    firstTaxYear = -1;
-    worksheetWanted = false;
-    donorTableReset();
 }

@@ -1,108 +1,43 @@
-// Donation list reading: the line classifier and the batch reader.
+// The line classifier (classifier.h).
 //
-// Exports processLine, which understands one line of a tab-separated
-// donation list and feeds the donor table, its helpers isblankstring,
-// endOfFieldOrLine and readlineSecondFieldIsKeyword, and readDonationList,
-// which runs a whole open file through the classifier and closes with a
-// summary.  ReadlineReader is the one place that splits the bytes of a list
-// into lines (the batch reader's and the viewer's), with the sources it
-// reads from; ReadlineTextSource turns a list in UTF-16 into UTF-8 (with
-// iconv) before anything is split; ReadlineList reads a list, tab-separated
-// or comma-separated (csvlist.h), record by record through the columns
-// chosen for it (columns.h), for the batch reader and the viewer alike.
-// readlineProcess hands a record to the classifier after refusing one that
-// holds a NUL byte or that the end of the input cuts, and warns of a record
-// longer than the 510 characters that are classified.
-//
-// Nearly every line of a list is short and has the common shape of a
-// funding line.  The splitter finds such a line's end, and the classifier
-// its three fields, the numbers of its date and its amount, from one look
-// at its first 64 bytes (ByteWindow); anything else takes the full reading,
-// which gives the same in every case (readlineQuickPaths turns the quick
-// paths off, for the tests that compare).  The batch reader tells the donor
-// table the name of each line some lines ahead (lookAhead), so that the
-// memory its lookup reads is on its way by the time the line is read.
-//
-// A line is one of: blank; a comment ("!" as its first character after
-// spaces); name, tab, keyword (binds the name to a kind of funding source);
-// name, tab, "date" (a row of column titles); name, tab, date, tab, amount
-// (a funding line, any further fields ignored).  Dates are read by
-// convertDateToUnixTime ("12/25/2020", "25-Dec-2020", "2020-12-25", ...).
-// Amounts are decimal numbers of dollars, "$", "," and blanks ignored and an
-// optional leading minus sign: "$1,250.00" is 125000 cents, "12.5" is 1250,
-// and digits past the cents round to the nearest cent.  The name, second
-// field and value must be complete within the first 150 characters.
-#include "readline.h"
+// A line is walked field by field, index by index, at most 150 characters
+// far.  Nearly every line of a list is short and has the common shape of a
+// funding line: the classifier takes its three fields, the numbers of its
+// date and its amount, from one look at its first 64 bytes (ByteWindow);
+// anything else takes the full scan, which gives the same in every case
+// (readingQuickPaths turns the quick path off, for the tests that compare).
+// The meaning of each classification for the summary counts and the
+// viewer's colours is one table, at the end.
+#include "classifier.h"
 
-#include <iconv.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 
 #include "bytewindow.h"
-#include "csvlist.h"
-#include "form990data.h"
+#include "donortable.h"
+#include "donortable_internal.h"
+#include "fundingsource.h"
 #include "messages.h"
+#include "readahead.h"
 
-bool readlineQuickPaths = true;
+bool readingQuickPaths = true;
 
 namespace {
 
 constexpr int maxLine = 150;          // characters of a line that are looked at
 constexpr int maxAmountDigits = 15;   // digits of the dollars, and of the fraction
 
-struct Keyword {
-    const char* word;
-    FundingSource_t kind;
-};
-
-// The words of the second field that bind a name, tried in this order and
-// compared without regard to letter case.
-const Keyword keywords[] = {
-    {"Government", SourceGovernment},         // governmental unit
-    {"Charity", SourceCharity},               // publicly supported charity
-    {"DAF", SourceDAF},                       // donor-advised fund
-    {"DAFDONOR", SourceDAFsingleDonor},       // fund grant advised by one donor
-    {"Officer", SourceOfficer},               // disqualified persons ...
-    {"Director", SourceDirector},             //
-    {"Trustee", SourceTrustee},               //
-    {"Family", SourceFamily},                 // ... and their families
-    {"Revenue", SourceRevenue},               // other related revenue
-    {"Investment", SourceInvestment},         // interest, dividends, rents
-    {"TAX", SourceTax},                       // taxes levied for the organization
-    {"OTHER_INCOME", SourceOtherIncome},      // other income
-    {"FREE_USE", SourceFreeUse},              // services furnished by a government
-    {"UNRELATED", SourceUnrelatedBusiness},   // unrelated business income
-    {"NOT_UNRELATED", SourceNotUnrelated},    // activities not an unrelated business
-    {"OLD_BUSINESS", SourceOldBusiness},      // other unrelated business income
-    {"ADMISSIONS", SourceAdmissions},         // admissions
-    {"SALES", SourceSales},                   // sales of merchandise or services
-    {"UNUSUAL", SourceUnusual},               // unusual grants, left out of support
-};
-
 const char columnHeaderWord[] = "date";
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// Compared without regard to letter case.  Every keyword and the column
-// header word begin with a letter, so a field that does not (a date, as a
-// rule) is none of them without a comparison.
+// Compared without regard to letter case.  The column header word begins
+// with a letter, so a field that does not (a date, as a rule) is not it
+// without a comparison.
 bool isWord(const char* pText, const char* pWord) {
     return isLetter(pText[0]) && messagesAsciiCompare(pText, pWord, SIZE_MAX) == 0;
-}
-
-// The keyword that pText is, or null; the letter test spares a date the
-// walk through the table.
-const Keyword* findKeyword(const char* pText) {
-    if (!isLetter(pText[0])) return nullptr;
-    for (const Keyword& keyword : keywords)
-        if (messagesAsciiCompare(pText, keyword.word, SIZE_MAX) == 0) return &keyword;
-    return nullptr;
 }
 
 // The text of one field; the scan limit keeps it within maxLine characters.
@@ -179,7 +114,7 @@ struct LineScan {
     LineProcessingType_t beyondScanLimit();
     bool secondFieldDecides(LineProcessingType_t& result);
     bool notADate(LineProcessingType_t& result);
-    LineProcessingType_t bindName(const Keyword& keyword);
+    LineProcessingType_t bindName(FundingSource_t kind);
     LineProcessingType_t fundingLine();
     LineProcessingType_t credit(long cents);
 };
@@ -193,7 +128,7 @@ bool endsField(char c, char separator) { return c == separator || c == '\0' || c
 // under way at index 150 refuses the line.
 LineProcessingType_t LineScan::scan() {
     LineProcessingType_t result;
-    if (readlineQuickPaths && quickFields()) {
+    if (readingQuickPaths && quickFields()) {
         if (secondFieldDecides(result)) return result;
         return amountKnown ? credit(amount) : fundingLine();
     }
@@ -298,7 +233,7 @@ LineProcessingType_t LineScan::scan() {
 // end: every span below ends before the text's NUL, which no mask of a
 // field's characters holds).
 bool LineScan::quickFields() {
-    char copy[readlineSlack]; // the line when the bytes after it cannot be read
+    char copy[recordSlack]; // the line when the bytes after it cannot be read
     const char* p = pLine;
     if (!padded) {
         std::memset(copy, 0, sizeof copy);
@@ -421,8 +356,9 @@ bool LineScan::secondFieldDecides(LineProcessingType_t& result) {
         result = LineEmptyField2;
         return true;
     }
-    if (const Keyword* pKeyword = findKeyword(dateString.text())) {
-        result = bindName(*pKeyword);
+    FundingSource_t kind;
+    if (fundingSourceOfKeyword(dateString.text(), kind)) {
+        result = bindName(kind);
         return true;
     }
     if (isWord(dateString.text(), columnHeaderWord)) {
@@ -449,10 +385,10 @@ bool LineScan::notADate(LineProcessingType_t& result) {
     return true;
 }
 
-LineProcessingType_t LineScan::bindName(const Keyword& keyword) {
+LineProcessingType_t LineScan::bindName(FundingSource_t kind) {
     int index = findOrCreateDonor(donorName.text(), lineNumber, position);
     if (index < 0) return LineIsSourceType;
-    if (!setFundingSource(index, lineNumber, position, keyword.kind)) return LineIsError;
+    if (!setFundingSource(index, lineNumber, position, kind)) return LineIsError;
     const DonorData_t& donor = allDonors[index];
     if (donor.totalDonations != 0) {
         messagesSay(MessageTypeError, lineNumber, position, "Name %s can only have one funding purpose.",
@@ -522,289 +458,21 @@ LineProcessingType_t classify(const char* pLine, const char* pQuote, long lineNu
     return LineScan(pLine, pQuote, lineNumber, position, padded).scan();
 }
 
-// The end of the line that begins at p: the first line feed in [p, pStop),
-// or a carriage return before it that a byte other than a line feed
-// follows; null when neither comes.  A carriage return whose next byte would
-// lie at pDataEnd or beyond ends no line: it is the last byte of the input,
-// or the caller has yet to read what follows it.
-char* lineBreak(char* p, char* pStop, const char* pDataEnd) {
-    char* pFeed = static_cast<char*>(std::memchr(p, '\n', static_cast<size_t>(pStop - p)));
-    char* pLimit = pFeed ? pFeed : pStop;
-    for (char* q = p; (q = static_cast<char*>(std::memchr(q, '\r', static_cast<size_t>(pLimit - q)))) != nullptr; ++q)
-        if (q + 1 < pDataEnd && q[1] != '\n') return q;
-    return pFeed;
-}
-
-// 1-based place of the first NUL byte among n bytes at p, 0 for none.
-size_t firstNul(const char* p, size_t n) {
-    const char* pNul = static_cast<const char*>(std::memchr(p, '\0', n));
-    return pNul ? static_cast<size_t>(pNul - p) + 1 : 0;
-}
-
-const char byteOrderMark[] = "\xEF\xBB\xBF";
-
 } // namespace
 
-long ReadlineFileSource::read(char* pBuffer, size_t size) {
-    int descriptor = fileno(pFile);
-    if (descriptor < 0) { // a memory stream: stdio, which keeps the error
-        size_t got = std::fread(pBuffer, 1, size, pFile);
-        if (got == 0 && std::ferror(pFile)) return -1;
-        return static_cast<long>(got);
-    }
-    for (;;) {
-        ssize_t got = ::read(descriptor, pBuffer, size);
-        if (got >= 0 || errno != EINTR) return static_cast<long>(got);
-    }
-}
-
-int readlineReadAll(ReadlineSource& source, std::string& bytes) {
-    char block[64 * 1024];
-    long got;
-    while ((got = source.read(block, sizeof block)) > 0) bytes.append(block, static_cast<size_t>(got));
-    return got < 0 ? (errno != 0 ? errno : EIO) : 0;
-}
-
-long ReadlineMemorySource::read(char* pBuffer, size_t size) {
-    if (left == 0 && error != 0) {
-        errno = error;
-        return -1;
-    }
-    size_t n = std::min(size, left);
-    std::memcpy(pBuffer, pNext, n);
-    pNext += n;
-    left -= n;
-    return static_cast<long>(n);
-}
-
-ReadlineTextSource::~ReadlineTextSource() {
-    if (converter != nullptr) iconv_close(static_cast<iconv_t>(converter));
-}
-
-// The first bytes tell the mode: a byte-order mark of UTF-16 starts the
-// conversion from its byte order.
-void ReadlineTextSource::decide() {
-    fill(2);
-    mode = Unchanged;
-    if (end - start < 2) return;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(block + start);
-    const char* from = nullptr;
-    if (p[0] == 0xFF && p[1] == 0xFE) from = "UTF-16LE";
-    if (p[0] == 0xFE && p[1] == 0xFF) from = "UTF-16BE";
-    if (from == nullptr) return;
-    iconv_t descriptor = iconv_open("UTF-8", from);
-    if (descriptor == reinterpret_cast<iconv_t>(-1)) return;
-    converter = descriptor;
-    mode = Converted;
-    start += 2;
-}
-
-// Converts unread bytes into text, as many as fit; a code unit that is no
-// character, and an odd byte at the end of the input, become U+FFFD.
-void ReadlineTextSource::convert() {
-    static const char replacement[] = "\xEF\xBF\xBD";
-    textStart = textEnd = 0;
-    while (textEnd == 0) {
-        if (end - start < 4 && !atEnd) fill(4);
-        if (start == end) return;
-        char* pIn = block + start;
-        size_t inLeft = end - start;
-        char* pOut = text;
-        size_t outLeft = textSize;
-        size_t result = iconv(static_cast<iconv_t>(converter), &pIn, &inLeft, &pOut, &outLeft);
-        int problem = result == static_cast<size_t>(-1) ? errno : 0;
-        start = static_cast<size_t>(pIn - block);
-        textEnd = static_cast<size_t>(pOut - text);
-        bool cut = problem == EINVAL && atEnd; // an incomplete character ends the input
-        if ((problem == EILSEQ || cut) && outLeft >= 3) {
-            std::memcpy(text + textEnd, replacement, 3);
-            textEnd += 3;
-            start = cut ? end : std::min(start + 2, end);
-        }
-        if (problem == EINVAL && !atEnd) fill(end - start + 1);
-    }
-}
-
-long ReadlineTextSource::read(char* pBuffer, size_t size) {
-    if (mode == Undecided) decide();
-    if (mode == Unchanged && start == end && !atEnd) return source.read(pBuffer, size);
-    if (mode == Converted && textStart == textEnd) convert();
-    const char* pFrom = mode == Converted ? text + textStart : block + start;
-    size_t left = mode == Converted ? textEnd - textStart : end - start;
-    if (left == 0) {
-        if (error == 0) return 0;
-        errno = error;
-        return -1;
-    }
-    size_t n = std::min(size, left);
-    std::memcpy(pBuffer, pFrom, n);
-    if (mode == Converted)
-        textStart += n;
-    else
-        start += n;
-    return static_cast<long>(n);
-}
-
-void ReadlineAhead::fill(size_t wanted) {
-    std::memmove(block, block + start, end - start);
-    consumed += start;
-    end -= start;
-    start = 0;
-    while (!atEnd && end < wanted && end < blockSize) {
-        long got = source.read(block + end, blockSize - end);
-        if (got > 0) {
-            end += static_cast<size_t>(got);
-            continue;
-        }
-        if (got < 0) error = errno != 0 ? errno : EIO;
-        atEnd = true;
-    }
-}
-
-const ReadlineLine* ReadlineReader::next() {
-    const ReadlineLine* pLine = split();
-    if (pAhead != nullptr && pLine != nullptr && (pAheadWanted == nullptr || pAheadWanted())) announce();
-    return pLine;
-}
-
-// Tells the hook the first field of each line after the one just handed
-// over, up to linesAhead lines on, as far as the bytes read reach: the text
-// up to the line's first tab, or its line feed.
-void ReadlineReader::announce() {
-    if (lead > 0) --lead;
-    if (aheadAt < consumed + start) {
-        aheadAt = consumed + start;
-        lead = 0;
-    }
-    while (lead < linesAhead && aheadAt < consumed + end) {
-        char* p = block + (aheadAt - consumed);
-        size_t left = consumed + end - aheadAt;
-        ByteWindow bytes(p);
-        uint64_t feeds = bytes.equal('\n') & ByteWindow::first(left);
-        char* pFeed = feeds != 0 ? p + ByteWindow::lowest(feeds) : static_cast<char*>(std::memchr(p, '\n', left));
-        if (pFeed == nullptr) return;
-        size_t size = static_cast<size_t>(pFeed - p);
-        uint64_t tabs = bytes.equal('\t') & ByteWindow::first(size);
-        pAhead(p, tabs != 0 ? ByteWindow::lowest(tabs) : size, readlineSlack); // the block's slack follows its data
-        aheadAt += size + 1;
-        ++lead;
-    }
-}
-
-const ReadlineLine* ReadlineReader::split() {
-    if (finished) return nullptr;
-    if (end - start < window && !atEnd) fill(window);
-    if (lines == 0 && end - start >= 3 && std::memcmp(block + start, byteOrderMark, 3) == 0) start += 3;
-    if (start == end) return finish();
-    if (readlineQuickPaths) {
-        if (const ReadlineLine* pShort = shortLine()) return pShort;
-    }
-    char* p = block + start;
-    size_t available = end - start;
-    char* pBreak = lineBreak(p, p + std::min(available, window - 1), block + end);
-    // Without a break in the window, the line goes on past it, or ends the
-    // input (when it ends at a read error, it is incomplete).
-    if (pBreak == nullptr && available >= window) return longLine();
-    if (pBreak == nullptr && error != 0) return finish();
-    size_t size = pBreak ? static_cast<size_t>(pBreak - p) : available;
-    size_t length = (size > 0 && p[size - 1] == '\r') ? size - 1 : size;
-    if (length > readlineLineLimit) return longLine();
-    p[size] = '\0'; // over the line break, or just past the input
-    start += size + (pBreak ? 1 : 0);
-    ++lines;
-    line = {lines, lines, p, length, consumed + static_cast<size_t>(p - block), size, firstNul(p, size)};
-    return &line;
-}
-
-// The line at start when a line feed ends it within the window's first 64
-// bytes and no carriage return but one just before the feed comes first,
-// as nearly every line does: found from one look at those bytes, with the
-// break, length and first NUL that lineBreak and firstNul would give.  Null
-// for any other line.
-const ReadlineLine* ReadlineReader::shortLine() {
-    char* p = block + start;
-    ByteWindow bytes(p);
-    uint64_t feeds = bytes.equal('\n') & ByteWindow::first(end - start);
-    if (feeds == 0) return nullptr;
-    unsigned size = ByteWindow::lowest(feeds); // bytes before the feed
-    uint64_t before = ByteWindow::first(size);
-    uint64_t lastBefore = before & ~(before >> 1);
-    uint64_t returns = 0, nuls = 0;
-    if (uint64_t unusual = bytes.equal('\r', '\0') & before) { // seldom: one look serves both otherwise
-        returns = bytes.equal('\r') & before;
-        if ((returns & ~lastBefore) != 0) return nullptr;
-        nuls = unusual & ~returns;
-    }
-    size_t nulAt = nuls != 0 ? ByteWindow::lowest(nuls) + 1 : 0;
-    p[size] = '\0';
-    start += size + 1;
-    ++lines;
-    line = {lines, lines, p, size - (returns != 0), consumed + static_cast<size_t>(p - block), size, nulAt};
-    return &line;
-}
-
-// The line at start is longer than the limit: its first 510 characters are
-// kept, the rest is read past up to its line break.
-const ReadlineLine* ReadlineReader::longLine() {
-    char* p = block + start;
-    std::memcpy(head, p, readlineLineLimit);
-    head[readlineLineLimit] = '\0';
-    size_t lineStart = consumed + start;
-    size_t size = readlineLineLimit;
-    size_t nulAt = firstNul(p, size);
-    bool lastWasReturn = p[size - 1] == '\r';
-    start += size;
-    for (;;) {
-        if (end - start < 2 && !atEnd) fill(window);
-        if (start == end) {
-            if (error != 0) return finish();
-            break;
-        }
-        p = block + start;
-        char* pDataEnd = block + end;
-        // Short of the end of the input, the last byte waits for the next
-        // read: a carriage return there needs the byte after it.
-        char* pStop = atEnd ? pDataEnd : pDataEnd - 1;
-        char* pBreak = lineBreak(p, pStop, pDataEnd);
-        char* pScanned = pBreak ? pBreak : pStop;
-        size_t n = static_cast<size_t>(pScanned - p);
-        if (nulAt == 0 && firstNul(p, n) != 0) nulAt = size + firstNul(p, n);
-        if (n > 0) lastWasReturn = pScanned[-1] == '\r';
-        size += n;
-        start += n;
-        if (pBreak) {
-            ++start;
-            break;
-        }
-    }
-    ++lines;
-    line = {lines, lines, head, lastWasReturn ? size - 1 : size, lineStart, size, nulAt};
-    return &line;
-}
-
-const ReadlineLine* ReadlineReader::finish() {
-    finished = true;
-    return nullptr;
-}
-
-void ReadlineRecords::reportReadError() const {
-    if (readError() == 0) return;
-    messagesSay(MessageTypeError, 0, -1, "Reading %s failed at line %ld: %s", messagesInputFileName(), lineCount() + 1,
-                std::strerror(readError()));
-}
 
 namespace {
 
 // A record that is not classified: an error saying why.
-LineProcessingType_t refused(const ReadlineLine& line, long position) {
-    if (line.defect == ReadlineUnclosedQuote) {
+LineProcessingType_t refused(const ListRecord& line, long position) {
+    if (line.defect == RecordUnclosedQuote) {
         messagesSay(MessageTypeError, line.number, position,
                     "Quoted field still open at the end of the file; the record from line %ld on is not read",
                     line.number);
-    } else if (line.defect == ReadlineOverlongField) {
+    } else if (line.defect == RecordOverlongField) {
         messagesSay(MessageTypeError, line.number, position,
                     "Field longer than %zu bytes in the record from line %ld on; the rest of the file is not read",
-                    csvlistFieldLimit, line.number);
+                    recordFieldLimit, line.number);
     } else {
         messagesSay(MessageTypeError, line.number, position,
                     "Line holds a NUL byte at character %zu; the line is not read", line.nulAt);
@@ -814,12 +482,12 @@ LineProcessingType_t refused(const ReadlineLine& line, long position) {
 
 } // namespace
 
-LineProcessingType_t readlineProcess(const ReadlineLine& line, long position, const char* pArranged) {
-    if (line.nulAt != 0 || line.defect != ReadlineWhole) return refused(line, position);
+LineProcessingType_t classifyRecord(const ListRecord& line, long position, const char* pArranged) {
+    if (line.nulAt != 0 || line.defect != RecordWhole) return refused(line, position);
     LineProcessingType_t result = classify(pArranged ? pArranged : line.pText, line.pText, line.number, position, true);
-    if (line.length > readlineLineLimit) {
+    if (line.length > recordTextLimit) {
         messagesSay(MessageTypeWarning, line.number, position,
-                    "Line is longer than %zu characters; the rest of it is ignored", readlineLineLimit);
+                    "Line is longer than %zu characters; the rest of it is ignored", recordTextLimit);
     }
     return result;
 }
@@ -838,7 +506,7 @@ LineProcessingType_t processLine(const char* pLine, long lineNumber, long positi
     return classify(pLine, pLine, lineNumber, position, false);
 }
 
-bool readlineSecondFieldIsKeyword(const char* pLine) {
+bool classifierSecondFieldIsKeyword(const char* pLine) {
     const char* p = pLine;
     while (!endsField(*p, '\t')) ++p;
     if (*p != '\t') return false;
@@ -847,75 +515,28 @@ bool readlineSecondFieldIsKeyword(const char* pLine) {
         if (*p == '"' || (*p == ' ' && second.empty())) continue;
         second.buffer[second.length++] = *p;
     }
-    return findKeyword(second.text()) != nullptr;
+    FundingSource_t kind;
+    return fundingSourceOfKeyword(second.text(), kind);
 }
 
-ReadlineFormat_t readlineFormatOf(const char* pName) {
-    size_t length = pName ? std::strlen(pName) : 0;
-    return length >= 4 && messagesAsciiCompare(pName + length - 4, ".csv", 4) == 0 ? ReadlineCsv : ReadlineTabs;
-}
+namespace {
 
-ReadlineList::ReadlineList(ReadlineSource& source, ReadlineFormat_t format) : text(source) {
-    if (format == ReadlineCsv)
-        pRecords.reset(new CsvlistReader(text));
-    else
-        pRecords.reset(new ReadlineReader(text));
-}
+const LineMeaning_t lineMeanings[] = {
+    {TallyNothing, MarkPlain},         // LineIsBlank
+    {TallyNothing, MarkComment},       // LineIsComment
+    {TallyUnexpected, MarkIgnored},    // LineIsIgnored
+    {TallyUnexpected, MarkWarning},    // LineWithoutFields
+    {TallyUnexpected, MarkError},      // LineEmptyField2
+    {TallyBinding, MarkBinding},       // LineIsSourceType
+    {TallyNothing, MarkError},         // LineInvalidAmount
+    {TallyUnexpected, MarkWarning},    // LineZeroAmount
+    {TallyAmount, MarkAmount},         // LineIsFundingAmount
+    {TallyNothing, MarkError},         // LineIsError: counted among the errors
+};
+static_assert(sizeof lineMeanings / sizeof lineMeanings[0] == LineIsError + 1, "one row per classification");
 
-// A record of a list whose columns are yet to be decided, or chosen.
-LineProcessingType_t ReadlineList::arrangedProcess(const ReadlineLine& record, long position) {
-    if (record.defect != ReadlineWhole || record.nulAt != 0) return readlineProcess(record, position);
-    char arranged[columnsArrangedSize + readlineSlack];
-    switch (columns.arrange(record.pText, record.number, position, arranged)) {
-    case ColumnsArranged: return readlineProcess(record, position, arranged);
-    case ColumnsHeader: return LineIsIgnored;
-    case ColumnsRefused: return LineIsError;
-    case ColumnsAsWritten:
-    default: return readlineProcess(record, position);
-    }
-}
+} // namespace
 
-bool readDonationList(FILE* pFile, ReadlineFormat_t format) {
-    if (pFile == nullptr) {
-        messagesSay(MessageTypeError, 0, -1, "No file of income sources to read");
-        return true;
-    }
-    ReadlineFileSource source(pFile);
-    ReadlineList list(source, format);
-    list.lookAhead(donorTableAhead, donorTableAheadWanted);
-    int donationsSeen = 0, sourcesDefined = 0, lineUnexpectedFormat = 0;
-    while (const ReadlineLine* pLine = list.next()) {
-        switch (list.process(*pLine, -1)) {
-        case LineIsSourceType:
-            ++sourcesDefined;
-            break;
-        case LineIsFundingAmount:
-            ++donationsSeen;
-            break;
-        case LineIsIgnored:
-        case LineWithoutFields:
-        case LineEmptyField2:
-        case LineZeroAmount:
-            ++lineUnexpectedFormat;
-            break;
-        default: // blank lines, comments; refused lines are counted as errors
-            break;
-        }
-    }
-    if (list.refused()) return false;
-    list.reportReadError();
-
-    if (sourcesDefined != 0) {
-        messagesSay(MessageTypeComment, 0, -1,
-                    "       %d funding source names associated with a keyword (type of source)", sourcesDefined);
-    }
-    if (donationsSeen != 0) {
-        messagesSay(MessageTypeComment, 0, -1, "       %d funding amounts seen", donationsSeen);
-    }
-    if (lineUnexpectedFormat != 0) {
-        messagesSay(MessageTypeComment, 0, -1, "       %d line%s with unexpected format", lineUnexpectedFormat,
-                    lineUnexpectedFormat == 1 ? "" : "s");
-    }
-    messagesSay(MessageTypeComment, 0, -1, "       %ld lines read", list.lineCount());
-    return true;
+const LineMeaning_t& lineMeaning(LineProcessingType_t type) {
+    return lineMeanings[type <= LineIsError ? type : LineIsBlank];
 }

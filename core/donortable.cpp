@@ -1,32 +1,22 @@
-// The donor table: one record per name met in the donation lists.
+// The donor table (donortable.h).
 //
-// Exports allDonors and numberOfDonors, findOrCreateDonor (look a name up
-// without regard to ASCII letter case, or give it the next free record),
-// setFundingSource (bind a name once to a kind of funding source),
-// processFundingAmount (credit a dated amount in cents to a name and to its
-// calendar month, 1900 to 2155), the tax-year view of a name's months
-// (YearTotals) with form990setFiscalStart and form990getFiscalStart,
-// sourceToString (the report name of a kind), checkDonorTable (report
-// records in use that have lost their name) and donorTableReset.  Names are
-// kept as first met, cut to 255 characters.
-//
-// Every problem is a counted message at the input line and position that the
-// caller hands in.  The table grows block by block as names come; lookups go
-// through a hash index over the lower-cased names that grows with it, so a
-// line costs no scan of the table, and names are hashed and compared eight
-// bytes at a time.  donorTableAhead takes the names of lines still to come
-// and fetches the memory that their lookups will read.  A name keeps one
-// entry per calendar month with amounts, so its memory follows what it has,
-// not the span of years (or at most twice that, once its months fill half
-// their span and each month of it gets an entry of its own).  Records,
-// the months of names that outgrow their record and a large index live in
-// chunks of 2 MiB that the system may back with large pages, since page
-// faults, not the reading, would otherwise take much of a large list's time.
-// Memory that cannot be had refuses the name or the amount with a message;
-// nothing is thrown out of the module.  Every amount is checked before it is
-// added so that no total of the table, nor any later sum of the analysis,
-// can overflow.
-#include "form990data_internal.h"
+// The table grows block by block as names come; lookups go through a hash
+// index over the lower-cased names that grows with it, so a line costs no
+// scan of the table, and names are hashed and compared eight bytes at a
+// time.  donorTableAhead takes the names of lines still to come and fetches
+// the memory that their lookups will read.  A name keeps one entry per
+// calendar month with amounts, so its memory follows what it has, not the
+// span of years (or at most twice that, once its months fill half their
+// span and each month of it gets an entry of its own).  Records, the months
+// of names that outgrow their record and a large index live in chunks of
+// 2 MiB that the system may back with large pages, since page faults, not
+// the reading, would otherwise take much of a large list's time.  Memory
+// that cannot be had refuses the name or the amount with a message.  Every
+// amount is checked before it is added so that no total of the table, nor
+// any later sum of the analysis, can overflow.  Names are kept as first
+// met, cut to 255 characters.
+#include "donortable.h"
+#include "donortable_internal.h"
 
 #include <algorithm>
 #include <climits>
@@ -43,6 +33,7 @@
 #endif
 
 #include "messages.h"
+#include "settings.h"
 
 namespace {
 
@@ -61,37 +52,11 @@ constexpr int monthsInYear = 12;
 constexpr int monthsInTable = yearsInTable * monthsInYear;
 constexpr size_t monthBytes = sizeof(long) + sizeof(uint16_t); // one month of a YearTotals block
 
-const char* const sourceNames[SourceCount] = {
-    "DONOR",         // SourceDonor
-    "GOVERNMENT",    // SourceGovernment
-    "CHARITY",       // SourceCharity
-    "DAF",           // SourceDAF
-    "DAFDONOR",      // SourceDAFsingleDonor
-    "OFFICER",       // SourceOfficer
-    "DIRECTOR",      // SourceDirector
-    "TRUSTEE",       // SourceTrustee
-    "TAX",           // SourceTax
-    "FREE_USE",      // SourceFreeUse
-    "UNRELATED",     // SourceUnrelatedBusiness
-    "NOT_UNRELATED", // SourceNotUnrelated
-    "OLD_BUSINESS",  // SourceOldBusiness
-    "OTHER_INCOME",  // SourceOtherIncome
-    "ADMISSIONS",    // SourceAdmissions
-    "SALES",         // SourceSales
-    "FAMILY",        // SourceFamily
-    "REVENUE",       // SourceRevenue
-    "INVESTMENT",    // SourceInvestment
-    "UNUSUAL",       // SourceUnusual
-};
-
 // The table-wide sum of the magnitudes of every amount taken into a total
 // stays below this.  The analysis adds subsets of these amounts, some of
 // them twice, so none of its sums can come near LONG_MAX either.
 constexpr unsigned long magnitudeLimit = LONG_MAX / 8;
 unsigned long magnitudeTaken = 0;
-
-// The first month of every tax year, 0 (January) to 11.
-int fiscalStartMonth = 0;
 
 // An amount for a month that its name already has is added one credit late:
 // its memory line is fetched while the next line of the list is read,
@@ -219,11 +184,18 @@ private:
 };
 MonthBlocks monthBlocks;
 
+// The first month of every tax year, 0 (January) to 11, as the settings hold
+// it (January for a month that none of the setters would take).
+int fiscalStartMonth() {
+    int month = settings.fiscalStart - 1;
+    return month >= 0 && month < monthsInYear ? month : 0;
+}
+
 // The tax year (counted from 1900, -1 for 1899) of a month index.
-int taxYearOf(int monthIndex) { return (monthIndex - fiscalStartMonth + monthsInYear) / monthsInYear - 1; }
+int taxYearOf(int monthIndex) { return (monthIndex - fiscalStartMonth() + monthsInYear) / monthsInYear - 1; }
 
 // The month index that opens tax year yearIndex.
-int firstMonthOf(int yearIndex) { return yearIndex * monthsInYear + fiscalStartMonth; }
+int firstMonthOf(int yearIndex) { return yearIndex * monthsInYear + fiscalStartMonth(); }
 
 } // namespace
 
@@ -464,7 +436,6 @@ void DonorTable::reset() {
         std::memset(donor.nameInRecord, 0, sizeof donor.nameInRecord);
         donor.totalDonations = 0;
         donor.source = SourceDonor;
-        donor.fiveYearSum = 0;
     }
 }
 
@@ -917,20 +888,6 @@ void credit(int index, const char* pDonor, time_t date, long value, long lineNum
 
 } // namespace
 
-bool form990setFiscalStart(int month) {
-    if (month < 1 || month > monthsInYear) return false;
-    fiscalStartMonth = month - 1;
-    return true;
-}
-
-int form990getFiscalStart() { return fiscalStartMonth + 1; }
-
-char* sourceToString(FundingSource_t source) {
-    static char sourceName[25];
-    if (source < SourceCount) std::snprintf(sourceName, sizeof sourceName, "%s", sourceNames[source]);
-    return sourceName;
-}
-
 void checkDonorTable(const char* pCaller) {
     bool calledReported = false;
     for (unsigned i = 0; i < donorTableRecordsInUse(); ++i) {
@@ -948,7 +905,6 @@ void donorTableReset() {
     monthBlocks.reset();
     numberOfDonors = 0;
     magnitudeTaken = 0;
-    fiscalStartMonth = 0;
     donorTableAllocationsLeft = -1;
     NameIndex().swap(nameIndex);
     indexEntries = 0;

@@ -1,0 +1,99 @@
+// The analysis (analysis.h): the first year checked against the final year,
+// then the classic figures and the worksheet with its trend, each computed
+// once; the report is written from them.
+#include "analysis.h"
+
+#include "donortable.h"
+#include "messages.h"
+#include "reportfile.h"
+
+namespace {
+
+// One closing count: "<count> <noun>[s] reading and reporting on donation
+// list(s)." as an information message.
+void printCount(int count, const char* noun) {
+    messagesSay(MessageTypeInfo, 0, -1, "%d %s%s reading and reporting on donation list(s).", count, noun,
+                count == 1 ? "" : "s");
+}
+
+// The closing counts cover the whole run, every earlier file and analysis
+// included.  Each count line is an information message itself.
+void printClosingCounts() {
+    if (messagesInfoCount > 0) printCount(messagesInfoCount, "Informational message");
+    if (messagesWarningCount > 0) {
+        printCount(messagesWarningCount, "Warning");
+    } else {
+        messagesSay(MessageTypeInfo, 0, -1, "No Warnings.");
+    }
+    if (messagesErrorCount > 0) {
+        printCount(messagesErrorCount, "Error");
+    } else {
+        messagesSay(MessageTypeInfo, 0, -1, "No errors.");
+    }
+}
+
+} // namespace
+
+Analysis_t analysisCompute(const Settings_t& chosen, unsigned extras) {
+    Analysis_t analysis{};
+    analysis.classic = classicCompute(chosen.finalYear);
+    const ClassicFigures_t& classic = analysis.classic;
+    analysis.finalYear = classic.finalYear;
+    analysis.worksheetInReport = chosen.worksheet;
+
+    // The final year the first year must not come after: none when it was
+    // not chosen and no year has amounts.
+    long finalYear = classic.finalYearDefaulted && classic.outcome == ClassicNoDonations ? -1 : classic.finalYear;
+    analysis.firstYear = chosen.firstYear;
+    if (chosen.firstYear != -1 && finalYear != -1 && chosen.firstYear > finalYear) {
+        messagesSay(MessageTypeArgumentRead, 0, -1,
+                    "The first year %ld comes after the final year %ld; the worksheet takes it as not given",
+                    chosen.firstYear, finalYear);
+        analysis.firstYear = -1;
+        analysis.firstYearRefused = true;
+    }
+
+    if (chosen.worksheet || (extras & AnalysisWorksheet)) {
+        analysis.worksheet = worksheetCompute(analysis.finalYear, analysis.firstYear, 0);
+        analysis.hasWorksheet = true;
+    }
+    if ((chosen.worksheet && analysis.worksheet.computed) || (extras & AnalysisTrend)) analysisTrend(analysis);
+    return analysis;
+}
+
+void analysisReport(const Analysis_t& analysis) {
+    messagesToConsole("! Parameters read. Analyzing data.\n");
+    messagesCheckOutput();
+    checkDonorTable("Pre-analyze");
+    messagesSendToReport("!\n");
+    classicPrint(analysis.classic);
+    if (analysis.worksheetInReport) {
+        worksheetPrint(analysis.worksheet);
+        if (analysis.worksheet.computed) worksheetPrintTrend(analysis.trend);
+        messagesSendToReport("!\n");
+    }
+    messagesSendToReport("!\n");
+    // A write that failed is reported before the counts, so they count it.
+    messagesCheckOutput();
+    printClosingCounts();
+}
+
+Analysis_t analysisRun(const Settings_t& chosen, unsigned extras) {
+    Analysis_t analysis = analysisCompute(chosen, extras);
+    analysisReport(analysis);
+    return analysis;
+}
+
+const WorksheetTrend_t& analysisTrend(Analysis_t& analysis) {
+    if (!analysis.hasTrend) {
+        analysis.trend = worksheetTrend(analysis.finalYear, analysis.firstYear);
+        analysis.hasTrend = true;
+    }
+    return analysis.trend;
+}
+
+void analysisReset() {
+    reportFileClose();
+    settingsReset();
+    donorTableReset();
+}

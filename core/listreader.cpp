@@ -1,0 +1,76 @@
+// The batch reader and DonationList (listreader.h).  The batch reader
+// counts the records by what their classification means (lineMeaning) and
+// closes each list with those counts.
+#include "listreader.h"
+
+#include <cstring>
+
+#include "csvlist.h"
+#include "donortable_internal.h"
+#include "linesplitter.h"
+#include "messages.h"
+#include "readahead.h"
+
+ListFormat_t listFormatOf(const char* pName) {
+    size_t length = pName ? std::strlen(pName) : 0;
+    return length >= 4 && messagesAsciiCompare(pName + length - 4, ".csv", 4) == 0 ? ListCsv : ListTabs;
+}
+
+DonationList::DonationList(ByteSource& source, ListFormat_t format, bool prefetchNames) : text(source) {
+    if (format == ListCsv) {
+        pRecords.reset(new CsvlistReader(text));
+        return;
+    }
+    pSplitter = new LineSplitter(text);
+    pRecords.reset(pSplitter);
+    aheadPending = prefetchNames;
+}
+
+DonationList::~DonationList() = default;
+
+void DonationList::startLookAhead() {
+    pSplitter->lookAhead(donorTableAhead, donorTableAheadWanted);
+    aheadPending = false;
+}
+
+// A record of a list whose columns are yet to be decided, or chosen.
+LineProcessingType_t DonationList::arrangedProcess(const ListRecord& record, long position) {
+    if (record.defect != RecordWhole || record.nulAt != 0) return classifyRecord(record, position);
+    char arranged[columnsArrangedSize + recordSlack];
+    switch (columns.arrange(record.pText, record.number, position, arranged)) {
+    case ColumnsArranged: return classifyRecord(record, position, arranged);
+    case ColumnsHeader: return LineIsIgnored;
+    case ColumnsRefused: return LineIsError;
+    case ColumnsAsWritten:
+    default: return classifyRecord(record, position);
+    }
+}
+
+bool readDonationList(FILE* pFile, ListFormat_t format) {
+    if (pFile == nullptr) {
+        messagesSay(MessageTypeError, 0, -1, "No file of income sources to read");
+        return true;
+    }
+    FileByteSource source(pFile);
+    DonationList list(source, format, true);
+    int tallies[TallyUnexpected + 1] = {};
+    while (const ListRecord* pLine = list.next()) ++tallies[lineMeaning(list.process(*pLine, -1)).tally];
+    int sourcesDefined = tallies[TallyBinding], donationsSeen = tallies[TallyAmount];
+    int lineUnexpectedFormat = tallies[TallyUnexpected];
+    if (list.refused()) return false;
+    list.reportReadError();
+
+    if (sourcesDefined != 0) {
+        messagesSay(MessageTypeComment, 0, -1,
+                    "       %d funding source names associated with a keyword (type of source)", sourcesDefined);
+    }
+    if (donationsSeen != 0) {
+        messagesSay(MessageTypeComment, 0, -1, "       %d funding amounts seen", donationsSeen);
+    }
+    if (lineUnexpectedFormat != 0) {
+        messagesSay(MessageTypeComment, 0, -1, "       %d line%s with unexpected format", lineUnexpectedFormat,
+                    lineUnexpectedFormat == 1 ? "" : "s");
+    }
+    messagesSay(MessageTypeComment, 0, -1, "       %ld lines read", list.lineCount());
+    return true;
+}

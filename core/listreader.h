@@ -1,0 +1,79 @@
+// Reading a whole donation list: the batch reader, and the one reading of
+// a list record by record that the batch reader and the viewer share.
+//
+// A list is tab-separated lines (LineSplitter) or comma-separated values
+// (CsvlistReader, each record handed over as a tab-separated line of its
+// fields), in UTF-8, Windows-1252 or UTF-16 with a byte-order mark
+// (TextSource turns the last into UTF-8), its columns chosen for it
+// (ColumnsList, columns.h), each record classified (classifier.h).
+#ifndef QUINDLE_CORE_LISTREADER_H
+#define QUINDLE_CORE_LISTREADER_H
+
+#include <cstdio>
+#include <memory>
+
+#include "bytesource.h"
+#include "classifier.h"
+#include "columns.h"
+#include "records.h"
+
+class LineSplitter;
+
+// How the bytes of a list are split into records.
+enum ListFormat_t : unsigned {
+    ListTabs = 0, // tab-separated lines
+    ListCsv = 1,  // comma-separated values
+};
+
+// The format of a list by its file name: comma-separated values when the
+// name ends in ".csv" in any letter case, tab-separated lines otherwise.
+ListFormat_t listFormatOf(const char* pName);
+
+// Reads an open donation list to its end: every record classified, a read
+// error reported (the records before it stay read), then the summary.
+// False, with nothing read past the list's first record, when the columns
+// chosen with columnsChoose are not in the list (an arguments error).
+bool readDonationList(FILE* pFile, ListFormat_t format = ListTabs);
+
+// A donation list read record by record in its format, its text converted
+// to UTF-8 and its columns chosen.
+class DonationList {
+public:
+    // With prefetchNames, the donor table is told the names of the lines to
+    // come while a tab-separated list read as written is read, so that it
+    // can fetch their records ahead (the batch reader's speed; nothing that
+    // the reading gives changes).
+    DonationList(ByteSource& source, ListFormat_t format, bool prefetchNames = false);
+    ~DonationList();
+    DonationList(const DonationList&) = delete;
+    DonationList& operator=(const DonationList&) = delete;
+
+    // The next record; null at the end of the input, at a read error, or
+    // once the list has been refused.
+    const ListRecord* next() {
+        if (aheadPending && columns.asWritten()) startLookAhead();
+        return refused() ? nullptr : pRecords->next();
+    }
+    // Reads the record into the donor table as classifyRecord does, through
+    // the columns chosen for the list; the record that names the columns is
+    // ignored (LineIsIgnored).  A list whose chosen columns cannot be found
+    // is refused at its first record (LineIsError), with an arguments error.
+    LineProcessingType_t process(const ListRecord& record, long position) {
+        return columns.asWritten() ? classifyRecord(record, position) : arrangedProcess(record, position);
+    }
+    bool refused() const { return columns.refused(); }
+    long lineCount() const { return pRecords->lineCount(); }
+    void reportReadError() const { pRecords->reportReadError(); }
+
+private:
+    LineProcessingType_t arrangedProcess(const ListRecord& record, long position);
+    void startLookAhead();
+
+    TextSource text;
+    std::unique_ptr<RecordReader> pRecords;
+    LineSplitter* pSplitter = nullptr; // pRecords, for a tab-separated list
+    ColumnsList columns;
+    bool aheadPending = false; // names are to be told once the list is known to be read as written
+};
+
+#endif
