@@ -39,7 +39,7 @@
 
 wxCmdLineParser* pCommandParser = nullptr;
 char programName[12] = "Quindlemarr";
-wxString qdlversion;
+wxString versionText;
 std::vector<std::string> windowLists;
 
 namespace {
@@ -50,7 +50,7 @@ constexpr int editNumber = 11; // revisions of this version
 const char* noticeText = "Written by the Quindlemarr developers for small 501(c)(3) charities";
 
 const wxCmdLineEntryDesc cmdLineDesc[] = {
-    {wxCMD_LINE_OPTION, "d", "debug", "debug level (vervosity of output)", wxCMD_LINE_VAL_NUMBER,
+    {wxCMD_LINE_OPTION, "d", "debug", "debug level (verbosity of output)", wxCMD_LINE_VAL_NUMBER,
      wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_SWITCH, "h", "help", "displays help on the command line parameters", wxCMD_LINE_VAL_NONE,
      wxCMD_LINE_PARAM_OPTIONAL},
@@ -261,7 +261,7 @@ int quindleMain(int argc, char** argv) {
     // A reader of standard output that went away ends the console output
     // (its write fails and is reported), never the run and its report file.
     std::signal(SIGPIPE, SIG_IGN);
-    qdlversion = wxString::Format("%d(%d)-%d", majorVersion, minorVersion, editNumber);
+    versionText = wxString::Format("%d(%d)-%d", majorVersion, minorVersion, editNumber);
 
     pCommandParser = new wxCmdLineParser(cmdLineDesc, argc, argv);
     parserOutputTo(stderr);

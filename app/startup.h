@@ -16,7 +16,7 @@ constexpr int exitBadCommandLine = 2;
 
 extern wxCmdLineParser* pCommandParser; // kept for the whole run
 extern char programName[12];            // "Quindlemarr"
-extern wxString qdlversion;             // "2(4)-11"
+extern wxString versionText;             // "2(4)-11"
 // The input files named with -w, as full paths in command-line order: the
 // window reads them at start as if they had been opened in it.
 extern std::vector<std::string> windowLists;

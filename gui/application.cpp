@@ -16,7 +16,7 @@ int startWindowMode(int argc, char** argv) {
 }
 
 bool MyApp::OnInit() {
-    pCommunicate = new Communicate("Form 990 Schedule A calculator", programName, qdlversion, pCommandParser);
+    pCommunicate = new Communicate("Form 990 Schedule A calculator", programName, versionText, pCommandParser);
     messagesReportVerbosity();
     pCommunicate->Show(true);
     // Lists named with -w, read as if opened: their viewers come in front.

@@ -5,8 +5,9 @@
 # command-line arguments, one per line, paths relative to the case
 # directory), `expected_report.txt` (the report file named with -o/--output;
 # absent when the case names none), `expected_worksheet.csv` (the CSV file
-# named with --csv, likewise), `expected_stdout.txt`, `expected_status` (the
-# exit code) and `about` (one comment line on what the case shows).
+# named with --csv, likewise), `expected_stdout.txt`, `expected_stderr.txt`
+# (standard error; compared only where the case has one), `expected_status`
+# (the exit code) and `about` (one comment line on what the case shows).
 #
 # The case is copied to a temporary directory, links followed, and run there
 # without a display; the temporary directory's path is replaced by @CASE@ in the
@@ -52,6 +53,7 @@ anonymise() {
 }
 
 anonymise "$work/.stdout" >"$work/.stdout.anon"
+anonymise "$work/.stderr" >"$work/.stderr.anon"
 
 # anonymise_output NAMED EXPECTED: the output file named (one named but not
 # written compares as empty), as .EXPECTED.anon.
@@ -65,6 +67,9 @@ anonymise_output "$csv" expected_worksheet.csv
 
 if [ "${UPDATE_GOLDEN:-}" = 1 ]; then
   cp "$work/.stdout.anon" "$case_dir/expected_stdout.txt"
+  if [ -e "$case_dir/expected_stderr.txt" ] || [ -s "$work/.stderr.anon" ]; then
+    cp "$work/.stderr.anon" "$case_dir/expected_stderr.txt"
+  fi
   echo "$status" >"$case_dir/expected_status"
   echo "updated $case_dir (review every file before committing)"
   exit 0
@@ -89,6 +94,10 @@ compare_output() {
     failed=1
   fi
 }
+if [ -e "$case_dir/expected_stderr.txt" ] && ! diff -u "$case_dir/expected_stderr.txt" "$work/.stderr.anon"; then
+  echo "FAIL: standard error differs"
+  failed=1
+fi
 compare_output "$report" expected_report.txt "report file"
 compare_output "$csv" expected_worksheet.csv "worksheet CSV file"
 expected_status=$(tr -d '[:space:]' <"$case_dir/expected_status")
@@ -96,7 +105,7 @@ if [ "$status" != "$expected_status" ]; then
   echo "FAIL: exit status $status, expected $expected_status"
   failed=1
 fi
-if [ $failed -ne 0 ] && [ -s "$work/.stderr" ]; then
+if [ $failed -ne 0 ] && [ ! -e "$case_dir/expected_stderr.txt" ] && [ -s "$work/.stderr" ]; then
   echo "--- standard error:"
   cat "$work/.stderr"
 fi
