@@ -1,15 +1,11 @@
-// Choosing the name, date and amount columns of a donation list.
+// The columns of a donation list (columns.h).
 //
-// Exports columnsChoose, which keeps the columns that --columns names for
-// every list, and ColumnsList, which decides the columns of one list at its
-// first record (neither blank nor a comment) and arranges every record for
-// the classifier: name, tab, date, tab, amount.  Columns are found by their
-// captions, compared without regard to ASCII letter case and without the
-// spaces and double quotes around them; among the captions of one kind the
-// table below gives the order of preference, and among columns with the
-// same caption the leftmost is taken.  A record reaches this module as a
-// tab-separated line of its fields (a field ends at a tab, the record at a
-// carriage return, a line feed or its end), of at most 510 characters.
+// Captions are compared without regard to ASCII letter case and without
+// the spaces and double quotes around them; among the captions of one kind
+// the table below gives the order of preference, and among columns with the
+// same caption the leftmost is taken.  A field ends at a tab, a record at a
+// carriage return, a line feed or its end; a record holds at most 510
+// characters, so the arranged one fits its fixed buffer.
 #include "columns.h"
 
 #include <cstdio>

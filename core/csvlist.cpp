@@ -1,9 +1,7 @@
-// Donation lists saved as comma-separated values.
+// Splitting a comma-separated list into records (csvlist.h), with libcsv:
+// its quoting rules, and its lenient reading of stray quotes.
 //
-// Exports CsvlistReader, which splits the bytes of a list into records with
-// libcsv (its quoting rules, its lenient reading of stray quotes) and hands
-// each over as a tab-separated line of its fields, numbered by the line
-// where it starts.  The bytes go to the parser a line at a time, each piece
+// The bytes go to the parser a line at a time, each piece
 // ending with the carriage return or line feed that ends a line, so that a
 // record, which only a line break outside quotes can end, ends with the
 // piece that holds its last line: the line numbers and offsets of every

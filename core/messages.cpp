@@ -1,25 +1,16 @@
-// Message channel and report-text conversions.
+// The message channel and the conversions (messages.h).
 //
-// Exports messagesSay, messagesSayLine and messagesSayText (a message or a
-// further line of one in a single call), the message starters
-// (messagesStart*) and piece writers (messagesContinuationText,
-// messagesContinuationLine, messagesEOL) they are made of, report text
-// (messagesSendToReport), the error log lookup that ties a row of the
-// problems panel to an input line (messagesLookupError), the message level,
-// the counters and the shared buffer messagesBuffer.  A message goes to the
-// console while no window exists, to the report file while one is set, and
-// piece by piece to the host (host_hooks.h).  Every write to the console and
-// the report file is checked: a stream that failed is written no more, and
-// messagesCheckOutput reports it (messagesToConsole writes the progress
-// lines that stand outside the channel).
+// A message goes to the console while no window exists, to the report file
+// while one is set, and piece by piece to the host (host_hooks.h); the row
+// of the problems panel that takes its first piece is logged with the
+// message's file ID, line and position, for the jump back to the line.
+// Every write to the console and the report file is checked: a stream that
+// failed is written no more, and messagesCheckOutput reports it once.
 //
-// The conversions: convertDateToUnixTime reads "12/25/2020", "25 Dec 2020",
-// "25-December-20", "2020-12-25" and the like as 00:00:01 local time on that
-// day (0 when the text is not a date, or names a day that no calendar has),
-// and convertDayToUnixTime does the same for a year, month and day already
-// read; messagesAsciiCompare compares names without regard to ASCII case;
-// moneyToString prints cents as "$1234.56";
-// percentToString and percentIsGreater work on truncated tenths of a percent.
+// Dates are read by their shape (month/day/year, day-month-year with the
+// month's name, year-month-day) and the day turned into calendar time
+// through a table of the days already converted.  Percentages are truncated
+// tenths, their products formed in 128 bits.
 #include "messages.h"
 
 #include <cerrno>

@@ -53,6 +53,9 @@ extern char messagesBuffer[messagesBufferSize];
 // Outside text (names, lines, paths) must only ever be an argument, never fmt.
 char* messagesFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// The list that the following messages concern, named in console and
+// report-file lines (cut to its first 511 bytes), and its viewer's file ID
+// (-1: none) that the problems panel's rows are logged with; null: none.
 void messagesSetInputFileName(const char* pName, int fileID);
 // The name set by messagesSetInputFileName ("" for none).
 const char* messagesInputFileName();
@@ -63,10 +66,17 @@ void messagesSetOutputFile(FILE* pFile, const char* pName = nullptr);
 // whatever name: opening it again would give two streams that overwrite
 // each other, so such a file is written through standard output.
 bool messagesIsStandardOutput(const char* path);
+// Sets the message level; a value that is no level is refused (false) and
+// the level stays.
 bool messagesSetVerbosity(Verbosity_t newVerbosity);
+// Says, as a comment, which message levels are enabled at the current level.
 void messagesReportVerbosity();
+// The prefix of a message kind ("? ERROR:", ...); "" for a value that is no kind.
 const char* messagesPrefix(MessageType_t msgType);
 
+// Start a message of one kind, counted at once, concerning input line
+// lineNumber (0: none) at position in its viewer (-1: none); its pieces
+// follow.  Comments, calculation errors and argument issues concern no line.
 void messagesStartComment();
 void messagesStartInfo(long lineNumber, long position);
 void messagesStartWarning(long lineNumber, long position);
@@ -75,8 +85,13 @@ void messagesStartBug(long lineNumber, long position);
 void messagesStartCalculationError();
 void messagesStartArgumentsError();
 
+// A piece of the message under way, on the current output line.
 void messagesContinuationText(const char* pText);
+// A piece of the message under way, after the kind's prefix again on the
+// console and in the report file.
 void messagesContinuationLine(const char* pText);
+// Ends the output line of the message under way on the console and in the
+// report file.
 void messagesEOL();
 
 // A whole message in one call: starts it with its kind, the input line it
@@ -93,6 +108,9 @@ void messagesSayLine(const char* fmt, ...) __attribute__((format(printf, 1, 2)))
 // without a prefix on the console and in the report file.
 void messagesSayText(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
+// Report text that is no message: to the window's report panel while one
+// exists (and the report file as well), else to the report file, else to
+// standard output.
 void messagesSendToReport(const char* pText);
 
 // A progress line on standard output, outside the channel and whether or
@@ -112,6 +130,9 @@ bool messagesCheckOutput();
 // and reports a failed close; the channel has no report file afterwards.
 void messagesCloseOutputFile();
 
+// The file ID, input line and position of the message that landed on row
+// lineOfPane of the problems panel; false, with all three -1, for a row
+// that no logged message holds (only the first 511 are logged).
 bool messagesLookupError(long lineOfPane, int& fileID, long& fileLineNumber, long& position);
 
 // Puts the channel back in its program-start state (level, counters, error
@@ -130,14 +151,30 @@ inline bool messagesAsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '
 int messagesAsciiCompare(const char* a, const char* b, size_t n);
 
 // Conversions.
+
+// The date pString of three parts split by seperator as "day Mon year"
+// (the month cut to three characters) in pNewDate, of at least 36 bytes;
+// null, with pNewDate untouched, unless there are exactly two separators.
 char* normalizeDate(char* pNewDate, const char* pString, char seperator);
+// The calendar time of 00:00:01 local time on the day that pDate writes
+// ("12/25/2020", "25-Dec-2020", "2020-12-25", two-digit years 0-49 as
+// 2000-2049 and 50-99 as 1950-1999); 0 for a text that is no date, with an
+// error at lineNumber and position for a year from 100 to 1899.
 time_t convertDateToUnixTime(const char* pDate, long lineNumber, long position);
 // convertDateToUnixTime for a date whose text reads as these numbers (the
 // year as written, the month from 1), with the same message for a year it
 // refuses.
 time_t convertDayToUnixTime(int year, int month, int day, long lineNumber, long position);
+// Cents as "$1234.56" ("-$12.00" below zero), right-aligned in columns
+// characters when that is wider; a static buffer that the next call
+// overwrites.
 char* moneyToString(long cents, int columns);
+// portion in total as a percentage truncated to tenths ("40.4%"), "--" for
+// a total of 0, right-aligned in columns characters; a static buffer that
+// the next call overwrites.
 char* percentToString(long portion, long total, int columns);
+// Whether portion in total, truncated to tenths of a percent, is above
+// pctTenths tenths; false for a total of 0.
 bool percentIsGreater(int pctTenths, long portion, long total);
 
 #endif

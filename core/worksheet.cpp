@@ -1,20 +1,18 @@
 // The Schedule A worksheet's computation: every line of Part II and Part III
 // by the rules of the IRS instructions, from the donor table.
 //
-// Exports worksheetCompute, worksheetPrepare, worksheetComputeGift and
-// worksheetLineText (worksheet.h).  The form lines are a table, one row per
-// line in form order: its part, number and caption and how it is formed
-// (from the amounts of some kinds of funding source, as a sum or difference
-// of other lines, as a percentage, as a box and its test).  The kinds are a
-// second table: which are gifts, which the two-percent limit of Part II line
-// 5 takes, which may become substantial contributors, which are disqualified
-// persons and which receipts line 7b tests.  Amounts are read as
-// allDonors[i].yearTotals[year - 1900] of the names below numberOfDonors, up
-// to the first empty name.  Every sum is in whole cents; every test compares
-// exact ratios of cents.  A new gift changes only this year's figures and
-// the standing of the names not substantial contributors before the final
-// year, so worksheetPrepare reads the table once and worksheetComputeGift
-// forms this year's figures for a gift.
+// The form lines are a table, one row per line in form order: its part, number
+// and caption and how it is formed (from the amounts of some kinds of funding
+// source, as a sum or difference of other lines, as a percentage, as a box and
+// its test).  The kinds are a second table: which are gifts, which the
+// two-percent limit of Part II line 5 takes, which may become substantial
+// contributors, which are disqualified persons and which receipts line 7b
+// tests.  Amounts are read as allDonors[i].yearTotals[year - 1900] of the names
+// below numberOfDonors, up to the first empty name.  Every sum is in whole
+// cents; every test compares exact ratios of cents.  A new gift changes only
+// this year's figures and the standing of the names not substantial
+// contributors before the final year, so worksheetPrepare reads the table once
+// and worksheetComputeGift forms this year's figures for a gift.
 #include "worksheet.h"
 
 #include <climits>

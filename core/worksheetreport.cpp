@@ -1,17 +1,15 @@
 // The Schedule A worksheet as text: its section of the report and its CSV
 // file.
 //
-// Exports worksheetPrint, worksheetWriteCsv, worksheetCellText,
-// worksheetHeadroomText and worksheetPrintTrend (worksheet.h).  The report
-// section shows each Part as the form lays it out, one row per line with
-// columns (a) to (e) headed by their years and (f), amounts with thousands
-// separators ("1,234.56"), percentages to hundredths ("40.47%") and boxes as
-// "[X]" or "[ ]"; then the statements a treasurer keeps for lines 5, 7a and
-// 7b and for the unusual grants, and in plain words the box to check.  The
-// section closes with the headroom of each Part for one large gift, in one
-// line each, and the table "Public support by final year": for each final
-// year Part II line 14, the Part II box checked, Part III lines 15 and 17
-// and the Part III box.  The CSV file holds the grid: amounts as "1234.56",
+// The report section shows each Part as the form lays it out, one row per line
+// with columns (a) to (e) headed by their years and (f), amounts with
+// thousands separators ("1,234.56"), percentages to hundredths ("40.47%") and
+// boxes as "[X]" or "[ ]"; then the statements a treasurer keeps for lines 5,
+// 7a and 7b and for the unusual grants, and in plain words the box to
+// check.  The section closes with the headroom of each Part for one large gift,
+// in one line each, and the table "Public support by final year": for each
+// final year Part II line 14, the Part II box checked, Part III lines 15 and
+// 17 and the Part III box.  The CSV file holds the grid: amounts as "1234.56",
 // percentages as "40.47", a checked box as "X", records ended by CR LF (RFC
 // 4180).
 //

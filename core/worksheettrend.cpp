@@ -3,11 +3,10 @@
 // private donor the organisation can take in the final year and still meet
 // this year's support test.
 //
-// Exports worksheetTrendPoints, worksheetHeadroom and worksheetTrend
-// (worksheet.h).  Both rest on worksheetCompute alone: a trend point is the
-// worksheet of its year computed by itself, and the headroom search decides
-// every gift it tries, in whole cents, with worksheetCompute (prepared once
-// with worksheetPrepare, each gift then computed with worksheetComputeGift).
+// Both rest on worksheetCompute alone: a trend point is the worksheet of its
+// year computed by itself, and the headroom search decides every gift it
+// tries, in whole cents, with worksheetCompute (prepared once with
+// worksheetPrepare, each gift then computed with worksheetComputeGift).
 //
 // The search.  As a gift g grows, the sets the worksheet lists change in one
 // direction only: in Part II a name over the 2% limit of line 5 falls under
