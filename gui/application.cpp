@@ -11,17 +11,17 @@
 const bool windowModeHandedOver = false;
 
 int startWindowMode(int argc, char** argv) {
-    wxApp::SetInitializerFunction([]() -> wxAppConsole* { return new MyApp; });
+    wxApp::SetInitializerFunction([]() -> wxAppConsole* { return new WindowApp; });
     return wxEntry(argc, argv);
 }
 
-bool MyApp::OnInit() {
-    pCommunicate = new Communicate("Form 990 Schedule A calculator", programName, qdlversion, pCommandParser);
+bool WindowApp::OnInit() {
+    pMainFrame = new MainFrame("Form 990 Schedule A calculator", programName, qdlversion, pCommandParser);
     messagesReportVerbosity();
-    pCommunicate->Show(true);
+    pMainFrame->Show(true);
     // Lists named with -w, read as if opened: their viewers come in front.
     wxArrayString lists;
     for (const std::string& path : windowLists) lists.Add(wxString(path.c_str(), *wxConvFileName));
-    pCommunicate->readLists(lists);
+    pMainFrame->readLists(lists);
     return true;
 }

@@ -4,7 +4,7 @@
 
 #include <wx/app.h>
 
-class MyApp : public wxApp {
+class WindowApp : public wxApp {
 public:
     // Builds and shows the main window; the command line has been processed.
     bool OnInit() override;

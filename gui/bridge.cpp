@@ -20,7 +20,7 @@
 #include "panels.h"
 #include "textdecoding.h"
 
-Communicate* pCommunicate = nullptr;
+MainFrame* pMainFrame = nullptr;
 
 namespace {
 
@@ -28,7 +28,7 @@ namespace {
 // that a character split between two sends is decoded whole.
 std::string messageToDate;
 
-bool panelsExist() { return pCommunicate != nullptr && pCommunicate->pReportPanel != nullptr; }
+bool panelsExist() { return pMainFrame != nullptr && pMainFrame->pReportPanel != nullptr; }
 
 } // namespace
 
@@ -46,7 +46,7 @@ int addMessageToPanel(MessageType_t msgType, long lineNumber, const char* pMessa
     line += ' ';
     if (pMessage) line += pMessage;
     wxString shown = textFromCoreBytes(line.c_str());
-    pCommunicate->pReportPanel->AddLine(shown);
+    pMainFrame->pReportPanel->AddLine(shown);
 
     bool toProblems = false;
     wxTextAttr style;
@@ -68,8 +68,8 @@ int addMessageToPanel(MessageType_t msgType, long lineNumber, const char* pMessa
         break;
     default: break;
     }
-    if (!toProblems || pCommunicate->pErrorMessagesPanel == nullptr) return -1;
-    return pCommunicate->pErrorMessagesPanel->AddLine(shown, style);
+    if (!toProblems || pMainFrame->pErrorMessagesPanel == nullptr) return -1;
+    return pMainFrame->pErrorMessagesPanel->AddLine(shown, style);
 }
 
 bool addMessageToReport(const char* pMessage) {
@@ -77,7 +77,7 @@ bool addMessageToReport(const char* pMessage) {
     if (pMessage == nullptr) return true;
     for (const char* p = pMessage; *p != '\0'; ++p) {
         if (*p == '\n') {
-            pCommunicate->pReportPanel->AddLine(textFromCoreBytes(messageToDate.c_str()));
+            pMainFrame->pReportPanel->AddLine(textFromCoreBytes(messageToDate.c_str()));
             messageToDate.clear();
         } else {
             messageToDate += *p;
@@ -89,9 +89,9 @@ bool addMessageToReport(const char* pMessage) {
 bool messagePanelExists() { return panelsExist(); }
 
 bool messageShowFileLine(size_t fileID, long lineNumber, long position) {
-    if (pCommunicate == nullptr || fileID >= viewerSlots) return false;
-    wxFrame* pViewer = pCommunicate->pReadFileFrame[fileID];
-    TextPanel* pPanel = pCommunicate->pReadFileText[fileID];
+    if (pMainFrame == nullptr || fileID >= viewerSlots) return false;
+    wxFrame* pViewer = pMainFrame->pReadFileFrame[fileID];
+    TextPanel* pPanel = pMainFrame->pReadFileText[fileID];
     if (pViewer == nullptr || pPanel == nullptr) return false;
     pViewer->Show();
     pViewer->Raise();
@@ -104,23 +104,23 @@ bool messageShowFileLine(size_t fileID, long lineNumber, long position) {
 void messageClearPanels() {
     messageToDate.clear();
     if (!panelsExist()) return;
-    pCommunicate->pReportPanel->pText->Clear();
-    if (pCommunicate->pErrorMessagesPanel != nullptr) pCommunicate->pErrorMessagesPanel->pText->Clear();
+    pMainFrame->pReportPanel->pText->Clear();
+    if (pMainFrame->pErrorMessagesPanel != nullptr) pMainFrame->pErrorMessagesPanel->pText->Clear();
 }
 
 void messageRemoveTextWindow(TextPanel* pTextPanel) {
     // While the main window is being destroyed its slots are gone already.
-    if (pCommunicate == nullptr) return;
+    if (pMainFrame == nullptr) return;
     for (size_t slot = 0; slot < viewerSlots; ++slot) {
-        if (pCommunicate->pReadFileText[slot] == pTextPanel) {
-            pCommunicate->pReadFileText[slot] = nullptr;
-            pCommunicate->pReadFileFrame[slot] = nullptr;
+        if (pMainFrame->pReadFileText[slot] == pTextPanel) {
+            pMainFrame->pReadFileText[slot] = nullptr;
+            pMainFrame->pReadFileFrame[slot] = nullptr;
             messagesToConsole("TextPanel removed\n");
             return;
         }
     }
 }
 
-void qdltriggerEvent(QDLevent_t eventID, wxCommandEvent& event) {
-    if (eventID == qdl_Calculate && pCommunicate != nullptr) pCommunicate->OnCalculate(event);
+void qdltriggerEvent(CommandId_t eventID, wxCommandEvent& event) {
+    if (eventID == CommandCalculate && pMainFrame != nullptr) pMainFrame->OnCalculate(event);
 }

@@ -5,14 +5,14 @@
 
 #include "identifiers.h"
 
-class Communicate;
+class MainFrame;
 class TextPanel;
 class wxCommandEvent;
 
-extern Communicate* pCommunicate; // the main window; null until it exists and after it is gone
+extern MainFrame* pMainFrame; // the main window; null until it exists and after it is gone
 
 // Runs the control-panel command eventID on the main window.
-void qdltriggerEvent(QDLevent_t eventID, wxCommandEvent& event);
+void qdltriggerEvent(CommandId_t eventID, wxCommandEvent& event);
 
 // Empties the report and problems panels, report text not yet shown included.
 void messageClearPanels();

@@ -62,25 +62,25 @@ const wxString helpMessage = "Public support calculation for a 501(c)(3) charity
 const wxString noSourcesRead = "No sources of funding have been read yet. Are you sure?";
 
 const MenuEntry fileMenu[] = {
-    {qdl_Read, "&Read Funding Sources\tAlt-R", "Read a list of roles or funding sources"},
-    {qdl_ReadRoles, "Read Roles and Directors\tAlt-D", "Read a list of roles and/or directors"},
-    {qdl_Reload, "Re&load Lists\tF5", "Read every list again from disk, as it is now, and calculate"},
-    {qdl_Save, "&Save Report\tAlt-S", "Save the 990 Tax Report"},
-    {qdl_SaveWorksheet, "Save &Worksheet as CSV...", "Save the Schedule A worksheet of the last calculation as CSV"},
-    {qdl_PrintPreview, "Print Pre&view", "Show the 990 Tax Report as it will be printed"},
-    {qdl_Print, "&Print...\tCtrl-P", "Print the 990 Tax Report"},
-    {qdl_StartOver, "Start &Over", "Close every viewer and empty the report, the problems and the donor table"},
-    {qdl_Quit, "E&xit\tAlt-X", "Quit this program"},
+    {CommandRead, "&Read Funding Sources\tAlt-R", "Read a list of roles or funding sources"},
+    {CommandReadRoles, "Read Roles and Directors\tAlt-D", "Read a list of roles and/or directors"},
+    {CommandReload, "Re&load Lists\tF5", "Read every list again from disk, as it is now, and calculate"},
+    {CommandSaveReport, "&Save Report\tAlt-S", "Save the 990 Tax Report"},
+    {CommandSaveWorksheet, "Save &Worksheet as CSV...", "Save the Schedule A worksheet of the last calculation as CSV"},
+    {CommandPrintPreview, "Print Pre&view", "Show the 990 Tax Report as it will be printed"},
+    {CommandPrint, "&Print...\tCtrl-P", "Print the 990 Tax Report"},
+    {CommandStartOver, "Start &Over", "Close every viewer and empty the report, the problems and the donor table"},
+    {CommandQuit, "E&xit\tAlt-X", "Quit this program"},
     {0, nullptr, nullptr},
-    {qdl_Calculate, "&Calculate\tAlt-C", "Calculate form 990 fields"},
-    {qdl_SupportTrend, "Support &Trend\tCtrl-T",
+    {CommandCalculate, "&Calculate\tAlt-C", "Calculate form 990 fields"},
+    {CommandSupportTrend, "Support &Trend\tCtrl-T",
      "Chart public support by final year, with the headroom for one large gift"},
 };
 
 const MenuEntry helpMenu[] = {
-    {qdl_About, "&About\tF1", "Show about dialog"},
-    {qdl_ProgramUsage, "&Usage", "Show usage dialog"},
-    {qdl_ProgramHelp, "Using the QDL Calculator\tF2", "Discussion of how to use the program"},
+    {CommandAbout, "&About\tF1", "Show about dialog"},
+    {CommandProgramUsage, "&Usage", "Show usage dialog"},
+    {CommandProgramHelp, "Using the QDL Calculator\tF2", "Discussion of how to use the program"},
 };
 
 // A viewer window, hidden: a text panel for a list over a status line that
@@ -115,19 +115,19 @@ const wxString listWildcard = "Donation lists (*.tsv;*.txt;*.csv)|*.tsv;*.txt;*.
 // Lists dropped on the main window are read as if chosen in the open dialog.
 class ListDropTarget : public wxFileDropTarget {
 public:
-    explicit ListDropTarget(Communicate* pFrame) : pFrame(pFrame) {}
+    explicit ListDropTarget(MainFrame* pFrame) : pFrame(pFrame) {}
     bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& paths) override {
         pFrame->readLists(paths);
         return true;
     }
 
 private:
-    Communicate* pFrame;
+    MainFrame* pFrame;
 };
 
 // Every window of the tree takes drops: a text control would otherwise
 // refuse them for the window around it.
-void takeDrops(wxWindow* pWindow, Communicate* pFrame) {
+void takeDrops(wxWindow* pWindow, MainFrame* pFrame) {
     pWindow->SetDropTarget(new ListDropTarget(pFrame));
     for (wxWindow* pChild : pWindow->GetChildren()) takeDrops(pChild, pFrame);
 }
@@ -182,26 +182,26 @@ void restoreSettings(const UserSettings& settings) {
 } // namespace
 
 // clang-format off
-wxBEGIN_EVENT_TABLE(Communicate, wxFrame)
-    EVT_MENU(qdl_Calculate, Communicate::OnCalculate)
-    EVT_MENU(qdl_ProgramHelp, Communicate::OnProgramHelp)
-    EVT_MENU(qdl_ProgramUsage, Communicate::OnProgramUsage)
-    EVT_MENU(qdl_Read, Communicate::OnReadFile)
-    EVT_MENU(qdl_ReadRoles, Communicate::OnReadFile)
-    EVT_MENU(qdl_Reload, Communicate::OnReloadLists)
-    EVT_MENU(qdl_StartOver, Communicate::OnStartOver)
-    EVT_MENU(qdl_Save, Communicate::OnSaveResults)
-    EVT_MENU(qdl_SaveWorksheet, Communicate::OnSaveWorksheet)
-    EVT_MENU(qdl_PrintPreview, Communicate::OnPrintPreview)
-    EVT_MENU(qdl_Print, Communicate::OnPrint)
-    EVT_MENU(qdl_SupportTrend, Communicate::OnSupportTrend)
-    EVT_MENU(qdl_Quit, Communicate::OnQuit)
-    EVT_MENU(qdl_About, Communicate::OnAbout)
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_MENU(CommandCalculate, MainFrame::OnCalculate)
+    EVT_MENU(CommandProgramHelp, MainFrame::OnProgramHelp)
+    EVT_MENU(CommandProgramUsage, MainFrame::OnProgramUsage)
+    EVT_MENU(CommandRead, MainFrame::OnReadFile)
+    EVT_MENU(CommandReadRoles, MainFrame::OnReadFile)
+    EVT_MENU(CommandReload, MainFrame::OnReloadLists)
+    EVT_MENU(CommandStartOver, MainFrame::OnStartOver)
+    EVT_MENU(CommandSaveReport, MainFrame::OnSaveResults)
+    EVT_MENU(CommandSaveWorksheet, MainFrame::OnSaveWorksheet)
+    EVT_MENU(CommandPrintPreview, MainFrame::OnPrintPreview)
+    EVT_MENU(CommandPrint, MainFrame::OnPrint)
+    EVT_MENU(CommandSupportTrend, MainFrame::OnSupportTrend)
+    EVT_MENU(CommandQuit, MainFrame::OnQuit)
+    EVT_MENU(CommandAbout, MainFrame::OnAbout)
 wxEND_EVENT_TABLE()
     // clang-format on
 
-    Communicate::Communicate(const wxString& title, wxString programName, wxString versionString,
-                             wxCmdLineParser* pCommandParser)
+    MainFrame::MainFrame(const wxString& title, wxString programName, wxString versionString,
+                         wxCmdLineParser* pCommandParser)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(750, 600)), pControls(nullptr),
       pErrorMessagesPanel(nullptr), pReportPanel(nullptr), programVersion(versionString), programName(programName),
       pContainer(nullptr), nextFrameToRead(0), viewerOffset(0), calculationIsDone(false), reportYear(-1),
@@ -213,7 +213,7 @@ wxEND_EVENT_TABLE()
     }
 
     wxMenu* pFileMenu = menuOf(fileMenu);
-    saveInMenu = pFileMenu->FindItem(qdl_Save);
+    saveInMenu = pFileMenu->FindItem(CommandSaveReport);
     wxMenu* pHelpMenu = menuOf(helpMenu);
 
     wxMenuBar* pMenuBar = new wxMenuBar;
@@ -247,10 +247,10 @@ wxEND_EVENT_TABLE()
     updateMenus();
 }
 
-Communicate::~Communicate() {
+MainFrame::~MainFrame() {
     // The viewers go later, when the toolkit next tidies up; by then this
     // window and its slots are gone, and their panels must not look here.
-    if (pCommunicate == this) pCommunicate = nullptr;
+    if (pMainFrame == this) pMainFrame = nullptr;
     for (size_t slot = 0; slot < viewerSlots; ++slot) {
         if (pReadFileFrame[slot] != nullptr) pReadFileFrame[slot]->Close();
         pReadFileFrame[slot] = nullptr;
@@ -258,7 +258,7 @@ Communicate::~Communicate() {
     }
 }
 
-void Communicate::OnReadFile(wxCommandEvent&) {
+void MainFrame::OnReadFile(wxCommandEvent&) {
     if (nextFrameToRead >= viewerSlots) {
         messagesSay(MessageTypeError, 0, -1, "Too many input files");
         return;
@@ -271,13 +271,13 @@ void Communicate::OnReadFile(wxCommandEvent&) {
     readLists(paths);
 }
 
-void Communicate::readLists(const wxArrayString& paths) {
+void MainFrame::readLists(const wxArrayString& paths) {
     if (paths.empty()) return;
     listFolder = wxFileName(paths[0]).GetPath();
     for (const wxString& path : paths) readList(path);
 }
 
-bool Communicate::readList(const wxString& path) {
+bool MainFrame::readList(const wxString& path) {
     // A list read into a slot that another viewer held would take over the
     // problems of that viewer's list, and the viewer would be out of reach.
     if (nextFrameToRead >= viewerSlots) {
@@ -315,14 +315,14 @@ bool Communicate::readList(const wxString& path) {
     return true;
 }
 
-void Communicate::OnReloadLists(wxCommandEvent&) {
+void MainFrame::OnReloadLists(wxCommandEvent&) {
     std::vector<wxString> lists = listsRead;
     startOver();
     for (const wxString& path : lists) readList(path);
     calculate();
 }
 
-void Communicate::OnStartOver(wxCommandEvent&) {
+void MainFrame::OnStartOver(wxCommandEvent&) {
     if (!dialogsConfirmed(this, startOverQuestion)) return;
     startOver();
     // The chart would show a table that is no more; Reload Lists keeps it
@@ -331,7 +331,7 @@ void Communicate::OnStartOver(wxCommandEvent&) {
     pTrend = nullptr;
 }
 
-void Communicate::startOver() {
+void MainFrame::startOver() {
     for (size_t slot = 0; slot < viewerSlots; ++slot) {
         if (pReadFileFrame[slot] != nullptr) pReadFileFrame[slot]->Destroy();
         pReadFileFrame[slot] = nullptr;
@@ -354,22 +354,22 @@ void Communicate::startOver() {
     updateMenus();
 }
 
-void Communicate::updateMenus() {
+void MainFrame::updateMenus() {
     wxMenuBar* pMenus = GetMenuBar();
-    pMenus->Enable(qdl_Reload, !listsRead.empty());
+    pMenus->Enable(CommandReload, !listsRead.empty());
     saveInMenu->Enable(calculationIsDone);
-    pMenus->Enable(qdl_SaveWorksheet, calculationIsDone);
-    pMenus->Enable(qdl_SupportTrend, calculationIsDone);
-    pMenus->Enable(qdl_PrintPreview, calculationIsDone);
-    pMenus->Enable(qdl_Print, calculationIsDone);
+    pMenus->Enable(CommandSaveWorksheet, calculationIsDone);
+    pMenus->Enable(CommandSupportTrend, calculationIsDone);
+    pMenus->Enable(CommandPrintPreview, calculationIsDone);
+    pMenus->Enable(CommandPrint, calculationIsDone);
 }
 
-void Communicate::OnCalculate(wxCommandEvent&) {
+void MainFrame::OnCalculate(wxCommandEvent&) {
     if (nextFrameToRead == 0 && !dialogsConfirmed(this, noSourcesRead)) return;
     calculate();
 }
 
-void Communicate::calculate() {
+void MainFrame::calculate() {
     pControls->takeTypedYears();
     // A first year after the final year is named and left out of this
     // analysis; the control keeps it for the next.
@@ -385,22 +385,22 @@ void Communicate::calculate() {
     updateTrend();
 }
 
-void Communicate::OnSupportTrend(wxCommandEvent&) {
+void MainFrame::OnSupportTrend(wxCommandEvent&) {
     if (!pTrend) pTrend = new SupportTrend(this);
     updateTrend();
     pTrend->Show();
     pTrend->Raise();
 }
 
-void Communicate::updateTrend() {
+void MainFrame::updateTrend() {
     if (pTrend) pTrend->showTrend(reportYear, reportFirstYear, saveFolder());
 }
 
-wxString Communicate::saveFolder() const {
+wxString MainFrame::saveFolder() const {
     return listsRead.empty() ? wxString() : wxFileName(listsRead.front()).GetPath();
 }
 
-wxString Communicate::askSavePath(const SavedFile& kind) {
+wxString MainFrame::askSavePath(const SavedFile& kind) {
     if (nextFrameToRead == 0 && !dialogsConfirmed(this, noSourcesRead)) return wxString();
     wxString name = wxString::Format("%s-%ld.%s", kind.stem, reportYear, kind.extension);
     wxFileDialog dialog(this, wxGetTranslation(kind.caption), saveFolder(), name, wxString("*.") + kind.extension,
@@ -408,7 +408,7 @@ wxString Communicate::askSavePath(const SavedFile& kind) {
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 
-void Communicate::OnSaveResults(wxCommandEvent&) {
+void MainFrame::OnSaveResults(wxCommandEvent&) {
     wxString path = askSavePath(reportFile);
     if (path.empty()) return;
     std::string text;
@@ -417,7 +417,7 @@ void Communicate::OnSaveResults(wxCommandEvent&) {
     dialogsSaveFile(this, reportFile.boxTitle, reportFile.what, path, text);
 }
 
-void Communicate::OnSaveWorksheet(wxCommandEvent&) {
+void MainFrame::OnSaveWorksheet(wxCommandEvent&) {
     wxString path = askSavePath(worksheetFile);
     if (path.empty()) return;
     char* pText = nullptr;
@@ -431,7 +431,7 @@ void Communicate::OnSaveWorksheet(wxCommandEvent&) {
     dialogsSaveFile(this, worksheetFile.boxTitle, worksheetFile.what, path, text);
 }
 
-std::vector<wxString> Communicate::reportPanelLines() const {
+std::vector<wxString> MainFrame::reportPanelLines() const {
     std::vector<wxString> lines;
     wxTextCtrl* pText = pReportPanel->pText;
     for (int i = 0; i < pText->GetNumberOfLines(); ++i) lines.push_back(pText->GetLineText(i));
@@ -439,7 +439,7 @@ std::vector<wxString> Communicate::reportPanelLines() const {
     return lines;
 }
 
-void Communicate::OnPrintPreview(wxCommandEvent&) {
+void MainFrame::OnPrintPreview(wxCommandEvent&) {
     // One printout for the preview, one for printing from it.
     wxPrintDialogData data(printData);
     wxPrintPreview* pPreview = new wxPrintPreview(new ReportPrintout(reportTitle, reportPanelLines()),
@@ -456,7 +456,7 @@ void Communicate::OnPrintPreview(wxCommandEvent&) {
     pFrame->Show();
 }
 
-void Communicate::OnPrint(wxCommandEvent&) {
+void MainFrame::OnPrint(wxCommandEvent&) {
     wxPrintDialogData data(printData);
     wxPrinter printer(&data);
     ReportPrintout printout(reportTitle, reportPanelLines());
@@ -467,7 +467,7 @@ void Communicate::OnPrint(wxCommandEvent&) {
     }
 }
 
-void Communicate::OnAbout(wxCommandEvent&) {
+void MainFrame::OnAbout(wxCommandEvent&) {
     wxString caption = wxString::Format("About %s form 990 Schedule A calculator", programName);
     wxString text = wxString::Format("%s version %s\n\nFor a 501(c)3 charity compute the Form 990 Schedule A "
                                      "entries.\nThe inputs are a list of revenue sources and dates.\nAn additional "
@@ -476,12 +476,12 @@ void Communicate::OnAbout(wxCommandEvent&) {
     wxMessageBox(text, caption, wxOK | wxICON_INFORMATION, this);
 }
 
-void Communicate::OnProgramHelp(wxCommandEvent&) {
+void MainFrame::OnProgramHelp(wxCommandEvent&) {
     wxString caption = wxString::Format("About %s form 990 Schedule A calculator", programName);
     wxMessageBox(helpMessage, caption, wxOK | wxICON_INFORMATION, this);
 }
 
-void Communicate::OnProgramUsage(wxCommandEvent&) {
+void MainFrame::OnProgramUsage(wxCommandEvent&) {
     if (pCommandParser == nullptr) return;
     // A window program has no console to speak of: show the usage in a box.
     wxMessageOutput* pOld = wxMessageOutput::Set(new wxMessageOutputMessageBox);
@@ -489,7 +489,7 @@ void Communicate::OnProgramUsage(wxCommandEvent&) {
     delete wxMessageOutput::Set(pOld);
 }
 
-void Communicate::OnQuit(wxCommandEvent&) {
+void MainFrame::OnQuit(wxCommandEvent&) {
     for (size_t slot = 0; slot < viewerSlots; ++slot) {
         if (pReadFileFrame[slot] != nullptr) pReadFileFrame[slot]->Close();
     }

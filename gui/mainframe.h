@@ -23,10 +23,10 @@ class Controls;
 class TextPanel;
 struct SavedFile;
 
-class Communicate : public wxFrame {
+class MainFrame : public wxFrame {
 public:
-    Communicate(const wxString& title, wxString programName, wxString versionString, wxCmdLineParser* pCommandParser);
-    ~Communicate() override;
+    MainFrame(const wxString& title, wxString programName, wxString versionString, wxCmdLineParser* pCommandParser);
+    ~MainFrame() override;
 
     void OnAbout(wxCommandEvent& event);
     void OnProgramHelp(wxCommandEvent& event);
@@ -80,14 +80,14 @@ protected:
     void updateTrend();
 
     wxPanel* pContainer;
-    size_t nextFrameToRead; // slot the next read fills; viewerSlots once every slot is taken
-    int viewerOffset;       // how far right and down of the centre the next viewer opens
-    bool calculationIsDone; // a calculation has run: the report can be saved
-    long reportYear;        // the final year of the last calculation
-    long reportFirstYear = -1; // the first year it took (-1: not given)
-    Worksheet_t lastWorksheet{}; // the worksheet of the last calculation, for its CSV file
-    wxString listFolder;    // where the open dialog starts: the folder of the lists last chosen
-    wxPrintData printData;  // the printer and paper last chosen
+    size_t nextFrameToRead;         // slot the next read fills; viewerSlots once every slot is taken
+    int viewerOffset;               // how far right and down of the centre the next viewer opens
+    bool calculationIsDone;         // a calculation has run: the report can be saved
+    long reportYear;                // the final year of the last calculation
+    long reportFirstYear = -1;      // the first year it took (-1: not given)
+    Worksheet_t lastWorksheet{};    // the worksheet of the last calculation, for its CSV file
+    wxString listFolder;            // where the open dialog starts: the folder of the lists last chosen
+    wxPrintData printData;          // the printer and paper last chosen
     wxWeakRef<SupportTrend> pTrend; // the chart window; null while none is open
     // Every list read since the start or Start Over, in the order read; the
     // lists that Reload Lists reads again.

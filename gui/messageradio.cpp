@@ -27,7 +27,7 @@ MessageRadio::MessageRadio(wxPanel* pPanel)
     : wxPanel(pPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), messageLevel(0), pRadioBox(nullptr),
       pCurrentOption(nullptr) {
     wxPanel* pRadioPanel = new wxPanel(this, wxID_ANY);
-    pRadioBox = new wxRadioBox(pRadioPanel, qdl_MessageRadio, "Messaging", wxDefaultPosition, wxDefaultSize,
+    pRadioBox = new wxRadioBox(pRadioPanel, ControlMessageLevel, "Messaging", wxDefaultPosition, wxDefaultSize,
                                VerbosityCount, levelLabels, 0, wxRA_SPECIFY_ROWS);
     pRadioBox->SetSelection(messagesVerbosity);
     pCurrentOption = new wxTextCtrl(pRadioPanel, wxID_ANY, pRadioBox->GetStringSelection(), wxDefaultPosition,
@@ -44,7 +44,7 @@ MessageRadio::MessageRadio(wxPanel* pPanel)
     SetSizerAndFit(pTopSizer);
     Show();
 
-    Bind(wxEVT_RADIOBOX, &MessageRadio::OnRadioBoxChange, this, qdl_MessageRadio);
+    Bind(wxEVT_RADIOBOX, &MessageRadio::OnRadioBoxChange, this, ControlMessageLevel);
 }
 
 void MessageRadio::OnRadioBoxChange(wxCommandEvent& event) {

@@ -72,7 +72,7 @@ Controls::Controls(wxPanel* pPanel, wxFrame* pFrame)
       pParent(pPanel), final990yearDisplay(-1), firstYearDisplay(-1), pCalculate(nullptr), pCommunicator(pFrame),
       pYear(nullptr), pWorksheet(nullptr), pFirstYearUnknown(nullptr), pFirstYear(nullptr), pFiscalStart(nullptr) {
     wxPanel* pControlsPanel = new wxPanel(this, wxID_ANY);
-    pCalculate = new wxButton(pControlsPanel, ID_CALCULATE, "Calculate", wxPoint(10, 10));
+    pCalculate = new wxButton(pControlsPanel, ControlCalculate, "Calculate", wxPoint(10, 10));
     wxBoxSizer* pControlsPanelSizer = new wxBoxSizer(wxVERTICAL);
 
     wxStaticText* pYearTitle = new wxStaticText(pControlsPanel, wxID_ANY, "Final 990 Year");
@@ -88,9 +88,9 @@ Controls::Controls(wxPanel* pPanel, wxFrame* pFrame)
     final990yearDisplay = static_cast<int>(std::clamp<long>(year, INT_MIN, INT_MAX));
     int lastYear = static_cast<int>(std::clamp<long>(
         std::min<long>(year, INT_MAX - yearsAheadSelectable) + yearsAheadSelectable, firstSelectableYear, INT_MAX));
-    pYear =
-        new wxSpinCtrl(pControlsPanel, ID_FINALYEAR, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
-                       firstSelectableYear, lastYear, std::clamp(final990yearDisplay, firstSelectableYear, lastYear));
+    pYear = new wxSpinCtrl(pControlsPanel, ControlFinalYear, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                           wxSP_ARROW_KEYS, firstSelectableYear, lastYear,
+                           std::clamp(final990yearDisplay, firstSelectableYear, lastYear));
     yearText = pYear->GetTextValue();
     pControlsPanelSizer->Add(pYear, 0, wxEXPAND | wxALL, 0);
     addWorksheetControls(pControlsPanel, pControlsPanelSizer);
@@ -105,44 +105,44 @@ Controls::Controls(wxPanel* pPanel, wxFrame* pFrame)
     SetSizerAndFit(pTopSizer);
     Show();
 
-    Bind(wxEVT_BUTTON, &Controls::OnCalculate, this, ID_CALCULATE);
-    Bind(wxEVT_SPINCTRL, &Controls::OnFinalYearChange, this, ID_FINALYEAR);
+    Bind(wxEVT_BUTTON, &Controls::OnCalculate, this, ControlCalculate);
+    Bind(wxEVT_SPINCTRL, &Controls::OnFinalYearChange, this, ControlFinalYear);
 }
 
 void Controls::addWorksheetControls(wxPanel* pControlsPanel, wxSizer* pSizer) {
     pSizer->Add(new wxStaticText(pControlsPanel, wxID_ANY, "First 501(c)(3) Year"), 0, wxEXPAND | wxTOP, 6);
     long firstYear = form990getFirstYear();
     bool unknown = firstYear == firstYearUnknown;
-    pFirstYearUnknown = new wxCheckBox(pControlsPanel, ID_FIRSTYEAR_UNKNOWN, "Unknown");
+    pFirstYearUnknown = new wxCheckBox(pControlsPanel, ControlFirstYearUnknown, "Unknown");
     pFirstYearUnknown->SetValue(unknown);
     pSizer->Add(pFirstYearUnknown, 0, wxEXPAND | wxALL, 0);
     // While unknown the box offers the final year; a year from the command
     // line that it cannot show stays in the core until the user changes it.
     firstYearDisplay = static_cast<int>(
         std::clamp<long>(unknown ? final990yearDisplay : firstYear, firstSelectableFirstYear, lastSelectableFirstYear));
-    pFirstYear = new wxSpinCtrl(pControlsPanel, ID_FIRSTYEAR, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+    pFirstYear = new wxSpinCtrl(pControlsPanel, ControlFirstYear, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                 wxSP_ARROW_KEYS, firstSelectableFirstYear, lastSelectableFirstYear, firstYearDisplay);
     pFirstYear->Enable(!unknown);
     firstYearText = pFirstYear->GetTextValue();
     pSizer->Add(pFirstYear, 0, wxEXPAND | wxALL, 0);
 
     pSizer->Add(new wxStaticText(pControlsPanel, wxID_ANY, "Tax Year Begins In"), 0, wxEXPAND | wxTOP, 6);
-    pFiscalStart = new wxChoice(pControlsPanel, ID_FISCALSTART);
+    pFiscalStart = new wxChoice(pControlsPanel, ControlFiscalStart);
     for (const char* month : monthNames) pFiscalStart->Append(month);
     pFiscalStart->SetSelection(form990getFiscalStart() - 1);
     pSizer->Add(pFiscalStart, 0, wxEXPAND | wxALL, 0);
 
-    pWorksheet = new wxCheckBox(pControlsPanel, ID_WORKSHEET, "Schedule A Worksheet");
+    pWorksheet = new wxCheckBox(pControlsPanel, ControlWorksheet, "Schedule A Worksheet");
     pWorksheet->SetValue(form990getWorksheet());
     pSizer->Add(pWorksheet, 0, wxEXPAND | wxTOP | wxBOTTOM, 6);
 
-    Bind(wxEVT_CHECKBOX, &Controls::OnWorksheetChange, this, ID_WORKSHEET);
-    Bind(wxEVT_CHECKBOX, &Controls::OnFirstYearUnknown, this, ID_FIRSTYEAR_UNKNOWN);
-    Bind(wxEVT_SPINCTRL, &Controls::OnFirstYearChange, this, ID_FIRSTYEAR);
-    Bind(wxEVT_CHOICE, &Controls::OnFiscalStartChange, this, ID_FISCALSTART);
+    Bind(wxEVT_CHECKBOX, &Controls::OnWorksheetChange, this, ControlWorksheet);
+    Bind(wxEVT_CHECKBOX, &Controls::OnFirstYearUnknown, this, ControlFirstYearUnknown);
+    Bind(wxEVT_SPINCTRL, &Controls::OnFirstYearChange, this, ControlFirstYear);
+    Bind(wxEVT_CHOICE, &Controls::OnFiscalStartChange, this, ControlFiscalStart);
 }
 
-void Controls::OnCalculate(wxCommandEvent& event) { qdltriggerEvent(qdl_Calculate, event); }
+void Controls::OnCalculate(wxCommandEvent& event) { qdltriggerEvent(CommandCalculate, event); }
 
 void Controls::OnFinalYearChange(wxSpinEvent& event) {
     final990yearDisplay = event.GetPosition();

@@ -34,7 +34,7 @@ TEST_F(WindowTest, StartOverEmptiesEverythingButTheSettings) {
     readFile(fixture("colours.tsv"));
     firstViewer = pFrame->pReadFileFrame[0]->GetPosition();
     readFile(fixture("utf8_bom_crlf.tsv"));
-    command(qdl_Calculate);
+    command(CommandCalculate);
     messagesSetVerbosity(VerbosityExplaination);
     form990setFinalYear(2021);
     std::vector<wxString> report = reportLines();
@@ -42,7 +42,7 @@ TEST_F(WindowTest, StartOverEmptiesEverythingButTheSettings) {
 
     dialogs.seen.clear();
     dialogs.answerMessage(wxID_CANCEL);
-    command(qdl_StartOver);
+    command(CommandStartOver);
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_EQ(dialogs.seen[0].message, question);
     EXPECT_EQ(dialogs.seen[0].style & (wxOK | wxCANCEL | wxCANCEL_DEFAULT), wxOK | wxCANCEL | wxCANCEL_DEFAULT);
@@ -51,15 +51,15 @@ TEST_F(WindowTest, StartOverEmptiesEverythingButTheSettings) {
     EXPECT_EQ(wxTopLevelWindows.size(), 3u);
 
     dialogs.answerMessage(wxID_OK);
-    command(qdl_StartOver);
+    command(CommandStartOver);
     EXPECT_EQ(wxTopLevelWindows.size(), 1u) << "every viewer closed";
     EXPECT_EQ(pFrame->pReadFileFrame[0], nullptr);
     EXPECT_TRUE(problemLines().empty());
     EXPECT_EQ(allDonors[0].donorName[0], '\0') << "the donor table is empty";
     EXPECT_EQ(messagesErrorCount, 0);
     EXPECT_EQ(messagesWarningCount, 0);
-    EXPECT_FALSE(pMenus->IsEnabled(qdl_Save));
-    EXPECT_FALSE(pMenus->IsEnabled(qdl_Reload));
+    EXPECT_FALSE(pMenus->IsEnabled(CommandSaveReport));
+    EXPECT_FALSE(pMenus->IsEnabled(CommandReload));
     EXPECT_EQ(messagesVerbosity, VerbosityExplaination);
     EXPECT_EQ(form990getFinalYear(), 2021);
     std::vector<wxString> fresh = reportLines();
@@ -82,7 +82,7 @@ TEST_F(WindowTest, StartOverEmptiesEverythingButTheSettings) {
     EXPECT_EQ(line, 4);
     EXPECT_EQ(position, pFrame->pReadFileText[0]->pText->XYToPosition(0, 3));
 
-    command(qdl_Calculate);
+    command(CommandCalculate);
     std::vector<wxString> after = reportLines();
     // Only the new list's problems are counted at the close, as in a run
     // that reads it alone.
@@ -98,10 +98,10 @@ TEST_F(WindowTest, ReloadListsReadsTheCorrectedListsAgain) {
     std::string roles = folder.write("roles.tsv", "City Arts Council\tGovernment\n");
     std::string gifts = folder.write("gifts.tsv", "Donor A\t12/25/2020\t$100.00\nDonor B\t12/25/2020\t12a\n");
     wxMenuBar* pMenus = pFrame->GetMenuBar();
-    EXPECT_FALSE(pMenus->IsEnabled(qdl_Reload)) << "nothing to reload yet";
+    EXPECT_FALSE(pMenus->IsEnabled(CommandReload)) << "nothing to reload yet";
     readFile(roles);
     readFile(gifts);
-    EXPECT_TRUE(pMenus->IsEnabled(qdl_Reload));
+    EXPECT_TRUE(pMenus->IsEnabled(CommandReload));
     pFrame->pReadFileFrame[0]->Close(); // a viewer closed by hand: its list is still read again
     settle();
     ASSERT_GE(problemRow("gifts.tsv line 2: "), 0);
@@ -109,7 +109,7 @@ TEST_F(WindowTest, ReloadListsReadsTheCorrectedListsAgain) {
     folder.write("gifts.tsv", "Donor A\t12/25/2020\t$250.00\nDonor B\t12/25/2020\t$12.00\n"
                               "City Arts Council\t3/1/2021\t$5,000.00\n");
     dialogs.seen.clear();
-    command(qdl_Reload);
+    command(CommandReload);
     EXPECT_TRUE(dialogs.seen.empty()) << "no question: the lists are read again as they are";
     EXPECT_EQ(wxTopLevelWindows.size(), 3u);
     ASSERT_NE(pFrame->pReadFileFrame[1], nullptr);
@@ -123,7 +123,7 @@ TEST_F(WindowTest, ReloadListsReadsTheCorrectedListsAgain) {
     std::vector<wxString> report = reportLines();
     EXPECT_TRUE(hasLine(report, wxString::Format("! Form 990 report is for year %ld", form990getFinalYear())))
         << "calculated";
-    EXPECT_TRUE(pMenus->IsEnabled(qdl_Save));
+    EXPECT_TRUE(pMenus->IsEnabled(CommandSaveReport));
 }
 
 // The open dialog lets several lists be chosen at once, offers donation

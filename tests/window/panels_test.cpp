@@ -22,7 +22,7 @@ void press(wxTextCtrl* pText, int keyCode) {
 
 TEST_F(WindowTest, ReportPanelIsFixedWidthAndTheTallerPanel) {
     readFile(fixture("colours.tsv"));
-    command(qdl_Calculate);
+    command(CommandCalculate);
     wxTextCtrl* pReport = pFrame->pReportPanel->pText;
     EXPECT_TRUE(pReport->GetFont().IsFixedWidth());
     // Measured as well: the report lines up its columns with blanks.

@@ -79,9 +79,9 @@ wxString absolute(const char* pPath) {
 // The main window at (0, 0), 1000 by 660 pixels, with the LISTs of the
 // command line read as the open dialog or a drop reads the lists chosen,
 // and calculated.
-Communicate* calculatedWindow(int argc, char** argv) {
-    Communicate* pFrame = new Communicate("Form 990 Schedule A calculator", programName, "2(4)-11", nullptr);
-    pCommunicate = pFrame;
+MainFrame* calculatedWindow(int argc, char** argv) {
+    MainFrame* pFrame = new MainFrame("Form 990 Schedule A calculator", programName, "2(4)-11", nullptr);
+    pMainFrame = pFrame;
     messagesReportVerbosity();
     pFrame->SetSize(0, 0, 1000, 660);
     pFrame->Show(true);
@@ -90,7 +90,7 @@ Communicate* calculatedWindow(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) paths.Add(absolute(argv[i]));
     pFrame->readLists(paths);
     settle();
-    wxCommandEvent calculate(wxEVT_MENU, qdl_Calculate);
+    wxCommandEvent calculate(wxEVT_MENU, CommandCalculate);
     pFrame->GetEventHandler()->ProcessEvent(calculate);
     settle();
     return pFrame;
@@ -99,7 +99,7 @@ Communicate* calculatedWindow(int argc, char** argv) {
 int screenshot(int argc, char** argv) {
     if (argc < 4) return 2;
     wxString outDir = absolute(argv[2]);
-    Communicate* pFrame = calculatedWindow(argc, argv);
+    MainFrame* pFrame = calculatedWindow(argc, argv);
     int lists = argc - 3;
     pFrame->pReportPanel->pText->ShowPosition(0);
 
@@ -123,8 +123,8 @@ int screenshot(int argc, char** argv) {
 int chart(int argc, char** argv) {
     if (argc < 4) return 2;
     wxString outDir = absolute(argv[2]);
-    Communicate* pFrame = calculatedWindow(argc, argv);
-    wxCommandEvent open(wxEVT_MENU, qdl_SupportTrend);
+    MainFrame* pFrame = calculatedWindow(argc, argv);
+    wxCommandEvent open(wxEVT_MENU, CommandSupportTrend);
     pFrame->GetEventHandler()->ProcessEvent(open);
     SupportTrend* pChart = nullptr;
     for (wxWindow* pWindow : pFrame->GetChildren())

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-class Communicate;
+class MainFrame;
 
 // What the program showed in one modal dialog.
 struct SeenDialog {
@@ -128,7 +128,7 @@ template <class Window> Window* childWithId(wxWindow* pTop, int id) {
     return pFound;
 }
 
-// A fresh core and a fresh main window, shown and set as pCommunicate.
+// A fresh core and a fresh main window, shown and set as pMainFrame.
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -147,7 +147,7 @@ protected:
     // Row of the first problems-panel line that contains text, or -1.
     long problemRow(const wxString& text);
 
-    Communicate* pFrame = nullptr;
+    MainFrame* pFrame = nullptr;
     wxCmdLineParser* pParser = nullptr;
     DialogScript dialogs;
     KeptLog* pLog = nullptr;

@@ -73,7 +73,7 @@ void expectColours(wxTextCtrl* pText, const std::vector<ExpectedLine>& expected)
 
 // Every problems-panel row that names a line of the viewer in slot fileID
 // must lead to the start of that line in the viewer's text.
-void expectPositionsMatchViewer(Communicate* pFrame, int fileID, int expectedRows) {
+void expectPositionsMatchViewer(MainFrame* pFrame, int fileID, int expectedRows) {
     wxTextCtrl* pViewer = pFrame->pReadFileText[fileID]->pText;
     int rows = 0;
     for (long row = 0; row < pFrame->pErrorMessagesPanel->pText->GetNumberOfLines(); ++row) {
@@ -385,8 +385,8 @@ TEST_F(WindowTest, ClosedViewerFreesItsSlotAndItsProblemsLeadNowhere) {
     EXPECT_FALSE(messageShowFileLine(viewerSlots, 1, 0)) << "no slot beyond the last";
 
     // Exit closes the viewers still in their slots, then the main window.
-    command(qdl_Quit);
-    EXPECT_EQ(pCommunicate, nullptr);
+    command(CommandQuit);
+    EXPECT_EQ(pMainFrame, nullptr);
     EXPECT_TRUE(wxTopLevelWindows.empty());
     pFrame = nullptr;
 }
@@ -398,7 +398,7 @@ TEST_F(WindowTest, MainWindowClosedWithViewersOpen) {
     pFrame->Close(true); // the title bar's close button
     settle();
     pFrame = nullptr;
-    EXPECT_EQ(pCommunicate, nullptr);
+    EXPECT_EQ(pMainFrame, nullptr);
     EXPECT_TRUE(wxTopLevelWindows.empty()) << "the viewers go with the main window";
     EXPECT_FALSE(messagePanelExists());
 }
@@ -409,18 +409,18 @@ TEST_F(WindowTest, CalculateBeforeAnyReadAsksFirst) {
     size_t before = reportLines().size();
 
     dialogs.answerMessage(wxID_CANCEL);
-    command(qdl_Calculate);
+    command(CommandCalculate);
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_EQ(dialogs.seen[0].message, question);
     EXPECT_EQ(dialogs.seen[0].caption, "Message");
     EXPECT_EQ(dialogs.seen[0].style & (wxOK | wxCANCEL | wxCANCEL_DEFAULT), wxOK | wxCANCEL | wxCANCEL_DEFAULT);
     EXPECT_EQ(reportLines().size(), before);
-    EXPECT_FALSE(pMenus->IsEnabled(qdl_Save));
+    EXPECT_FALSE(pMenus->IsEnabled(CommandSaveReport));
 
     // The Calculate button asks the same.
     dialogs.answerMessage(wxID_CANCEL);
-    wxButton* pButton = childWithId<wxButton>(pFrame, ID_CALCULATE);
-    wxCommandEvent click(wxEVT_BUTTON, ID_CALCULATE);
+    wxButton* pButton = childWithId<wxButton>(pFrame, ControlCalculate);
+    wxCommandEvent click(wxEVT_BUTTON, ControlCalculate);
     click.SetEventObject(pButton);
     pButton->GetEventHandler()->ProcessEvent(click);
     ASSERT_EQ(dialogs.seen.size(), 2u);
@@ -428,17 +428,17 @@ TEST_F(WindowTest, CalculateBeforeAnyReadAsksFirst) {
     EXPECT_EQ(reportLines().size(), before);
 
     dialogs.answerMessage(wxID_OK);
-    command(qdl_Calculate);
+    command(CommandCalculate);
     EXPECT_GT(reportLines().size(), before);
-    EXPECT_TRUE(pMenus->IsEnabled(qdl_Save));
+    EXPECT_TRUE(pMenus->IsEnabled(CommandSaveReport));
 }
 
 TEST_F(WindowTest, CalculateAgainAppendsTheSameReport) {
     readFile(fixture("colours.tsv"));
     size_t start = reportLines().size();
-    command(qdl_Calculate);
+    command(CommandCalculate);
     size_t middle = reportLines().size();
-    command(qdl_Calculate); // no question: every analysis starts afresh
+    command(CommandCalculate); // no question: every analysis starts afresh
     std::vector<wxString> report = reportLines();
     ASSERT_GT(middle, start);
     ASSERT_EQ(report.size() - middle, middle - start);
@@ -452,13 +452,13 @@ TEST_F(WindowTest, CalculateAgainAppendsTheSameReport) {
 
 TEST_F(WindowTest, SaveWritesThePanelAfterAskingBeforeReplacing) {
     readFile(fixture("utf8_bom_crlf.tsv"));
-    command(qdl_Calculate);
+    command(CommandCalculate);
     std::string path = temporaryPath("report.txt");
     { std::ofstream(path) << "an older file that is longer than nothing at all\n"; }
 
     dialogs.seen.clear();
     dialogs.answerFile(path);
-    command(qdl_Save);
+    command(CommandSaveReport);
     ASSERT_EQ(dialogs.seen.size(), 1u);
     expectSaveDialog(dialogs.seen[0], "Save report file", fixture("utf8_bom_crlf.tsv"),
                      wxString::Format("report-%ld.txt", form990getFinalYear()));
@@ -477,7 +477,7 @@ TEST_F(WindowTest, SaveWritesThePanelAfterAskingBeforeReplacing) {
 // in its main line and the system's reason below it.
 TEST_F(WindowTest, SaveThatFailsSaysWhereAndWhy) {
     readFile(fixture("colours.tsv"));
-    command(qdl_Calculate);
+    command(CommandCalculate);
     struct Case {
         std::string path;
         int error;
@@ -490,8 +490,8 @@ TEST_F(WindowTest, SaveThatFailsSaysWhereAndWhy) {
         const char* title; // of the error box
         const char* what;  // the file, in its main line
     } commands[] = {
-        {qdl_Save, "Save Report", "report file"},
-        {qdl_SaveWorksheet, "Save Worksheet", "worksheet CSV file"},
+        {CommandSaveReport, "Save Report", "report file"},
+        {CommandSaveWorksheet, "Save Worksheet", "worksheet CSV file"},
     };
     ASSERT_EQ(mkdir(cases[0].path.c_str(), 0700), 0);
     for (const Command& save : commands) {
@@ -532,7 +532,7 @@ TEST_F(WindowTest, MoreReadsThanSlots) {
     EXPECT_EQ(problemLines().back(), tooMany);
     size_t windows = wxTopLevelWindows.size();
 
-    command(qdl_Read); // no slot left: no file dialog, nothing read
+    command(CommandRead); // no slot left: no file dialog, nothing read
     EXPECT_EQ(problemLines().back(), tooMany);
     // Lists dropped on the window: each is named as not read.
     wxArrayString dropped;
@@ -551,14 +551,14 @@ TEST_F(WindowTest, MoreReadsThanSlots) {
     EXPECT_TRUE(pLast->IsShown()) << "the problem leads to its own list";
     EXPECT_EQ(pFrame->pReadFileText[24]->pText->GetStringSelection(), "Donor C\t12/25/2020\t12a");
 
-    command(qdl_Quit);
-    EXPECT_EQ(pCommunicate, nullptr);
+    command(CommandQuit);
+    EXPECT_EQ(pMainFrame, nullptr);
     EXPECT_TRUE(wxTopLevelWindows.empty()) << "Exit closes every viewer";
     pFrame = nullptr;
 }
 
 TEST_F(WindowTest, ControlsSetLevelAndYearAtOnce) {
-    wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ID_FINALYEAR);
+    wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ControlFinalYear);
     int year = lastCalendarYear();
     EXPECT_EQ(pYear->GetValue(), year);
     EXPECT_EQ(pYear->GetMin(), 2010);
@@ -569,7 +569,7 @@ TEST_F(WindowTest, ControlsSetLevelAndYearAtOnce) {
     EXPECT_EQ(form990getFinalYear(), year + 1);
     EXPECT_EQ(pFrame->pControls->final990yearDisplay, year + 1);
 
-    wxRadioBox* pLevels = childWithId<wxRadioBox>(pFrame, qdl_MessageRadio);
+    wxRadioBox* pLevels = childWithId<wxRadioBox>(pFrame, ControlMessageLevel);
     ASSERT_EQ(pLevels->GetCount(), 5u);
     EXPECT_EQ(pLevels->GetLabel(), "Messaging");
     const char* labels[] = {"Minimal", "Explain", "All Info", "Testing", "Debugging"};
@@ -580,7 +580,7 @@ TEST_F(WindowTest, ControlsSetLevelAndYearAtOnce) {
     EXPECT_EQ(pShown->GetValue(), "Minimal");
     for (int level : {4, 1, 3, 0}) {
         pLevels->SetSelection(level);
-        wxCommandEvent choice(wxEVT_RADIOBOX, qdl_MessageRadio);
+        wxCommandEvent choice(wxEVT_RADIOBOX, ControlMessageLevel);
         choice.SetEventObject(pLevels);
         choice.SetInt(level);
         pLevels->GetEventHandler()->ProcessEvent(choice);
@@ -594,7 +594,7 @@ TEST_F(WindowTest, ControlsSetLevelAndYearAtOnce) {
 // the box, is the year calculated, whichever way Calculate is started.
 TEST_F(WindowTest, TypedYearIsTheYearCalculated) {
     readFile(fixture("colours.tsv"));
-    wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ID_FINALYEAR);
+    wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ControlFinalYear);
     const int last = pYear->GetMax();
     struct Case {
         const char* typed;
@@ -608,7 +608,7 @@ TEST_F(WindowTest, TypedYearIsTheYearCalculated) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         gtk_entry_set_text(GTK_ENTRY(pYear->GetHandle()), c.typed); // as typed, focus still in the box
-        command(qdl_Calculate);                                     // Alt-C
+        command(CommandCalculate);                                     // Alt-C
         wxString expected = wxString::Format("! Form 990 report is for year %d", c.calculated);
         std::vector<wxString> report = reportLines();
         EXPECT_TRUE(hasLine(report, expected));
@@ -637,12 +637,12 @@ TEST_F(WindowTest, ControlsStartFromTheCommandLine) {
         form990setFinalYear(c.year);
         messagesSetVerbosity(VerbosityTesting);
         openMainWindow();
-        wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ID_FINALYEAR);
+        wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ControlFinalYear);
         EXPECT_EQ(pYear->GetValue(), c.shown);
         EXPECT_EQ(pYear->GetMin(), 2010);
         EXPECT_EQ(pYear->GetMax(), c.last);
         EXPECT_EQ(form990getFinalYear(), c.year) << "the core keeps the year until the user changes it";
-        EXPECT_EQ(childWithId<wxRadioBox>(pFrame, qdl_MessageRadio)->GetStringSelection(), "Testing");
+        EXPECT_EQ(childWithId<wxRadioBox>(pFrame, ControlMessageLevel)->GetStringSelection(), "Testing");
     }
 }
 
@@ -673,7 +673,7 @@ TEST_F(WindowTest, CancelledReadLeavesNoTrace) {
     EXPECT_EQ(wxTopLevelWindows.size(), 1u) << "no viewer";
     EXPECT_EQ(pFrame->pReadFileFrame[0], nullptr);
     dialogs.answerMessage(wxID_CANCEL);
-    command(qdl_Calculate);
+    command(CommandCalculate);
     ASSERT_EQ(dialogs.seen.size(), 2u);
     EXPECT_EQ(dialogs.seen[1].message, "No sources of funding have been read yet. Are you sure?");
 
@@ -793,9 +793,9 @@ TEST_F(WindowTest, ReportTextIsShownLineByLine) {
 TEST_F(WindowTest, HelpTextsAndUsageAreShown) {
     const wxString caption = "About Quindlemarr form 990 Schedule A calculator";
     for (int i = 0; i < 3; ++i) dialogs.answerMessage(wxID_OK);
-    command(qdl_About);
-    command(qdl_ProgramHelp);
-    command(qdl_ProgramUsage);
+    command(CommandAbout);
+    command(CommandProgramHelp);
+    command(CommandProgramUsage);
     ASSERT_EQ(dialogs.seen.size(), 3u);
     EXPECT_EQ(dialogs.seen[0].caption, caption);
     EXPECT_TRUE(dialogs.seen[0].message.StartsWith("Quindlemarr version 2(4)-11\n\n"));
