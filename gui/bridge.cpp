@@ -120,7 +120,3 @@ void messageRemoveTextWindow(TextPanel* pTextPanel) {
         }
     }
 }
-
-void qdltriggerEvent(CommandId_t eventID, wxCommandEvent& event) {
-    if (eventID == CommandCalculate && pMainFrame != nullptr) pMainFrame->OnCalculate(event);
-}

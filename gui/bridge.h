@@ -11,9 +11,6 @@ class wxCommandEvent;
 
 extern MainFrame* pMainFrame; // the main window; null until it exists and after it is gone
 
-// Runs the control-panel command eventID on the main window.
-void qdltriggerEvent(CommandId_t eventID, wxCommandEvent& event);
-
 // Empties the report and problems panels, report text not yet shown included.
 void messageClearPanels();
 

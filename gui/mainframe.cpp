@@ -184,6 +184,7 @@ void restoreSettings(const UserSettings& settings) {
 // clang-format off
 wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(CommandCalculate, MainFrame::OnCalculate)
+    EVT_BUTTON(ControlCalculate, MainFrame::OnCalculate)
     EVT_MENU(CommandProgramHelp, MainFrame::OnProgramHelp)
     EVT_MENU(CommandProgramUsage, MainFrame::OnProgramUsage)
     EVT_MENU(CommandRead, MainFrame::OnReadFile)
@@ -204,8 +205,7 @@ wxEND_EVENT_TABLE()
                          wxCmdLineParser* pCommandParser)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(750, 600)), pControls(nullptr),
       pErrorMessagesPanel(nullptr), pReportPanel(nullptr), programVersion(versionString), programName(programName),
-      pContainer(nullptr), nextFrameToRead(0), viewerOffset(0), calculationIsDone(false), reportYear(-1),
-      saveInMenu(nullptr), pCommandParser(pCommandParser) {
+      nextFrameToRead(0), viewerOffset(0), calculationIsDone(false), reportYear(-1), pCommandParser(pCommandParser) {
     SetIcon(wxICON(sample));
     for (size_t slot = 0; slot < viewerSlots; ++slot) {
         pReadFileFrame[slot] = nullptr;
@@ -213,7 +213,6 @@ wxEND_EVENT_TABLE()
     }
 
     wxMenu* pFileMenu = menuOf(fileMenu);
-    saveInMenu = pFileMenu->FindItem(CommandSaveReport);
     wxMenu* pHelpMenu = menuOf(helpMenu);
 
     wxMenuBar* pMenuBar = new wxMenuBar;
@@ -224,11 +223,11 @@ wxEND_EVENT_TABLE()
     CreateStatusBar(2);
     SetStatusText("Calculate Form 990 Public Support", 0);
 
-    pContainer = new wxPanel(this, wxID_ANY);
+    wxPanel* pContainer = new wxPanel(this, wxID_ANY);
     wxBoxSizer* pHbox = new wxBoxSizer(wxHORIZONTAL);
     wxBoxSizer* pVmessaging = new wxBoxSizer(wxVERTICAL);
 
-    pControls = new Controls(pContainer, this);
+    pControls = new Controls(pContainer);
     pErrorMessagesPanel = new TextPanel(pContainer, "Problems seen", false, true);
     pReportPanel = new TextPanel(pContainer, "990 Tax report", false, false);
 
@@ -357,7 +356,7 @@ void MainFrame::startOver() {
 void MainFrame::updateMenus() {
     wxMenuBar* pMenus = GetMenuBar();
     pMenus->Enable(CommandReload, !listsRead.empty());
-    saveInMenu->Enable(calculationIsDone);
+    pMenus->Enable(CommandSaveReport, calculationIsDone);
     pMenus->Enable(CommandSaveWorksheet, calculationIsDone);
     pMenus->Enable(CommandSupportTrend, calculationIsDone);
     pMenus->Enable(CommandPrintPreview, calculationIsDone);

@@ -79,7 +79,6 @@ protected:
     // The chart window, when open, shows the trend of the last calculation.
     void updateTrend();
 
-    wxPanel* pContainer;
     size_t nextFrameToRead;         // slot the next read fills; viewerSlots once every slot is taken
     int viewerOffset;               // how far right and down of the centre the next viewer opens
     bool calculationIsDone;         // a calculation has run: the report can be saved
@@ -92,8 +91,6 @@ protected:
     // Every list read since the start or Start Over, in the order read; the
     // lists that Reload Lists reads again.
     std::vector<wxString> listsRead;
-    wxString ReportFileName;
-    wxMenuItem* saveInMenu;
     wxCmdLineParser* pCommandParser;
 
     wxDECLARE_EVENT_TABLE();

@@ -24,7 +24,7 @@ constexpr int currentOptionWidth = 140;
 } // namespace
 
 MessageRadio::MessageRadio(wxPanel* pPanel)
-    : wxPanel(pPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), messageLevel(0), pRadioBox(nullptr),
+    : wxPanel(pPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), pRadioBox(nullptr),
       pCurrentOption(nullptr) {
     wxPanel* pRadioPanel = new wxPanel(this, wxID_ANY);
     pRadioBox = new wxRadioBox(pRadioPanel, ControlMessageLevel, "Messaging", wxDefaultPosition, wxDefaultSize,
@@ -51,7 +51,6 @@ void MessageRadio::OnRadioBoxChange(wxCommandEvent& event) {
     int eventSelection = event.GetSelection();
     int boxSelection = pRadioBox->GetSelection();
     wxASSERT_MSG(eventSelection == boxSelection, "selection should be the same in event and radiobox");
-    messageLevel = eventSelection;
     bool isLevel = boxSelection >= VerbosityForm && boxSelection < VerbosityCount;
     messagesSetVerbosity(isLevel ? static_cast<Verbosity_t>(boxSelection) : VerbosityCount);
     wxString label = pRadioBox->GetString(eventSelection);

@@ -13,8 +13,6 @@ public:
 
     void OnRadioBoxChange(wxCommandEvent& event);
 
-    int messageLevel; // selection of the last change
-
 private:
     wxRadioBox* pRadioBox;
     wxTextCtrl* pCurrentOption;

@@ -67,12 +67,12 @@ bool takeTyped(wxSpinCtrl* pBox, wxString& text, int& year) {
 
 } // namespace
 
-Controls::Controls(wxPanel* pPanel, wxFrame* pFrame)
-    : wxPanel(pPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), pRadio(nullptr), pRead(nullptr),
-      pParent(pPanel), final990yearDisplay(-1), firstYearDisplay(-1), pCalculate(nullptr), pCommunicator(pFrame),
-      pYear(nullptr), pWorksheet(nullptr), pFirstYearUnknown(nullptr), pFirstYear(nullptr), pFiscalStart(nullptr) {
+Controls::Controls(wxWindow* pParent)
+    : wxPanel(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), final990yearDisplay(-1),
+      firstYearDisplay(-1), pYear(nullptr), pWorksheet(nullptr), pFirstYearUnknown(nullptr), pFirstYear(nullptr),
+      pFiscalStart(nullptr) {
     wxPanel* pControlsPanel = new wxPanel(this, wxID_ANY);
-    pCalculate = new wxButton(pControlsPanel, ControlCalculate, "Calculate", wxPoint(10, 10));
+    wxButton* pCalculate = new wxButton(pControlsPanel, ControlCalculate, "Calculate", wxPoint(10, 10));
     wxBoxSizer* pControlsPanelSizer = new wxBoxSizer(wxVERTICAL);
 
     wxStaticText* pYearTitle = new wxStaticText(pControlsPanel, wxID_ANY, "Final 990 Year");
@@ -96,7 +96,7 @@ Controls::Controls(wxPanel* pPanel, wxFrame* pFrame)
     addWorksheetControls(pControlsPanel, pControlsPanelSizer);
     pControlsPanelSizer->Add(pCalculate, 0, wxEXPAND | wxALL, 2);
 
-    pRadio = new MessageRadio(pControlsPanel);
+    MessageRadio* pRadio = new MessageRadio(pControlsPanel);
     pControlsPanelSizer->Add(pRadio, 1, wxEXPAND | wxALL, 2);
 
     pControlsPanel->SetSizer(pControlsPanelSizer);
@@ -105,7 +105,6 @@ Controls::Controls(wxPanel* pPanel, wxFrame* pFrame)
     SetSizerAndFit(pTopSizer);
     Show();
 
-    Bind(wxEVT_BUTTON, &Controls::OnCalculate, this, ControlCalculate);
     Bind(wxEVT_SPINCTRL, &Controls::OnFinalYearChange, this, ControlFinalYear);
 }
 
@@ -141,8 +140,6 @@ void Controls::addWorksheetControls(wxPanel* pControlsPanel, wxSizer* pSizer) {
     Bind(wxEVT_SPINCTRL, &Controls::OnFirstYearChange, this, ControlFirstYear);
     Bind(wxEVT_CHOICE, &Controls::OnFiscalStartChange, this, ControlFiscalStart);
 }
-
-void Controls::OnCalculate(wxCommandEvent& event) { qdltriggerEvent(CommandCalculate, event); }
 
 void Controls::OnFinalYearChange(wxSpinEvent& event) {
     final990yearDisplay = event.GetPosition();

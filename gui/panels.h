@@ -15,13 +15,12 @@
 #include <wx/string.h>
 #include <wx/textctrl.h>
 
-class MessageRadio;
-
 class Controls : public wxPanel {
 public:
-    Controls(wxPanel* pPanel, wxFrame* pFrame);
+    // The controls, each set as the core has it; the Calculate button's
+    // event goes on to the window around the panel.
+    explicit Controls(wxWindow* pParent);
 
-    void OnCalculate(wxCommandEvent& event);
     void OnFinalYearChange(wxSpinEvent& event);
     void OnWorksheetChange(wxCommandEvent& event);
     void OnFirstYearUnknown(wxCommandEvent& event);
@@ -36,9 +35,6 @@ public:
     // year changes nothing.
     void takeTypedYears();
 
-    MessageRadio* pRadio;
-    wxButton* pRead; // no Read button is made: reading is a menu command
-    wxPanel* pParent;
     int final990yearDisplay; // the year the spin control shows, as the core has it
     int firstYearDisplay;    // the year the first-year box shows, known or not
 
@@ -47,8 +43,6 @@ private:
     // as the core has it.
     void addWorksheetControls(wxPanel* pControlsPanel, wxSizer* pSizer);
 
-    wxButton* pCalculate;
-    wxFrame* pCommunicator;
     wxSpinCtrl* pYear;
     wxString yearText; // what the year box showed when it last took a year
     wxCheckBox* pWorksheet;
