@@ -3,7 +3,6 @@
 // and reads the lists named with -w into it.
 #include "application.h"
 
-#include "bridge.h"
 #include "mainframe.h"
 #include "messages.h"
 #include "startup.h"

@@ -1,11 +1,9 @@
-// Identifiers of the main window's menu commands and controls, and the
-// number of viewer slots.
+// Identifiers of the menu commands and controls of the main window and the
+// chart window.
 #ifndef QUINDLE_GUI_IDENTIFIERS_H
 #define QUINDLE_GUI_IDENTIFIERS_H
 
 #include <wx/defs.h>
-
-#include <cstddef>
 
 // Identifiers of menu commands and controls.  Their numbers are fixed: a
 // reserved row keeps the numbers of the rows after it.
@@ -39,7 +37,5 @@ enum CommandId_t : unsigned {
 };
 static_assert(CommandQuit == 5006 && CommandAbout == 5014 && CommandCalculate == 5015 && ReservedMouseEvent == 5026,
               "command identifiers are fixed");
-
-constexpr size_t viewerSlots = 25; // file IDs 0 to 24
 
 #endif

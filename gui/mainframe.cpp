@@ -1,15 +1,12 @@
-// The main window and its commands: reading donation lists (chosen in the
-// open dialog, dropped on the window or named with -w) into cascading viewer
-// windows (25 slots), Reload Lists and Start Over, Calculate, saving and
-// printing the report panel, saving the worksheet of the last calculation as
-// a CSV file, and the About, help and usage texts.
+// The main window's commands: reading donation lists (chosen in the open
+// dialog, dropped on the window or named with -w) into viewers, Reload
+// Lists and Start Over, Calculate, saving and printing the report panel,
+// saving the worksheet of the last calculation as a CSV file, and the About,
+// help and usage texts.
 //
 // Every analysis forms its totals afresh, so Calculate may be run as often
 // as the user likes; each run appends a complete report.  Saving asks before
-// it replaces a file and says why when a file cannot be written.  Once the
-// 25 slots are taken a read reads nothing: a slot is never given to a
-// second viewer while the first is open, so each problem row leads to its
-// own list; Start Over frees them all.
+// it replaces a file and says why when a file cannot be written.
 #include "mainframe.h"
 
 #include <wx/dnd.h>
@@ -29,17 +26,19 @@
 #include "dialogs.h"
 #include "menus.h"
 #include "printing.h"
-#include "viewer.h"
+#include "bridge.h"
 #include "form990data.h"
 #include "formoptions.h"
+#include "identifiers.h"
 #include "messages.h"
-#include "paths.h"
 #include "panels.h"
-#include "bridge.h"
+#include "paths.h"
 
 #ifndef __WXMSW__
 #include "resources/sample.xpm"
 #endif
+
+MainFrame* pMainFrame = nullptr;
 
 namespace {
 
@@ -83,31 +82,6 @@ const MenuEntry helpMenu[] = {
     {CommandProgramHelp, "Using the QDL Calculator\tF2", "Discussion of how to use the program"},
 };
 
-// A viewer window, hidden: a text panel for a list over a status line that
-// tells the line of the caret.
-wxFrame* newViewer(TextPanel** ppContents) {
-    wxFrame* pViewer = new wxFrame(nullptr, wxID_ANY, "Read File Frame", wxPoint(100, 400), wxSize(900, 350));
-    wxPanel* pPanel = new wxPanel(pViewer, wxID_ANY);
-    TextPanel* pContents = new TextPanel(pPanel, "File contents", false, false);
-    wxBoxSizer* pHbox = new wxBoxSizer(wxHORIZONTAL);
-    wxBoxSizer* pVbox = new wxBoxSizer(wxVERTICAL);
-    pVbox->Add(pContents, 1, wxEXPAND | wxALL, 2);
-    pHbox->Add(pVbox, 1, wxEXPAND | wxALL, 0);
-    pPanel->SetSizer(pHbox);
-
-    // Every message names a line: the status line says where the caret is.
-    wxStatusBar* pStatus = pViewer->CreateStatusBar(1);
-    wxTextCtrl* pText = pContents->pText;
-    pText->Bind(wxEVT_UPDATE_UI, [pStatus, pText](wxUpdateUIEvent&) {
-        long column = 0, row = 0;
-        if (!pText->PositionToXY(pText->GetInsertionPoint(), &column, &row)) return;
-        wxString where = wxString::Format("Line %ld of %d", row + 1, pText->GetNumberOfLines());
-        if (pStatus->GetStatusText(0) != where) pStatus->SetStatusText(where, 0);
-    });
-    *ppContents = pContents;
-    return pViewer;
-}
-
 // The open dialog's choice of files: the usual exports of a spreadsheet,
 // or any file at all.
 const wxString listWildcard = "Donation lists (*.tsv;*.txt;*.csv)|*.tsv;*.txt;*.csv|All files|*";
@@ -137,8 +111,6 @@ const wxString reportTitle = "990 Tax report";
 
 const wxString startOverQuestion =
     "Start over: close every viewer and empty the report, the problems and the donor table?";
-
-constexpr int viewerCascade = 25; // pixels between one viewer and the next
 
 } // namespace
 
@@ -181,36 +153,12 @@ void restoreSettings(const UserSettings& settings) {
 
 } // namespace
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
-    EVT_MENU(CommandCalculate, MainFrame::OnCalculate)
-    EVT_BUTTON(ControlCalculate, MainFrame::OnCalculate)
-    EVT_MENU(CommandProgramHelp, MainFrame::OnProgramHelp)
-    EVT_MENU(CommandProgramUsage, MainFrame::OnProgramUsage)
-    EVT_MENU(CommandRead, MainFrame::OnReadFile)
-    EVT_MENU(CommandReadRoles, MainFrame::OnReadFile)
-    EVT_MENU(CommandReload, MainFrame::OnReloadLists)
-    EVT_MENU(CommandStartOver, MainFrame::OnStartOver)
-    EVT_MENU(CommandSaveReport, MainFrame::OnSaveResults)
-    EVT_MENU(CommandSaveWorksheet, MainFrame::OnSaveWorksheet)
-    EVT_MENU(CommandPrintPreview, MainFrame::OnPrintPreview)
-    EVT_MENU(CommandPrint, MainFrame::OnPrint)
-    EVT_MENU(CommandSupportTrend, MainFrame::OnSupportTrend)
-    EVT_MENU(CommandQuit, MainFrame::OnQuit)
-    EVT_MENU(CommandAbout, MainFrame::OnAbout)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    MainFrame::MainFrame(const wxString& title, wxString programName, wxString versionString,
-                         wxCmdLineParser* pCommandParser)
+MainFrame::MainFrame(const wxString& title, wxString programName, wxString versionString,
+                     wxCmdLineParser* pCommandParser)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(750, 600)), pControls(nullptr),
       pErrorMessagesPanel(nullptr), pReportPanel(nullptr), programVersion(versionString), programName(programName),
-      nextFrameToRead(0), viewerOffset(0), calculationIsDone(false), reportYear(-1), pCommandParser(pCommandParser) {
+      calculationIsDone(false), reportYear(-1), pCommandParser(pCommandParser) {
     SetIcon(wxICON(sample));
-    for (size_t slot = 0; slot < viewerSlots; ++slot) {
-        pReadFileFrame[slot] = nullptr;
-        pReadFileText[slot] = nullptr;
-    }
 
     wxMenu* pFileMenu = menuOf(fileMenu);
     wxMenu* pHelpMenu = menuOf(helpMenu);
@@ -228,8 +176,15 @@ wxEND_EVENT_TABLE()
     wxBoxSizer* pVmessaging = new wxBoxSizer(wxVERTICAL);
 
     pControls = new Controls(pContainer);
-    pErrorMessagesPanel = new TextPanel(pContainer, "Problems seen", false, true);
-    pReportPanel = new TextPanel(pContainer, "990 Tax report", false, false);
+    pErrorMessagesPanel = new TextPanel(pContainer, "Problems seen");
+    pReportPanel = new TextPanel(pContainer, "990 Tax report");
+    // A problem row leads to the line of the list that it is about.
+    pErrorMessagesPanel->followRows([this](long row) {
+        int fileID = -1;
+        long line = -1, position = -1;
+        if (messagesLookupError(row, fileID, line, position))
+            viewers.showLine(static_cast<size_t>(fileID), line, position);
+    });
 
     // The report gets the larger share of the height.
     pReportPanel->pText->SetFont(reportFont());
@@ -244,24 +199,17 @@ wxEND_EVENT_TABLE()
     takeDrops(pContainer, this);
     Centre(wxBOTH);
     updateMenus();
+    bridgeAttach(pReportPanel, pErrorMessagesPanel, &viewers);
 }
 
 MainFrame::~MainFrame() {
-    // The viewers go later, when the toolkit next tidies up; by then this
-    // window and its slots are gone, and their panels must not look here.
+    // The viewers close with their owner, after the panels are let go.
+    bridgeDetach();
     if (pMainFrame == this) pMainFrame = nullptr;
-    for (size_t slot = 0; slot < viewerSlots; ++slot) {
-        if (pReadFileFrame[slot] != nullptr) pReadFileFrame[slot]->Close();
-        pReadFileFrame[slot] = nullptr;
-        pReadFileText[slot] = nullptr;
-    }
 }
 
 void MainFrame::OnReadFile(wxCommandEvent&) {
-    if (nextFrameToRead >= viewerSlots) {
-        messagesSay(MessageTypeError, 0, -1, "Too many input files");
-        return;
-    }
+    if (!viewers.checkRoom()) return;
     wxFileDialog dialog(this, wxFileSelectorPromptStr, listFolder, wxEmptyString, listWildcard,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
     if (dialog.ShowModal() != wxID_OK) return;
@@ -273,51 +221,14 @@ void MainFrame::OnReadFile(wxCommandEvent&) {
 void MainFrame::readLists(const wxArrayString& paths) {
     if (paths.empty()) return;
     listFolder = wxFileName(paths[0]).GetPath();
-    for (const wxString& path : paths) readList(path);
-}
-
-bool MainFrame::readList(const wxString& path) {
-    // A list read into a slot that another viewer held would take over the
-    // problems of that viewer's list, and the viewer would be out of reach.
-    if (nextFrameToRead >= viewerSlots) {
-        messagesSay(MessageTypeError, 0, -1, "Too many input files");
-        messagesSayLine("  Not read: %s", path.utf8_string().c_str());
-        return false;
-    }
-    size_t slot = nextFrameToRead;
-    TextPanel* pContents = nullptr;
-    wxFrame* pViewer = newViewer(&pContents);
-    pReadFileFrame[slot] = pViewer;
-    pReadFileText[slot] = pContents;
-
-    pViewer->Centre(wxBOTH);
-    pViewer->Move(pViewer->GetPosition() + wxPoint(viewerOffset, viewerOffset));
-    viewerOffset += viewerCascade;
-
-    Openfile opener(this);
-    opener.FileName = path;
-    if (!opener.ReadFile(pContents, static_cast<int>(slot))) {
-        // A list already read: no viewer, and the slot stays free.
-        pReadFileFrame[slot] = nullptr;
-        pReadFileText[slot] = nullptr;
-        pViewer->Destroy();
-        return false;
-    }
-    pViewer->SetTitle("File: " + path);
-    pViewer->Show();
-    pViewer->Raise();
-
-    listsRead.push_back(path);
+    for (const wxString& path : paths) viewers.open(path);
     updateMenus();
-    // The last slot taken: the next read will find none.
-    if (++nextFrameToRead == viewerSlots) messagesSay(MessageTypeError, 0, -1, "Too many input files");
-    return true;
 }
 
 void MainFrame::OnReloadLists(wxCommandEvent&) {
-    std::vector<wxString> lists = listsRead;
+    std::vector<wxString> lists = viewers.lists();
     startOver();
-    for (const wxString& path : lists) readList(path);
+    for (const wxString& path : lists) viewers.open(path);
     calculate();
 }
 
@@ -331,14 +242,7 @@ void MainFrame::OnStartOver(wxCommandEvent&) {
 }
 
 void MainFrame::startOver() {
-    for (size_t slot = 0; slot < viewerSlots; ++slot) {
-        if (pReadFileFrame[slot] != nullptr) pReadFileFrame[slot]->Destroy();
-        pReadFileFrame[slot] = nullptr;
-        pReadFileText[slot] = nullptr;
-    }
-    nextFrameToRead = 0;
-    viewerOffset = 0;
-    listsRead.clear();
+    viewers.closeAll();
     forgetDonationLists();
     calculationIsDone = false;
 
@@ -348,14 +252,14 @@ void MainFrame::startOver() {
     messagesReset();
     form990dataReset();
     restoreSettings(settings);
-    messageClearPanels();
+    bridgeClearPanels();
     messagesReportVerbosity();
     updateMenus();
 }
 
 void MainFrame::updateMenus() {
     wxMenuBar* pMenus = GetMenuBar();
-    pMenus->Enable(CommandReload, !listsRead.empty());
+    pMenus->Enable(CommandReload, !viewers.lists().empty());
     pMenus->Enable(CommandSaveReport, calculationIsDone);
     pMenus->Enable(CommandSaveWorksheet, calculationIsDone);
     pMenus->Enable(CommandSupportTrend, calculationIsDone);
@@ -364,7 +268,7 @@ void MainFrame::updateMenus() {
 }
 
 void MainFrame::OnCalculate(wxCommandEvent&) {
-    if (nextFrameToRead == 0 && !dialogsConfirmed(this, noSourcesRead)) return;
+    if (viewers.lists().empty() && !dialogsConfirmed(this, noSourcesRead)) return;
     calculate();
 }
 
@@ -396,11 +300,11 @@ void MainFrame::updateTrend() {
 }
 
 wxString MainFrame::saveFolder() const {
-    return listsRead.empty() ? wxString() : wxFileName(listsRead.front()).GetPath();
+    return viewers.lists().empty() ? wxString() : wxFileName(viewers.lists().front()).GetPath();
 }
 
 wxString MainFrame::askSavePath(const SavedFile& kind) {
-    if (nextFrameToRead == 0 && !dialogsConfirmed(this, noSourcesRead)) return wxString();
+    if (viewers.lists().empty() && !dialogsConfirmed(this, noSourcesRead)) return wxString();
     wxString name = wxString::Format("%s-%ld.%s", kind.stem, reportYear, kind.extension);
     wxFileDialog dialog(this, wxGetTranslation(kind.caption), saveFolder(), name, wxString("*.") + kind.extension,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
@@ -489,8 +393,25 @@ void MainFrame::OnProgramUsage(wxCommandEvent&) {
 }
 
 void MainFrame::OnQuit(wxCommandEvent&) {
-    for (size_t slot = 0; slot < viewerSlots; ++slot) {
-        if (pReadFileFrame[slot] != nullptr) pReadFileFrame[slot]->Close();
-    }
+    viewers.closeEach();
     Close(true);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_MENU(CommandCalculate, MainFrame::OnCalculate)
+    EVT_BUTTON(ControlCalculate, MainFrame::OnCalculate)
+    EVT_MENU(CommandProgramHelp, MainFrame::OnProgramHelp)
+    EVT_MENU(CommandProgramUsage, MainFrame::OnProgramUsage)
+    EVT_MENU(CommandRead, MainFrame::OnReadFile)
+    EVT_MENU(CommandReadRoles, MainFrame::OnReadFile)
+    EVT_MENU(CommandReload, MainFrame::OnReloadLists)
+    EVT_MENU(CommandStartOver, MainFrame::OnStartOver)
+    EVT_MENU(CommandSaveReport, MainFrame::OnSaveResults)
+    EVT_MENU(CommandSaveWorksheet, MainFrame::OnSaveWorksheet)
+    EVT_MENU(CommandPrintPreview, MainFrame::OnPrintPreview)
+    EVT_MENU(CommandPrint, MainFrame::OnPrint)
+    EVT_MENU(CommandSupportTrend, MainFrame::OnSupportTrend)
+    EVT_MENU(CommandQuit, MainFrame::OnQuit)
+    EVT_MENU(CommandAbout, MainFrame::OnAbout)
+wxEND_EVENT_TABLE()

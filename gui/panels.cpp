@@ -6,8 +6,9 @@
 // which the tax year begins); the Calculate button and the message-level
 // selector.  A change of any control reaches the core at once.  TextPanel:
 // a title over a read-only rich text control; AddLine appends a line and
-// tells its row, and the problems panel turns a click on a row into a jump
-// to the input line that the row's message concerns.
+// tells its row, and a panel whose rows lead somewhere (the problems panel)
+// hands the row clicked, or chosen with the keys, to the function it was
+// given.
 #include "panels.h"
 
 #include <wx/settings.h>
@@ -21,13 +22,11 @@
 #include <algorithm>
 #include <climits>
 #include <ctime>
+#include <utility>
 
-#include "identifiers.h"
 #include "form990data.h"
-#include "host_hooks.h"
+#include "identifiers.h"
 #include "messageradio.h"
-#include "messages.h"
-#include "bridge.h"
 
 namespace {
 
@@ -172,23 +171,17 @@ void Controls::takeTypedYears() {
         form990setFirstYear(firstYearDisplay);
 }
 
-TextPanel::TextPanel(wxWindow* pParent, wxString title, bool isEditable, bool handleClicks)
+TextPanel::TextPanel(wxWindow* pParent, const wxString& title)
     : wxPanel(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), pText(nullptr) {
     wxBoxSizer* pVbox = new wxBoxSizer(wxVERTICAL);
     pText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                            wxTE_MULTILINE | wxTE_RICH | wxTE_DONTWRAP);
-    pText->SetEditable(isEditable);
-    if (handleClicks) {
-        pText->Bind(wxEVT_LEFT_UP, &TextPanel::OnMouseEvent, this);
-        pText->Bind(wxEVT_KEY_DOWN, &TextPanel::OnKeyDown, this);
-    }
+    pText->SetEditable(false);
     wxStaticText* pStaticTitle = new wxStaticText(this, wxID_ANY, title);
     pVbox->Add(pStaticTitle, 0, wxTOP, 0);
     pVbox->Add(pText, 1, wxEXPAND | wxTOP | wxBOTTOM, 0);
     SetSizer(pVbox);
 }
-
-TextPanel::~TextPanel() { messageRemoveTextWindow(this); }
 
 int TextPanel::AddLine(const wxString& newLine) {
     pText->AppendText(newLine + "\n");
@@ -200,6 +193,12 @@ int TextPanel::AddLine(const wxString& newLine, const wxTextAttr& style) {
     pText->AppendText(newLine);
     pText->SetDefaultStyle(wxTextAttr());
     return AddLine(wxEmptyString);
+}
+
+void TextPanel::followRows(std::function<void(long row)> follow) {
+    followRow = std::move(follow);
+    pText->Bind(wxEVT_LEFT_UP, &TextPanel::OnMouseEvent, this);
+    pText->Bind(wxEVT_KEY_DOWN, &TextPanel::OnKeyDown, this);
 }
 
 void TextPanel::OnMouseEvent(wxMouseEvent& event) {
@@ -241,14 +240,6 @@ void TextPanel::selectRow(long row) {
     long start = pText->XYToPosition(0, row);
     pText->ShowPosition(start);
     pText->SetSelection(start, start + pText->GetLineLength(row));
-}
-
-void TextPanel::followRow(long row) {
-    int fileID = -1;
-    long lineOfFile = -1;
-    long position = -1;
-    if (!messagesLookupError(row, fileID, lineOfFile, position)) return;
-    messageShowFileLine(static_cast<size_t>(fileID), lineOfFile, position);
 }
 
 void textSelectCentred(wxTextCtrl* pText, long from, long to) {

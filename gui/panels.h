@@ -15,6 +15,8 @@
 #include <wx/string.h>
 #include <wx/textctrl.h>
 
+#include <functional>
+
 class Controls : public wxPanel {
 public:
     // The controls, each set as the core has it; the Calculate button's
@@ -52,10 +54,10 @@ private:
     wxChoice* pFiscalStart; // January to December
 };
 
+// A title over a read-only text control of lines.
 class TextPanel : public wxPanel {
 public:
-    TextPanel(wxWindow* pParent, wxString title, bool isEditable, bool handleClicks);
-    ~TextPanel() override;
+    TextPanel(wxWindow* pParent, const wxString& title);
 
     // Appends newLine and a line break; returns the 0-based row of the line.
     int AddLine(const wxString& newLine);
@@ -63,10 +65,12 @@ public:
     // The same with the line (not its line break) in style.
     int AddLine(const wxString& newLine, const wxTextAttr& style);
 
-    // Problems panel: a click on a logged message shows its input line.
+    // Rows that lead somewhere (the problems panel): from now on a click on
+    // a row's text, or Enter (either key) on the caret's row, calls follow
+    // with the row; Up and Down select the row above or below the caret.
+    void followRows(std::function<void(long row)> follow);
+
     void OnMouseEvent(wxMouseEvent& event);
-    // Problems panel: Up and Down select the row above or below the caret,
-    // Enter (either key) follows the caret's row as a click does.
     void OnKeyDown(wxKeyEvent& event);
 
     wxTextCtrl* pText;
@@ -75,8 +79,8 @@ private:
     long caretRow() const;
     // Selects the text of row, kept within the rows that hold text.
     void selectRow(long row);
-    // Shows the input line that the message on row concerns, if any.
-    void followRow(long row);
+
+    std::function<void(long row)> followRow;
 };
 
 // Selects from..to in pText and scrolls so that the line of from sits in the

@@ -1,6 +1,6 @@
-// Reading a donation list into a viewer window.
+// Viewers.
 //
-// The file is read as bytes and split into records as the batch reader
+// A list is read as bytes and split into records as the batch reader
 // splits it (ReadlineList: tab-separated lines, or comma-separated values
 // for a name ending in ".csv", with the columns chosen for the list), and
 // each record is classified as the batch reader classifies it; the viewer
@@ -13,15 +13,19 @@
 // problem can select the line.
 #include "viewer.h"
 
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
+
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "messages.h"
 #include "panels.h"
 #include "paths.h"
+#include "readline.h"
 
 namespace {
 
@@ -30,30 +34,27 @@ struct LineColours {
     wxColour text;
     bool setBackground;
     wxColour background;
-    int warnings;
-    int errors;
 };
 
-// Colours and counts by classification; "unchanged" colours keep the style
+// Colours by classification; "unchanged" colours keep the style
 // that the loaded text already has.
 LineColours coloursFor(LineProcessingType_t result) {
     const wxColour black(0, 0, 0), green(0, 255, 0), yellow(255, 255, 0), blue(0, 0, 255);
-    static const LineColours isError{true, errorStyle().GetTextColour(), true, errorStyle().GetBackgroundColour(), 0,
-                                     1};
-    static const LineColours isWarning{
-        true, warningStyle().GetTextColour(), true, warningStyle().GetBackgroundColour(), 1, 0};
+    static const LineColours isError{true, errorStyle().GetTextColour(), true, errorStyle().GetBackgroundColour()};
+    static const LineColours isWarning{true, warningStyle().GetTextColour(), true,
+                                       warningStyle().GetBackgroundColour()};
     switch (result) {
-    case LineIsComment: return {true, green, true, black, 0, 0};
-    case LineIsIgnored: return {true, yellow, true, black, 0, 0};
+    case LineIsComment: return {true, green, true, black};
+    case LineIsIgnored: return {true, yellow, true, black};
     case LineWithoutFields: return isWarning;
     case LineEmptyField2: return isError;
-    case LineIsSourceType: return {true, green, false, wxColour(), 0, 0};
+    case LineIsSourceType: return {true, green, false, wxColour()};
     case LineInvalidAmount: return isError;
     case LineZeroAmount: return isWarning;
-    case LineIsFundingAmount: return {true, blue, false, wxColour(), 0, 0};
+    case LineIsFundingAmount: return {true, blue, false, wxColour()};
     case LineIsError: return isError;
     case LineIsBlank:
-    default: return {false, wxColour(), false, wxColour(), 0, 0};
+    default: return {false, wxColour(), false, wxColour()};
     }
 }
 
@@ -105,54 +106,7 @@ int readWholeFile(FILE* pFile, std::string& bytes) {
     return readlineReadAll(source, bytes);
 }
 
-Openfile::Openfile(wxFrame* pParent) : FileName(), pWXframe(pParent), ForWriting(false) {}
-
-bool Openfile::ReadFile(TextPanel* pFileContents, int fileID) {
-    ForWriting = false;
-    const std::string path = FileName.utf8_string();
-    messagesToConsole("read: %s\n", path.c_str());
-    messagesCheckOutput();
-
-    FILE* pFile = std::fopen(FileName.fn_str(), "rb");
-    if (pFile != nullptr && !rememberDonationList(pFile, path)) {
-        std::fclose(pFile);
-        return false;
-    }
-    int readError = 0;
-    if (pFileContents) {
-        wxTextCtrl* pText = pFileContents->pText;
-        pText->SetEditable(true);
-        std::string bytes;
-        if (pFile) readError = readWholeFile(pFile, bytes);
-        DonationListText list = decodeDonationList(std::move(bytes), readError, readlineFormatOf(path.c_str()));
-        ProcessText processor;
-        messagesSetInputFileName(path.c_str(), fileID);
-        processor.processLines(pText, list); // a read error is reported after the lines
-        processor.readErrorCount = messagesErrorCount;
-        processor.readWarningCount = messagesWarningCount;
-        messagesToConsole("%d errors and %d warnings reading %s\n", processor.readErrorCount,
-                          processor.readWarningCount, path.c_str());
-        pText->SetEditable(false);
-        messagesSetInputFileName(nullptr, -1);
-    }
-    bool loaded = pFile != nullptr && pFileContents != nullptr;
-    if (pFile) std::fclose(pFile);
-    if (loaded && readError == 0) {
-        messagesSay(MessageTypeComment, 0, -1, "Reading sources of funding from '%s'", path.c_str());
-    } else if (!loaded) {
-        messagesSay(MessageTypeError, 0, -1, "Failed to read sources of funding from '%s'", path.c_str());
-    }
-    messagesCheckOutput();
-    return true;
-}
-
-ProcessText::ProcessText() : readErrorCount(0), readWarningCount(0) {}
-
-void ProcessText::processLines(wxTextCtrl* pText, const DonationListText& list) {
-    readErrorCount = 0;
-    readWarningCount = 0;
-    if (!pText) return;
-
+void viewerReadLines(wxTextCtrl* pText, const DonationListText& list) {
     wxString shown;
     for (size_t i = 0; i < list.shownLines.size(); ++i) {
         if (i > 0) shown += '\n';
@@ -176,12 +130,81 @@ void ProcessText::processLines(wxTextCtrl* pText, const DonationListText& list) 
         size_t first = static_cast<size_t>(pRecord->number - 1);
         if (first >= list.shownLines.size()) break;
         size_t last = std::min(static_cast<size_t>(pRecord->lastNumber - 1), list.shownLines.size() - 1);
-        LineColours colours = coloursFor(reader.process(*pRecord, lineStarts[first]));
-        readWarningCount += colours.warnings;
-        readErrorCount += colours.errors;
-        runs.add(lineStarts[first], lineStarts[last + 1] - 1, colours);
+        runs.add(lineStarts[first], lineStarts[last + 1] - 1, coloursFor(reader.process(*pRecord, lineStarts[first])));
     }
     runs.flush();
     pText->Thaw();
     reader.reportReadError();
+}
+
+Viewer::Viewer()
+    : wxFrame(nullptr, wxID_ANY, "Read File Frame", wxPoint(100, 400), wxSize(900, 350)), pContents(nullptr) {
+    wxPanel* pPanel = new wxPanel(this, wxID_ANY);
+    pContents = new TextPanel(pPanel, "File contents");
+    wxBoxSizer* pHbox = new wxBoxSizer(wxHORIZONTAL);
+    wxBoxSizer* pVbox = new wxBoxSizer(wxVERTICAL);
+    pVbox->Add(pContents, 1, wxEXPAND | wxALL, 2);
+    pHbox->Add(pVbox, 1, wxEXPAND | wxALL, 0);
+    pPanel->SetSizer(pHbox);
+
+    // Every message names a line: the status line says where the caret is.
+    wxStatusBar* pStatus = CreateStatusBar(1);
+    wxTextCtrl* pText = pContents->pText;
+    pText->Bind(wxEVT_UPDATE_UI, [pStatus, pText](wxUpdateUIEvent&) {
+        long column = 0, row = 0;
+        if (!pText->PositionToXY(pText->GetInsertionPoint(), &column, &row)) return;
+        wxString where = wxString::Format("Line %ld of %d", row + 1, pText->GetNumberOfLines());
+        if (pStatus->GetStatusText(0) != where) pStatus->SetStatusText(where, 0);
+    });
+}
+
+Viewer::~Viewer() {
+    if (pHolder == nullptr || *pHolder != this) return;
+    *pHolder = nullptr;
+    messagesToConsole("TextPanel removed\n");
+}
+
+wxTextCtrl* Viewer::listText() const { return pContents->pText; }
+
+bool Viewer::readList(const wxString& path, int fileID) {
+    const std::string name = path.utf8_string();
+    messagesToConsole("read: %s\n", name.c_str());
+    messagesCheckOutput();
+
+    FILE* pFile = std::fopen(path.fn_str(), "rb");
+    if (pFile != nullptr && !rememberDonationList(pFile, name)) {
+        std::fclose(pFile);
+        return false;
+    }
+    wxTextCtrl* pText = listText();
+    pText->SetEditable(true);
+    std::string bytes;
+    int readError = 0;
+    if (pFile) readError = readWholeFile(pFile, bytes);
+    DonationListText list = decodeDonationList(std::move(bytes), readError, readlineFormatOf(name.c_str()));
+    messagesSetInputFileName(name.c_str(), fileID);
+    viewerReadLines(pText, list); // a read error is reported after the lines
+    messagesToConsole("%d errors and %d warnings reading %s\n", messagesErrorCount, messagesWarningCount, name.c_str());
+    pText->SetEditable(false);
+    messagesSetInputFileName(nullptr, -1);
+
+    if (pFile == nullptr) {
+        messagesSay(MessageTypeError, 0, -1, "Failed to read sources of funding from '%s'", name.c_str());
+    } else {
+        std::fclose(pFile);
+        if (readError == 0)
+            messagesSay(MessageTypeComment, 0, -1, "Reading sources of funding from '%s'", name.c_str());
+    }
+    messagesCheckOutput();
+    SetTitle("File: " + path);
+    return true;
+}
+
+bool Viewer::showLine(long lineNumber, long position) {
+    Show();
+    Raise();
+    wxTextCtrl* pText = listText();
+    long length = lineNumber >= 1 ? pText->GetLineLength(lineNumber - 1) : 0;
+    textSelectCentred(pText, position, position + length);
+    return lineNumber >= 0 && position >= 0;
 }

@@ -25,6 +25,7 @@
 
 #include "chart.h"
 #include "form990data.h"
+#include "identifiers.h"
 #include "mainframe.h"
 #include "window_support.h"
 #include "worksheet.h"

@@ -8,6 +8,7 @@
 
 #include "form990data.h"
 #include "host_hooks.h"
+#include "identifiers.h"
 #include "mainframe.h"
 #include "messages.h"
 #include "panels.h"
@@ -32,7 +33,7 @@ TEST_F(WindowTest, StartOverEmptiesEverythingButTheSettings) {
     std::vector<wxString> atStart = reportLines();
     wxPoint firstViewer;
     readFile(fixture("colours.tsv"));
-    firstViewer = pFrame->pReadFileFrame[0]->GetPosition();
+    firstViewer = viewer(0)->GetPosition();
     readFile(fixture("utf8_bom_crlf.tsv"));
     command(CommandCalculate);
     messagesSetVerbosity(VerbosityExplaination);
@@ -53,7 +54,7 @@ TEST_F(WindowTest, StartOverEmptiesEverythingButTheSettings) {
     dialogs.answerMessage(wxID_OK);
     command(CommandStartOver);
     EXPECT_EQ(wxTopLevelWindows.size(), 1u) << "every viewer closed";
-    EXPECT_EQ(pFrame->pReadFileFrame[0], nullptr);
+    EXPECT_EQ(viewer(0), nullptr);
     EXPECT_TRUE(problemLines().empty());
     EXPECT_EQ(allDonors[0].donorName[0], '\0') << "the donor table is empty";
     EXPECT_EQ(messagesErrorCount, 0);
@@ -71,8 +72,8 @@ TEST_F(WindowTest, StartOverEmptiesEverythingButTheSettings) {
     // asks, and a problem leads to the new list's own line.
     std::string path = fixture("cp1252.tsv");
     readFile(path);
-    ASSERT_NE(pFrame->pReadFileFrame[0], nullptr);
-    EXPECT_EQ(pFrame->pReadFileFrame[0]->GetPosition(), firstViewer);
+    ASSERT_NE(viewer(0), nullptr);
+    EXPECT_EQ(viewer(0)->GetPosition(), firstViewer);
     long row = problemRow("cp1252.tsv line 4: ");
     ASSERT_EQ(row, 0);
     int file = -1;
@@ -80,7 +81,7 @@ TEST_F(WindowTest, StartOverEmptiesEverythingButTheSettings) {
     ASSERT_TRUE(messagesLookupError(row, file, line, position));
     EXPECT_EQ(file, 0);
     EXPECT_EQ(line, 4);
-    EXPECT_EQ(position, pFrame->pReadFileText[0]->pText->XYToPosition(0, 3));
+    EXPECT_EQ(position, viewerText(0)->XYToPosition(0, 3));
 
     command(CommandCalculate);
     std::vector<wxString> after = reportLines();
@@ -102,7 +103,7 @@ TEST_F(WindowTest, ReloadListsReadsTheCorrectedListsAgain) {
     readFile(roles);
     readFile(gifts);
     EXPECT_TRUE(pMenus->IsEnabled(CommandReload));
-    pFrame->pReadFileFrame[0]->Close(); // a viewer closed by hand: its list is still read again
+    viewer(0)->Close(); // a viewer closed by hand: its list is still read again
     settle();
     ASSERT_GE(problemRow("gifts.tsv line 2: "), 0);
 
@@ -112,10 +113,10 @@ TEST_F(WindowTest, ReloadListsReadsTheCorrectedListsAgain) {
     command(CommandReload);
     EXPECT_TRUE(dialogs.seen.empty()) << "no question: the lists are read again as they are";
     EXPECT_EQ(wxTopLevelWindows.size(), 3u);
-    ASSERT_NE(pFrame->pReadFileFrame[1], nullptr);
-    EXPECT_EQ(pFrame->pReadFileFrame[0]->GetTitle(), "File: " + wxString(roles));
-    EXPECT_EQ(pFrame->pReadFileFrame[1]->GetTitle(), "File: " + wxString(gifts));
-    EXPECT_EQ(lines(pFrame->pReadFileText[1]->pText).size(), 3u);
+    ASSERT_NE(viewer(1), nullptr);
+    EXPECT_EQ(viewer(0)->GetTitle(), "File: " + wxString(roles));
+    EXPECT_EQ(viewer(1)->GetTitle(), "File: " + wxString(gifts));
+    EXPECT_EQ(lines(viewerText(1)).size(), 3u);
     EXPECT_TRUE(problemLines().empty()) << problemLines().front();
     EXPECT_EQ(donorTotal("Donor A"), 25000) << "counted once, as it is now";
     EXPECT_EQ(donorTotal("City Arts Council"), 500000);
@@ -136,8 +137,8 @@ TEST_F(WindowTest, OpenDialogTakesSeveralListsAndRemembersTheirFolder) {
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_TRUE(dialogs.seen[0].style & wxFD_MULTIPLE);
     EXPECT_EQ(dialogs.seen[0].wildcard, "Donation lists (*.tsv;*.txt;*.csv)|*.tsv;*.txt;*.csv|All files|*");
-    ASSERT_NE(pFrame->pReadFileFrame[0], nullptr);
-    EXPECT_EQ(pFrame->pReadFileFrame[0]->GetTitle(), "File: " + wxString(roles));
+    ASSERT_NE(viewer(0), nullptr);
+    EXPECT_EQ(viewer(0)->GetTitle(), "File: " + wxString(roles));
     EXPECT_EQ(allDonors[0].source, SourceOfficer);
 
     readFile(wxEmptyString);
@@ -166,8 +167,8 @@ TEST_F(WindowTest, ListsDroppedOnTheMainWindowAreRead) {
     }
     EXPECT_NE(dynamic_cast<wxFileDropTarget*>(pFrame->pControls->GetDropTarget()), nullptr);
     for (size_t slot = 0; slot < paths.size(); ++slot) {
-        ASSERT_NE(pFrame->pReadFileFrame[slot], nullptr);
-        EXPECT_EQ(pFrame->pReadFileFrame[slot]->GetTitle(), "File: " + wxString(paths[slot]));
+        ASSERT_NE(viewer(slot), nullptr);
+        EXPECT_EQ(viewer(slot)->GetTitle(), "File: " + wxString(paths[slot]));
     }
     EXPECT_GE(problemRow("cp1252.tsv line 4: "), 0);
 }

@@ -4,6 +4,7 @@
 #include <wx/menu.h>
 #include <wx/print.h>
 
+#include "identifiers.h"
 #include "mainframe.h"
 #include "messages.h"
 #include "panels.h"

@@ -32,8 +32,8 @@ TEST_F(WindowTest, NewViewerComesInFrontOfTheMainWindow) {
     readFile(fixture("colours.tsv"));
     readFile(fixture("cp1252.tsv"));
     int main = stackingPlace(pFrame);
-    int first = stackingPlace(pFrame->pReadFileFrame[0]);
-    int second = stackingPlace(pFrame->pReadFileFrame[1]);
+    int first = stackingPlace(viewer(0));
+    int second = stackingPlace(viewer(1));
     ASSERT_GE(main, 0);
     EXPECT_GT(first, main);
     EXPECT_GT(second, first) << "the newest in front";
@@ -44,8 +44,8 @@ TEST_F(WindowTest, NewViewerComesInFrontOfTheMainWindow) {
 TEST_F(WindowTest, JumpCentresTheLineAndTheStatusLineTellsIt) {
     TemporaryFolder folder;
     readFile(folder.write("long.tsv", longList()));
-    wxFrame* pViewer = pFrame->pReadFileFrame[0];
-    wxTextCtrl* pText = pFrame->pReadFileText[0]->pText;
+    wxFrame* pViewer = viewer(0);
+    wxTextCtrl* pText = viewerText(0);
     EXPECT_EQ(statusOf(pViewer), "Line 1 of 300");
     struct Case {
         int line;

@@ -30,12 +30,13 @@
 #include <utility>
 
 #include "chart.h"
+#include "identifiers.h"
 #include "mainframe.h"
 #include "viewer.h"
+#include "viewers.h"
 #include "form990data.h"
 #include "messages.h"
 #include "panels.h"
-#include "bridge.h"
 #include "startup.h"
 
 namespace {
@@ -104,9 +105,11 @@ int screenshot(int argc, char** argv) {
     pFrame->pReportPanel->pText->ShowPosition(0);
 
     bool ok = true;
-    wxFrame* pViewer = pFrame->pReadFileFrame[lists - 1];
-    for (wxFrame* pOther : pFrame->pReadFileFrame)
+    wxFrame* pViewer = pFrame->viewers.viewerOf(static_cast<size_t>(lists - 1));
+    for (size_t fileID = 0; fileID < viewerSlots; ++fileID) {
+        wxFrame* pOther = pFrame->viewers.viewerOf(fileID);
         if (pOther != nullptr && pOther != pViewer) pOther->Hide();
+    }
     // Main window above, viewer below: side by side on a 1280x1024 screen,
     // so neither hides the other.
     if (pViewer != nullptr) pViewer->Move(0, 672);
@@ -134,8 +137,8 @@ int chart(int argc, char** argv) {
         // Alone on the screen: with no window manager the main window may
         // stay above it.
         pFrame->Hide();
-        for (wxFrame* pViewer : pFrame->pReadFileFrame)
-            if (pViewer != nullptr) pViewer->Hide();
+        for (size_t fileID = 0; fileID < viewerSlots; ++fileID)
+            if (wxFrame* pViewer = pFrame->viewers.viewerOf(fileID)) pViewer->Hide();
         pChart->SetSize(0, 0, 900, 600);
         ok = capture(pChart->GetScreenRect(), outDir + "/chart.png");
     }
@@ -155,7 +158,7 @@ int bench(int argc, char** argv) {
             messagesReset();
             form990dataReset();
             wxFrame* pViewer = new wxFrame(nullptr, wxID_ANY, "File", wxPoint(20, 20), wxSize(900, 350));
-            TextPanel* pPanel = new TextPanel(pViewer, "File contents", false, false);
+            TextPanel* pPanel = new TextPanel(pViewer, "File contents");
             pViewer->Show();
             settle();
             wxStopWatch watch;
@@ -170,9 +173,8 @@ int bench(int argc, char** argv) {
                     std::fclose(pFile);
                 }
                 messagesSetInputFileName(pathBytes.c_str(), 0);
-                ProcessText processor;
-                processor.processLines(pPanel->pText, decodeDonationList(std::move(bytes), readError,
-                                                                          readlineFormatOf(pathBytes.c_str())));
+                viewerReadLines(pPanel->pText,
+                                decodeDonationList(std::move(bytes), readError, readlineFormatOf(pathBytes.c_str())));
                 messagesSetInputFileName(nullptr, -1);
             }
             settle();

@@ -18,13 +18,13 @@
 
 #include <gtk/gtk.h>
 
+#include "identifiers.h"
 #include "mainframe.h"
 #include "columns.h"
 #include "form990data.h"
 #include "messages.h"
 #include "panels.h"
 #include "paths.h"
-#include "bridge.h"
 
 void DialogScript::answerMessage(int id) {
     answers.push_back([id](wxDialog* pDialog) {
@@ -269,4 +269,11 @@ long WindowTest::problemRow(const wxString& text) {
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i].Contains(text)) return static_cast<long>(i);
     return -1;
+}
+
+Viewer* WindowTest::viewer(size_t fileID) const { return pFrame->viewers.viewerOf(fileID); }
+
+wxTextCtrl* WindowTest::viewerText(size_t fileID) const {
+    Viewer* pViewer = viewer(fileID);
+    return pViewer != nullptr ? pViewer->listText() : nullptr;
 }

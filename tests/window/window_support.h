@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "viewer.h"
+
 class MainFrame;
 
 // What the program showed in one modal dialog.
@@ -146,6 +148,10 @@ protected:
     std::vector<wxString> problemLines();
     // Row of the first problems-panel line that contains text, or -1.
     long problemRow(const wxString& text);
+    // The viewer of fileID, and the text it shows; null while its slot is
+    // free.
+    Viewer* viewer(size_t fileID) const;
+    wxTextCtrl* viewerText(size_t fileID) const;
 
     MainFrame* pFrame = nullptr;
     wxCmdLineParser* pParser = nullptr;

@@ -5,6 +5,7 @@
 #include <wx/dnd.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -21,16 +22,17 @@
 
 #include <gtk/gtk.h>
 
+#include "identifiers.h"
 #include "mainframe.h"
 #include "form990data.h"
 #include "host_hooks.h"
 #include "messages.h"
 #include "panels.h"
 #include "paths.h"
-#include "bridge.h"
 #include "readline.h"
 #include "textdecoding.h"
 #include "viewer.h"
+#include "viewers.h"
 #include "window_support.h"
 
 namespace {
@@ -74,7 +76,7 @@ void expectColours(wxTextCtrl* pText, const std::vector<ExpectedLine>& expected)
 // Every problems-panel row that names a line of the viewer in slot fileID
 // must lead to the start of that line in the viewer's text.
 void expectPositionsMatchViewer(MainFrame* pFrame, int fileID, int expectedRows) {
-    wxTextCtrl* pViewer = pFrame->pReadFileText[fileID]->pText;
+    wxTextCtrl* pViewer = pFrame->viewers.viewerOf(fileID)->listText();
     int rows = 0;
     for (long row = 0; row < pFrame->pErrorMessagesPanel->pText->GetNumberOfLines(); ++row) {
         int file = -1;
@@ -122,10 +124,10 @@ void expectBatchReaderAgrees(const std::string& path, const std::vector<DonorSna
 TEST_F(WindowTest, ViewerColoursEveryLineByHowItWasUnderstood) {
     std::string path = fixture("colours.tsv");
     readFile(path);
-    ASSERT_NE(pFrame->pReadFileText[0], nullptr);
-    wxTextCtrl* pText = pFrame->pReadFileText[0]->pText;
-    EXPECT_EQ(pFrame->pReadFileFrame[0]->GetTitle(), "File: " + wxString(path));
-    EXPECT_TRUE(pFrame->pReadFileFrame[0]->IsShown());
+    ASSERT_NE(viewerText(0), nullptr);
+    wxTextCtrl* pText = viewerText(0);
+    EXPECT_EQ(viewer(0)->GetTitle(), "File: " + wxString(path));
+    EXPECT_TRUE(viewer(0)->IsShown());
     EXPECT_FALSE(pText->IsEditable());
 
     std::vector<wxString> rows = lines(pText);
@@ -171,7 +173,7 @@ TEST_F(WindowTest, UnreadableFileIsReportedAndLeavesAnEmptyViewer) {
     pFrame->readLists(wxArrayString(1, wxString(path)));
     settle();
     rmdir(path.c_str());
-    EXPECT_EQ(pFrame->pReadFileText[0]->pText->GetValue(), "");
+    EXPECT_EQ(viewerText(0)->GetValue(), "");
     EXPECT_EQ(problemLines().back(),
               "? ERROR: Reading " + wxString(path) + " failed at line 1: " + wxString(std::strerror(EISDIR)));
 }
@@ -181,10 +183,9 @@ TEST_F(WindowTest, UnreadableFileIsReportedAndLeavesAnEmptyViewer) {
 // out, and the error names the file, the line reached and the reason.
 TEST_F(WindowTest, ReadErrorInTheMiddleKeepsTheLinesBeforeIt) {
     std::string bytes = "Ada\t1/1/2021\t5\nBob\t1/1/2021\t7\nCarol\t1/1/2021\t12";
-    TextPanel* pPanel = new TextPanel(pFrame, "File contents", false, false);
+    TextPanel* pPanel = new TextPanel(pFrame, "File contents");
     messagesSetInputFileName("share.tsv", 0);
-    ProcessText processor;
-    processor.processLines(pPanel->pText, decodeDonationList(bytes, EIO));
+    viewerReadLines(pPanel->pText, decodeDonationList(bytes, EIO));
     messagesSetInputFileName(nullptr, -1);
     EXPECT_EQ(lines(pPanel->pText), (std::vector<wxString>{"Ada\t1/1/2021\t5", "Bob\t1/1/2021\t7"}));
     expectColours(pPanel->pText,
@@ -200,8 +201,8 @@ TEST_F(WindowTest, ReadErrorInTheMiddleKeepsTheLinesBeforeIt) {
 TEST_F(WindowTest, ViewerColoursEveryLineOfACommaSeparatedRecord) {
     std::string path = fixture("export.csv");
     readFile(path);
-    ASSERT_NE(pFrame->pReadFileText[0], nullptr);
-    wxTextCtrl* pText = pFrame->pReadFileText[0]->pText;
+    ASSERT_NE(viewerText(0), nullptr);
+    wxTextCtrl* pText = viewerText(0);
     std::vector<wxString> rows = lines(pText);
     ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(rows[2], "2021-01-05,\"Quill, Pat\",,250,\"spring appeal,") << "shown as the file has it";
@@ -237,8 +238,8 @@ TEST_F(WindowTest, ViewerColoursEveryLineOfACommaSeparatedRecord) {
 TEST_F(WindowTest, NulByteAndLongLineAreReadAsTheBatchReaderReadsThem) {
     std::string path = fixture("odd_bytes.tsv");
     readFile(path);
-    ASSERT_NE(pFrame->pReadFileText[0], nullptr);
-    wxTextCtrl* pText = pFrame->pReadFileText[0]->pText;
+    ASSERT_NE(viewerText(0), nullptr);
+    wxTextCtrl* pText = viewerText(0);
     std::vector<wxString> rows = lines(pText);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], wxString::FromUTF8("Ada\t1/1/2021\t12\xE2\x90\x80"
@@ -277,10 +278,10 @@ TEST_F(WindowTest, ListReadTwiceIsRefusedWithoutAViewer) {
     EXPECT_EQ(donorTable(), once);
     EXPECT_EQ(reportLines().back(), "! Argument-Issue: Donation list " + wxString(spelling) +
                                         " is read already in this run; it is not read again");
-    EXPECT_EQ(pFrame->pReadFileFrame[1], nullptr);
+    EXPECT_EQ(viewer(1), nullptr);
     EXPECT_EQ(wxTopLevelWindows.size(), windows) << "no viewer for the refused list";
     readFile(fixture("cp1252.tsv"));
-    EXPECT_NE(pFrame->pReadFileFrame[1], nullptr) << "the next list takes the free slot";
+    EXPECT_NE(viewer(1), nullptr) << "the next list takes the free slot";
 
     // Once the record is forgotten (the donor table emptied with it), the
     // list can be read again.
@@ -312,10 +313,10 @@ TEST_F(WindowTest, EmptyAndBinaryFilesAreReadWithoutHarm) {
 
     readFile(empty);
     readFile(binary);
-    ASSERT_NE(pFrame->pReadFileText[0], nullptr);
-    ASSERT_NE(pFrame->pReadFileText[1], nullptr);
-    EXPECT_EQ(pFrame->pReadFileText[0]->pText->GetValue(), "");
-    std::vector<wxString> shown = lines(pFrame->pReadFileText[1]->pText);
+    ASSERT_NE(viewerText(0), nullptr);
+    ASSERT_NE(viewerText(1), nullptr);
+    EXPECT_EQ(viewerText(0)->GetValue(), "");
+    std::vector<wxString> shown = lines(viewerText(1));
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "After The Noise\t12/25/2020\t$5.00");
     std::vector<wxString> report = reportLines();
@@ -332,9 +333,9 @@ TEST_F(WindowTest, EmptyAndBinaryFilesAreReadWithoutHarm) {
 TEST_F(WindowTest, ClickOnProblemShowsTheLineInTheRightViewer) {
     readFile(fixture("colours.tsv"));
     readFile(fixture("utf8_bom_crlf.tsv"));
-    wxTextCtrl* pFirst = pFrame->pReadFileText[0]->pText;
-    wxTextCtrl* pSecond = pFrame->pReadFileText[1]->pText;
-    pFrame->pReadFileFrame[1]->Hide();
+    wxTextCtrl* pFirst = viewerText(0);
+    wxTextCtrl* pSecond = viewerText(1);
+    viewer(1)->Hide();
     wxTextCtrl* pProblems = pFrame->pErrorMessagesPanel->pText;
     long row = problemRow(" line 4: Name field ");
     ASSERT_GE(row, 0);
@@ -346,10 +347,10 @@ TEST_F(WindowTest, ClickOnProblemShowsTheLineInTheRightViewer) {
     long from = -1, to = -1;
     pSecond->GetSelection(&from, &to);
     EXPECT_EQ(from, to);
-    EXPECT_FALSE(pFrame->pReadFileFrame[1]->IsShown());
+    EXPECT_FALSE(viewer(1)->IsShown());
 
     clickAt(pProblems, pointOn(pProblems, 3, row));
-    EXPECT_TRUE(pFrame->pReadFileFrame[1]->IsShown());
+    EXPECT_TRUE(viewer(1)->IsShown());
     pSecond->GetSelection(&from, &to);
     EXPECT_EQ(from, pSecond->XYToPosition(0, 3));
     EXPECT_EQ(pSecond->GetStringSelection(),
@@ -362,12 +363,12 @@ TEST_F(WindowTest, ClickOnProblemShowsTheLineInTheRightViewer) {
 TEST_F(WindowTest, ClosedViewerFreesItsSlotAndItsProblemsLeadNowhere) {
     readFile(fixture("colours.tsv"));
     readFile(fixture("cp1252.tsv"));
-    wxFrame* pSecondViewer = pFrame->pReadFileFrame[1];
-    pFrame->pReadFileFrame[0]->Close();
+    wxFrame* pSecondViewer = viewer(1);
+    viewer(0)->Close();
     settle();
-    EXPECT_EQ(pFrame->pReadFileFrame[0], nullptr);
-    EXPECT_EQ(pFrame->pReadFileText[0], nullptr);
-    EXPECT_EQ(pFrame->pReadFileFrame[1], pSecondViewer);
+    EXPECT_EQ(viewer(0), nullptr);
+    EXPECT_EQ(viewerText(0), nullptr);
+    EXPECT_EQ(viewer(1), pSecondViewer);
 
     long row = problemRow(" line 10: ");
     ASSERT_GE(row, 0);
@@ -523,11 +524,11 @@ TEST_F(WindowTest, MoreReadsThanSlots) {
     for (int read = 1; read <= 24; ++read)
         readFile(folder.write("list" + std::to_string(read) + ".tsv", "Donor A\t12/25/2020\t$1.00\n"));
     EXPECT_EQ(problemRow(tooMany), -1);
-    wxPoint first = pFrame->pReadFileFrame[0]->GetPosition();
-    EXPECT_EQ(pFrame->pReadFileFrame[1]->GetPosition(), first + wxPoint(25, 25)) << "viewers cascade";
+    wxPoint first = viewer(0)->GetPosition();
+    EXPECT_EQ(viewer(1)->GetPosition(), first + wxPoint(25, 25)) << "viewers cascade";
 
     readFile(folder.write("last.tsv", "Donor B\t12/25/2020\t$2.00\nDonor C\t12/25/2020\t12a\n"));
-    wxFrame* pLast = pFrame->pReadFileFrame[24];
+    wxFrame* pLast = viewer(24);
     ASSERT_NE(pLast, nullptr);
     EXPECT_EQ(problemLines().back(), tooMany);
     size_t windows = wxTopLevelWindows.size();
@@ -541,7 +542,7 @@ TEST_F(WindowTest, MoreReadsThanSlots) {
     ASSERT_GE(problemLines().size(), 2u);
     EXPECT_EQ(problemLines()[problemLines().size() - 2], tooMany);
     EXPECT_EQ(problemLines().back(), "? ERROR:   Not read: " + dropped[0]);
-    EXPECT_EQ(pFrame->pReadFileFrame[24], pLast);
+    EXPECT_EQ(viewer(24), pLast);
     EXPECT_EQ(wxTopLevelWindows.size(), windows);
 
     long row = problemRow(" line 2: ");
@@ -549,7 +550,7 @@ TEST_F(WindowTest, MoreReadsThanSlots) {
     pLast->Hide();
     clickAt(pFrame->pErrorMessagesPanel->pText, pointOn(pFrame->pErrorMessagesPanel->pText, 3, row));
     EXPECT_TRUE(pLast->IsShown()) << "the problem leads to its own list";
-    EXPECT_EQ(pFrame->pReadFileText[24]->pText->GetStringSelection(), "Donor C\t12/25/2020\t12a");
+    EXPECT_EQ(viewerText(24)->GetStringSelection(), "Donor C\t12/25/2020\t12a");
 
     command(CommandQuit);
     EXPECT_EQ(pMainFrame, nullptr);
@@ -671,7 +672,7 @@ TEST_F(WindowTest, MenuEntriesShowTheirOwnHelp) {
 TEST_F(WindowTest, CancelledReadLeavesNoTrace) {
     readFile(wxEmptyString);
     EXPECT_EQ(wxTopLevelWindows.size(), 1u) << "no viewer";
-    EXPECT_EQ(pFrame->pReadFileFrame[0], nullptr);
+    EXPECT_EQ(viewer(0), nullptr);
     dialogs.answerMessage(wxID_CANCEL);
     command(CommandCalculate);
     ASSERT_EQ(dialogs.seen.size(), 2u);
@@ -679,9 +680,9 @@ TEST_F(WindowTest, CancelledReadLeavesNoTrace) {
 
     std::string path = fixture("colours.tsv");
     readFile(path);
-    ASSERT_NE(pFrame->pReadFileFrame[0], nullptr);
-    EXPECT_EQ(pFrame->pReadFileFrame[0]->GetTitle(), "File: " + wxString(path));
-    EXPECT_EQ(pFrame->pReadFileFrame[1], nullptr);
+    ASSERT_NE(viewer(0), nullptr);
+    EXPECT_EQ(viewer(0)->GetTitle(), "File: " + wxString(path));
+    EXPECT_EQ(viewer(1), nullptr);
 }
 
 // The same donation list saved in UTF-8 (with a byte order mark and Windows
@@ -698,8 +699,8 @@ class EncodedListTest : public WindowTest, public ::testing::WithParamInterface<
 TEST_P(EncodedListTest, LoadsShowsAndClassifiesLikeTheBatchReader) {
     std::string path = fixture(GetParam().file);
     readFile(path);
-    ASSERT_NE(pFrame->pReadFileText[0], nullptr);
-    wxTextCtrl* pText = pFrame->pReadFileText[0]->pText;
+    ASSERT_NE(viewerText(0), nullptr);
+    wxTextCtrl* pText = viewerText(0);
     std::vector<wxString> expected = {
         wxString::FromUTF8("Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez\t12/25/2020\t$100.00"),
         wxString::FromUTF8("Caf\xC3\xA9 Soci\xC3\xA9t\xC3\xA9\tCharity"),

@@ -18,6 +18,7 @@
 
 #include "form990data.h"
 #include "formoptions.h"
+#include "identifiers.h"
 #include "mainframe.h"
 #include "panels.h"
 #include "bridge.h"
