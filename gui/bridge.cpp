@@ -13,7 +13,7 @@
 
 #include "host_hooks.h"
 #include "messages.h"
-#include "panels.h"
+#include "textpanel.h"
 #include "textdecoding.h"
 #include "viewers.h"
 

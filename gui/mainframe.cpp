@@ -22,17 +22,18 @@
 #include <cstdlib>
 #include <string>
 
-#include "chart.h"
-#include "dialogs.h"
-#include "menus.h"
-#include "printing.h"
 #include "bridge.h"
+#include "chart.h"
+#include "controls.h"
+#include "dialogs.h"
 #include "form990data.h"
 #include "formoptions.h"
 #include "identifiers.h"
+#include "menus.h"
 #include "messages.h"
-#include "panels.h"
 #include "paths.h"
+#include "printing.h"
+#include "textpanel.h"
 
 #ifndef __WXMSW__
 #include "resources/sample.xpm"

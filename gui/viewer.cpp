@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "messages.h"
-#include "panels.h"
+#include "textpanel.h"
 #include "paths.h"
 #include "readline.h"
 

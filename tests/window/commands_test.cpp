@@ -11,7 +11,8 @@
 #include "identifiers.h"
 #include "mainframe.h"
 #include "messages.h"
-#include "panels.h"
+#include "controls.h"
+#include "textpanel.h"
 #include "window_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "identifiers.h"
 #include "mainframe.h"
-#include "panels.h"
+#include "textpanel.h"
 #include "window_support.h"
 
 namespace {

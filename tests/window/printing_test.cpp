@@ -7,7 +7,7 @@
 #include "identifiers.h"
 #include "mainframe.h"
 #include "messages.h"
-#include "panels.h"
+#include "textpanel.h"
 #include "printing.h"
 #include "window_support.h"
 

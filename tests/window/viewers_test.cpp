@@ -9,7 +9,7 @@
 #include "host_hooks.h"
 #include "mainframe.h"
 #include "messages.h"
-#include "panels.h"
+#include "textpanel.h"
 #include "stacking.h"
 #include "window_support.h"
 

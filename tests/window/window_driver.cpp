@@ -36,7 +36,7 @@
 #include "viewers.h"
 #include "form990data.h"
 #include "messages.h"
-#include "panels.h"
+#include "textpanel.h"
 #include "startup.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "columns.h"
 #include "form990data.h"
 #include "messages.h"
-#include "panels.h"
+#include "textpanel.h"
 #include "paths.h"
 
 void DialogScript::answerMessage(int id) {

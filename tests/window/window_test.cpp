@@ -2,6 +2,7 @@
 // panels and the bridge, clicks on problems, Calculate, saving, the viewer
 // slots, the controls, and donation lists in UTF-8 and Windows-1252.
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/dnd.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -27,7 +28,8 @@
 #include "form990data.h"
 #include "host_hooks.h"
 #include "messages.h"
-#include "panels.h"
+#include "controls.h"
+#include "textpanel.h"
 #include "paths.h"
 #include "readline.h"
 #include "textdecoding.h"

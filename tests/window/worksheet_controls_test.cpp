@@ -20,7 +20,7 @@
 #include "formoptions.h"
 #include "identifiers.h"
 #include "mainframe.h"
-#include "panels.h"
+#include "textpanel.h"
 #include "bridge.h"
 #include "window_support.h"
 #include "worksheet.h"
