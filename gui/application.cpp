@@ -1,6 +1,7 @@
-// The window program's window mode: the toolkit's application object, whose
-// start-up builds the main window once the command line has been processed
-// and reads the lists named with -w into it.
+// Window mode runs the toolkit's entry point with WindowApp as the object to
+// make.  By then the command line has set the core's settings, which the
+// main window's controls take as they are made; the lists named with -w are
+// read as lists dropped on the window are, so their viewers come in front.
 #include "application.h"
 
 #include "mainframe.h"
@@ -18,7 +19,6 @@ bool WindowApp::OnInit() {
     pMainFrame = new MainFrame("Form 990 Schedule A calculator", programName, qdlversion, pCommandParser);
     messagesReportVerbosity();
     pMainFrame->Show(true);
-    // Lists named with -w, read as if opened: their viewers come in front.
     wxArrayString lists;
     for (const std::string& path : windowLists) lists.Add(wxString(path.c_str(), *wxConvFileName));
     pMainFrame->readLists(lists);

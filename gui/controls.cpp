@@ -1,9 +1,11 @@
-// The control panel: "Final 990 Year" with its spin control; the
-// worksheet's settings (the check box that adds the worksheet to the report,
-// the first year as a 501(c)(3) organisation with its "Unknown" state, the
-// month in which the tax year begins); the Calculate button and the
-// message-level selector.  A change of any control reaches the core at once;
-// the Calculate button's click is left to go up to the main window.
+// The control panel's making and its changes.
+//
+// Each year box keeps the text it showed when it last took a year, so that
+// takeTypedYears tells a year typed since (and not taken yet) from the one
+// the box shows.  The final-year box offers 2010 to five years after the
+// year it starts with, the first-year box the years of the donor table.  The
+// Calculate button has no handler here: its click is a command event and
+// goes on up.
 #include "controls.h"
 
 #include <wx/button.h>

@@ -1,6 +1,10 @@
-// The control panel of the main window: the final year, the worksheet's
-// settings, the Calculate button and the message-level selector.  Exports
-// Controls.
+// The control panel of the main window, top to bottom: "Final 990 Year"
+// with its spin control; the worksheet's settings (the first year as a
+// 501(c)(3) organisation with its "Unknown" state, the month in which the
+// tax year begins, the check box that adds the worksheet to the report);
+// the Calculate button and the message-level selector.  A change of any
+// control reaches the core at once; the Calculate button's click goes up to
+// the window around the panel.  Exports Controls.
 #ifndef QUINDLE_GUI_CONTROLS_H
 #define QUINDLE_GUI_CONTROLS_H
 
@@ -11,13 +15,14 @@
 #include <wx/spinctrl.h>
 #include <wx/string.h>
 
-// The controls, stacked; each shows the core's setting and changes it.
+// The control panel.
 class Controls : public wxPanel {
 public:
-    // The controls, each set as the core has it; the Calculate button's
-    // event goes on to the window around the panel.
+    // The controls, each set as the core has it (a final year the core does
+    // not have yet becomes the last calendar year).
     explicit Controls(wxWindow* pParent);
 
+    // A control changed: the core takes its setting.
     void OnFinalYearChange(wxSpinEvent& event);
     void OnWorksheetChange(wxCommandEvent& event);
     void OnFirstYearUnknown(wxCommandEvent& event);

@@ -1,5 +1,5 @@
 // Identifiers of the menu commands and controls of the main window and the
-// chart window.
+// chart window.  Exports CommandId_t.
 #ifndef QUINDLE_GUI_IDENTIFIERS_H
 #define QUINDLE_GUI_IDENTIFIERS_H
 

@@ -1,12 +1,11 @@
-// The main window's commands: reading donation lists (chosen in the open
-// dialog, dropped on the window or named with -w) into viewers, Reload
-// Lists and Start Over, Calculate, saving and printing the report panel,
-// saving the worksheet of the last calculation as a CSV file, and the About,
-// help and usage texts.
+// The main window's making and its commands.
 //
-// Every analysis forms its totals afresh, so Calculate may be run as often
-// as the user likes; each run appends a complete report.  Saving asks before
-// it replaces a file and says why when a file cannot be written.
+// The menu commands and the Calculate button's click meet in the one event
+// table at the end of the file; each handler gathers what the user chose
+// and calls the code that does the work.  Every analysis forms its totals
+// afresh, so Calculate may be run as often as the user likes; each run
+// appends a complete report.  The viewers are the owner's (viewers.h): the
+// window only hands it the lists to read and tells it when to close them.
 #include "mainframe.h"
 
 #include <wx/dnd.h>

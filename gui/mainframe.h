@@ -1,6 +1,12 @@
 // The main window: menus, status bar, the control panel on the left, the
 // report panel above the problems panel on the right, and the viewers of
-// the lists read, whose owner it holds.  Exports MainFrame and pMainFrame.
+// the lists read, whose owner it holds.  Its commands read donation lists
+// (chosen in the open dialog, dropped on the window or named with -w) into
+// viewers, read them all again or start over, calculate, save and print the
+// report, save the worksheet of the last calculation as CSV, chart the
+// support trend and show the About, help and usage texts.  From its making
+// to its end its panels and viewers are the core's window (bridge.h).
+// Exports MainFrame and pMainFrame.
 #ifndef QUINDLE_GUI_MAINFRAME_H
 #define QUINDLE_GUI_MAINFRAME_H
 
@@ -20,13 +26,16 @@ class Controls;
 class TextPanel;
 struct SavedFile;
 
-// The main window; its panels and viewers are the core's window from its
-// making to its end.
+// The main window.
 class MainFrame : public wxFrame {
 public:
+    // The window titled title, its controls set as the core has them; the
+    // About box names programName and versionString, the usage box is
+    // pCommandParser's (none without one).
     MainFrame(const wxString& title, wxString programName, wxString versionString, wxCmdLineParser* pCommandParser);
     ~MainFrame() override;
 
+    // The menu commands and the Calculate button, bound in the event table.
     void OnAbout(wxCommandEvent& event);
     void OnProgramHelp(wxCommandEvent& event);
     void OnProgramUsage(wxCommandEvent& event);

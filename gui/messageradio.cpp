@@ -1,6 +1,5 @@
-// The message-level selector: one radio button per message level, the
-// channel's level set at once on every change, and a text box that repeats
-// the label of the chosen level.
+// The selector's buttons come from a table of labels in the order of the
+// levels; a choice is sent back to the channel as the level of its index.
 #include "messageradio.h"
 
 #include <wx/sizer.h>

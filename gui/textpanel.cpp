@@ -1,7 +1,9 @@
-// TextPanel: a title over a read-only rich text control.  AddLine appends
-// a line and tells its row; a panel whose rows lead somewhere (the problems
-// panel) hands the row clicked, or chosen with the keys, to the function it
-// was given.
+// The text panel's rows and the marks it shares.
+//
+// A row is a line of the control's text, counted from 0; every line added
+// ends with a line break, so the row after the last holds nothing.  What a
+// row leads to is not known here: followRows's function is handed the row
+// (the main window looks its message up in the channel's error log).
 #include "textpanel.h"
 
 #include <wx/settings.h>

@@ -15,6 +15,7 @@
 // A title over a read-only text control of lines.
 class TextPanel : public wxPanel {
 public:
+    // An empty panel captioned title.
     TextPanel(wxWindow* pParent, const wxString& title);
 
     // Appends newLine and a line break; returns the 0-based row of the line.
@@ -28,10 +29,11 @@ public:
     // with the row; Up and Down select the row above or below the caret.
     void followRows(std::function<void(long row)> follow);
 
+    // The handlers that followRows binds to the text control.
     void OnMouseEvent(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
 
-    wxTextCtrl* pText;
+    wxTextCtrl* pText; // read-only, multi-line, styled, unwrapped
 
 private:
     long caretRow() const;

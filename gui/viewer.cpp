@@ -1,16 +1,15 @@
-// Viewers.
+// How a viewer reads and shows its list.
 //
-// A list is read as bytes and split into records as the batch reader
-// splits it (ReadlineList: tab-separated lines, or comma-separated values
-// for a name ending in ".csv", with the columns chosen for the list), and
-// each record is classified as the batch reader classifies it; the viewer
-// shows the text as it is, decoded as UTF-8 when the whole file is valid
-// UTF-8 (after UTF-16 is turned into UTF-8) and as Windows-1252 otherwise,
-// one row per line, and colours every line of a record as the record.
-// A list already read in this run is refused, so that no amount is counted
-// twice.  Positions handed to the classifier count the characters of the
-// viewer's text with each line break as one character, so a click on a
-// problem can select the line.
+// The file is read whole as bytes, decoded for the screen (textdecoding.h)
+// and shown as it is, one row per line; the bytes are then split into
+// records as the batch reader splits them (ReadlineList: tab-separated
+// lines, or comma-separated values for a name ending in ".csv", with the
+// columns chosen for the list) and each record classified as the batch
+// reader classifies it, every line of a record taking the record's colours.
+// Positions handed to the classifier count the characters of the viewer's
+// text with each line break as one character, so a click on a problem can
+// select the line.  A list is remembered as read before any of it is, so
+// that no amount is counted twice.
 #include "viewer.h"
 
 #include <wx/panel.h>

@@ -31,10 +31,11 @@ int readWholeFile(FILE* pFile, std::string& bytes);
 // records' messages.  Messages name the input file set in the channel.
 void viewerReadLines(wxTextCtrl* pText, const DonationListText& list);
 
-// A viewer window, made hidden.  When it is destroyed it empties the slot
-// that holds it, so that no one reaches a destroyed viewer.
+// A viewer window.  When it is destroyed it empties the slot that holds
+// it, so that no one reaches a destroyed viewer.
 class Viewer : public wxFrame {
 public:
+    // Hidden and empty, titled "Read File Frame" until it reads a list.
     Viewer();
     ~Viewer() override;
 

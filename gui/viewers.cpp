@@ -1,4 +1,4 @@
-// The viewers' slots.
+// How the slots are kept.
 //
 // The next slot is the number of lists read, so the slots fill in turn and
 // Viewers never has to look for a free one.  Each viewer holds a pointer to

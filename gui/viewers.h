@@ -19,6 +19,7 @@ constexpr size_t viewerSlots = 25; // file IDs 0 to 24
 // The viewer of each file ID, and the lists read into them.
 class Viewers {
 public:
+    // Every slot free.
     Viewers();
     // Closes every viewer, as closeAll does.
     ~Viewers();
