@@ -27,6 +27,7 @@
 #include "dialogs.h"
 #include "form990data.h"
 #include "formoptions.h"
+#include "host_hooks.h"
 #include "identifiers.h"
 #include "menus.h"
 #include "messages.h"
@@ -180,12 +181,13 @@ MainFrame::MainFrame(const wxString& title, wxString programName, wxString versi
     pControls = new Controls(pContainer);
     pErrorMessagesPanel = new TextPanel(pContainer, "Problems seen");
     pReportPanel = new TextPanel(pContainer, "990 Tax report");
-    // A problem row leads to the line of the list that it is about.
-    pErrorMessagesPanel->followRows([this](long row) {
+    // A problem row leads to the line of the list that it is about, through
+    // the core's hook for it.
+    pErrorMessagesPanel->followRows([](long row) {
         int fileID = -1;
         long line = -1, position = -1;
         if (messagesLookupError(row, fileID, line, position))
-            viewers.showLine(static_cast<size_t>(fileID), line, position);
+            messageShowFileLine(static_cast<size_t>(fileID), line, position);
     });
 
     // The report gets the larger share of the height.
