@@ -1,9 +1,9 @@
-// The window program's window mode: the toolkit's application object, whose
-// start-up builds the main window once the command line has been processed
-// and reads the lists named with -w into it.
+// Window mode runs the toolkit's entry point with WindowApp as the object to
+// make.  By then the command line has set the core's settings, which the
+// main window's controls take as they are made; the lists named with -w are
+// read as lists dropped on the window are, so their viewers come in front.
 #include "application.h"
 
-#include "bridge.h"
 #include "mainframe.h"
 #include "messages.h"
 #include "startup.h"
@@ -11,17 +11,16 @@
 const bool windowModeHandedOver = false;
 
 int startWindowMode(int argc, char** argv) {
-    wxApp::SetInitializerFunction([]() -> wxAppConsole* { return new MyApp; });
+    wxApp::SetInitializerFunction([]() -> wxAppConsole* { return new WindowApp; });
     return wxEntry(argc, argv);
 }
 
-bool MyApp::OnInit() {
-    pCommunicate = new Communicate("Form 990 Schedule A calculator", programName, versionText, pCommandParser);
+bool WindowApp::OnInit() {
+    pMainFrame = new MainFrame("Form 990 Schedule A calculator", programName, versionText, pCommandParser);
     messagesReportVerbosity();
-    pCommunicate->Show(true);
-    // Lists named with -w, read as if opened: their viewers come in front.
+    pMainFrame->Show(true);
     wxArrayString lists;
     for (const std::string& path : windowLists) lists.Add(wxString(path.c_str(), *wxConvFileName));
-    pCommunicate->readLists(lists);
+    pMainFrame->readLists(lists);
     return true;
 }

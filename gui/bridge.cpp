@@ -1,12 +1,9 @@
-// The window program's side of the core's host hooks, and the helpers the
-// window classes share: messages and report text shown in the main window's
-// panels, a viewer brought forward at a line, a closed viewer forgotten, and
-// control-panel commands forwarded to the main window.
+// The core's host hooks in the window program.
 //
-// Until the main window exists the hooks answer that there is no window.
 // The core's narrow text holds names and lines straight from the donation
 // lists: it is shown as UTF-8 where it is well-formed UTF-8 and as
-// Windows-1252 elsewhere.
+// Windows-1252 elsewhere.  Report text comes in pieces that need not end at
+// a line break; the panel is given whole lines.
 #include "bridge.h"
 
 #include <cstdio>
@@ -15,20 +12,23 @@
 #include <wx/log.h>
 
 #include "host_hooks.h"
-#include "mainframe.h"
 #include "messages.h"
-#include "panels.h"
+#include "textpanel.h"
 #include "textdecoding.h"
-
-Communicate* pCommunicate = nullptr;
+#include "viewers.h"
 
 namespace {
+
+// What the main window attached; all null while none is attached.
+TextPanel* pReportPanel = nullptr;
+TextPanel* pProblemsPanel = nullptr;
+Viewers* pListViewers = nullptr;
 
 // Report text received so far that no line break has ended yet, as bytes, so
 // that a character split between two sends is decoded whole.
 std::string messageToDate;
 
-bool panelsExist() { return pCommunicate != nullptr && pCommunicate->pReportPanel != nullptr; }
+bool panelsExist() { return pReportPanel != nullptr; }
 
 } // namespace
 
@@ -46,7 +46,7 @@ int addMessageToPanel(MessageType_t msgType, long lineNumber, const char* pMessa
     line += ' ';
     if (pMessage) line += pMessage;
     wxString shown = textFromCoreBytes(line.c_str());
-    pCommunicate->pReportPanel->AddLine(shown);
+    pReportPanel->AddLine(shown);
 
     bool toProblems = false;
     wxTextAttr style;
@@ -68,8 +68,8 @@ int addMessageToPanel(MessageType_t msgType, long lineNumber, const char* pMessa
         break;
     default: break;
     }
-    if (!toProblems || pCommunicate->pErrorMessagesPanel == nullptr) return -1;
-    return pCommunicate->pErrorMessagesPanel->AddLine(shown, style);
+    if (!toProblems || pProblemsPanel == nullptr) return -1;
+    return pProblemsPanel->AddLine(shown, style);
 }
 
 bool addMessageToReport(const char* pMessage) {
@@ -77,7 +77,7 @@ bool addMessageToReport(const char* pMessage) {
     if (pMessage == nullptr) return true;
     for (const char* p = pMessage; *p != '\0'; ++p) {
         if (*p == '\n') {
-            pCommunicate->pReportPanel->AddLine(textFromCoreBytes(messageToDate.c_str()));
+            pReportPanel->AddLine(textFromCoreBytes(messageToDate.c_str()));
             messageToDate.clear();
         } else {
             messageToDate += *p;
@@ -89,38 +89,20 @@ bool addMessageToReport(const char* pMessage) {
 bool messagePanelExists() { return panelsExist(); }
 
 bool messageShowFileLine(size_t fileID, long lineNumber, long position) {
-    if (pCommunicate == nullptr || fileID >= viewerSlots) return false;
-    wxFrame* pViewer = pCommunicate->pReadFileFrame[fileID];
-    TextPanel* pPanel = pCommunicate->pReadFileText[fileID];
-    if (pViewer == nullptr || pPanel == nullptr) return false;
-    pViewer->Show();
-    pViewer->Raise();
-    wxTextCtrl* pText = pPanel->pText;
-    long length = lineNumber >= 1 ? pText->GetLineLength(lineNumber - 1) : 0;
-    textSelectCentred(pText, position, position + length);
-    return lineNumber >= 0 && position >= 0;
+    return pListViewers != nullptr && pListViewers->showLine(fileID, lineNumber, position);
 }
 
-void messageClearPanels() {
+void bridgeAttach(TextPanel* pReport, TextPanel* pProblems, Viewers* pViewers) {
+    pReportPanel = pReport;
+    pProblemsPanel = pProblems;
+    pListViewers = pViewers;
+}
+
+void bridgeDetach() { bridgeAttach(nullptr, nullptr, nullptr); }
+
+void bridgeClearPanels() {
     messageToDate.clear();
     if (!panelsExist()) return;
-    pCommunicate->pReportPanel->pText->Clear();
-    if (pCommunicate->pErrorMessagesPanel != nullptr) pCommunicate->pErrorMessagesPanel->pText->Clear();
-}
-
-void messageRemoveTextWindow(TextPanel* pTextPanel) {
-    // While the main window is being destroyed its slots are gone already.
-    if (pCommunicate == nullptr) return;
-    for (size_t slot = 0; slot < viewerSlots; ++slot) {
-        if (pCommunicate->pReadFileText[slot] == pTextPanel) {
-            pCommunicate->pReadFileText[slot] = nullptr;
-            pCommunicate->pReadFileFrame[slot] = nullptr;
-            messagesToConsole("TextPanel removed\n");
-            return;
-        }
-    }
-}
-
-void qdltriggerEvent(QDLevent_t eventID, wxCommandEvent& event) {
-    if (eventID == qdl_Calculate && pCommunicate != nullptr) pCommunicate->OnCalculate(event);
+    pReportPanel->pText->Clear();
+    if (pProblemsPanel != nullptr) pProblemsPanel->pText->Clear();
 }

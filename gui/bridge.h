@@ -1,23 +1,24 @@
-// What the window classes share with the bridge between the calculation
-// core and the windows (the core's own hooks are in host_hooks.h).
+// The bridge between the calculation core and the main window: the core's
+// host hooks (host_hooks.h) put messages and report text into the window's
+// report and problems panels and bring a list's viewer forward at a line.
+// Until a window attaches its panels and viewers, and again once it detaches
+// them, the hooks answer that there is no window.
+//
+// Exports bridgeAttach, bridgeDetach and bridgeClearPanels.
 #ifndef QUINDLE_GUI_BRIDGE_H
 #define QUINDLE_GUI_BRIDGE_H
 
-#include "identifiers.h"
-
-class Communicate;
 class TextPanel;
-class wxCommandEvent;
+class Viewers;
 
-extern Communicate* pCommunicate; // the main window; null until it exists and after it is gone
+// From now on the hooks put report text and every message into pReport,
+// problems into pProblems, and reach the lists' viewers through pViewers.
+void bridgeAttach(TextPanel* pReport, TextPanel* pProblems, Viewers* pViewers);
 
-// Runs the control-panel command eventID on the main window.
-void qdltriggerEvent(QDLevent_t eventID, wxCommandEvent& event);
+// The hooks answer that there is no window again.
+void bridgeDetach();
 
 // Empties the report and problems panels, report text not yet shown included.
-void messageClearPanels();
-
-// Forgets the viewer whose text panel is being destroyed.
-void messageRemoveTextWindow(TextPanel* pTextPanel);
+void bridgeClearPanels();
 
 #endif

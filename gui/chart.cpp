@@ -29,6 +29,7 @@
 #include <iterator>
 
 #include "dialogs.h"
+#include "analysis.h"
 #include "identifiers.h"
 #include "menus.h"
 
@@ -417,7 +418,7 @@ private:
 namespace {
 
 const MenuEntry chartMenu[] = {
-    {qdl_SaveChart, "&Save Chart...\tCtrl-S", "Save the chart as a PNG image or an SVG drawing"},
+    {CommandSaveChart, "&Save Chart...\tCtrl-S", "Save the chart as a PNG image or an SVG drawing"},
     {0, nullptr, nullptr},
     {wxID_CLOSE, "&Close\tCtrl-W", "Close the chart"},
 };
@@ -430,7 +431,7 @@ SupportTrend::SupportTrend(wxWindow* pParent)
     wxMenuBar* pMenus = new wxMenuBar;
     pMenus->Append(menuOf(chartMenu), "&File");
     SetMenuBar(pMenus);
-    Bind(wxEVT_MENU, &SupportTrend::OnSaveChart, this, qdl_SaveChart);
+    Bind(wxEVT_MENU, &SupportTrend::OnSaveChart, this, CommandSaveChart);
     Bind(wxEVT_MENU, &SupportTrend::OnClose, this, wxID_CLOSE);
 
     pCanvas = new ChartCanvas(this, shown);

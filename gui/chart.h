@@ -4,7 +4,10 @@
 // marked, and the headroom of each Part for one large gift beneath.
 //
 // One drawing function, chartDraw, draws the chart on any device context:
-// the window's, a bitmap's (saved as PNG) and an SVG file's.
+// the window's, a bitmap's (saved as PNG) and an SVG file's.  Exports
+// SupportTrend, chartDraw with its scale and layout (chartScale,
+// ChartLayout), its colours, and the chart's files (ChartFileType_t,
+// chartFileTypeOf, chartFileBytes).
 #ifndef QUINDLE_GUI_CHART_H
 #define QUINDLE_GUI_CHART_H
 
@@ -81,14 +84,18 @@ bool chartFileBytes(ChartFileType_t type, const wxSize& size, const WorksheetTre
 // ("Save Chart...") and closes the window.
 class SupportTrend : public wxFrame {
 public:
+    // A chart window over pParent, hidden and empty until showTrend.
     explicit SupportTrend(wxWindow* pParent);
 
     // Shows trend; the save dialog starts in saveFolder.
     void showTrend(const WorksheetTrend_t& trend, const wxString& saveFolder);
 
+    // The File menu's commands: Save Chart... asks for a file and saves it,
+    // Close closes the window.
     void OnSaveChart(wxCommandEvent& event);
     void OnClose(wxCommandEvent& event);
 
+    // The trend shown.
     const WorksheetTrend_t& trend() const { return shown; }
     // The window that the chart is drawn in, and where its last drawing put
     // things.

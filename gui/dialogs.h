@@ -1,6 +1,7 @@
 // What the windows share to ask the user and to save a file: a modal
 // OK/Cancel question, and the writing of a whole file that tells the user,
-// when it fails, which file and why.
+// when it fails, which file and why.  Exports dialogsConfirmed and
+// dialogsSaveFile.
 #ifndef QUINDLE_GUI_DIALOGS_H
 #define QUINDLE_GUI_DIALOGS_H
 

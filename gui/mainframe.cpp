@@ -1,15 +1,11 @@
-// The main window and its commands: reading donation lists (chosen in the
-// open dialog, dropped on the window or named with -w) into cascading viewer
-// windows (25 slots), Reload Lists and Start Over, Calculate, saving and
-// printing the report panel, saving the worksheet of the last calculation as
-// a CSV file, and the About, help and usage texts.
+// The main window's making and its commands.
 //
-// Every analysis forms its totals afresh, so Calculate may be run as often
-// as the user likes; each run appends a complete report.  Saving asks before
-// it replaces a file and says why when a file cannot be written.  Once the
-// 25 slots are taken a read reads nothing: a slot is never given to a
-// second viewer while the first is open, so each problem row leads to its
-// own list; Start Over frees them all.
+// The menu commands and the Calculate button's click meet in the one event
+// table at the end of the file; each handler gathers what the user chose
+// and calls the code that does the work.  Every analysis forms its totals
+// afresh, so Calculate may be run as often as the user likes; each run
+// appends a complete report.  The viewers are the owner's (viewers.h): the
+// window only hands it the lists to read and tells it when to close them.
 #include "mainframe.h"
 
 #include <wx/dnd.h>
@@ -25,21 +21,25 @@
 #include <cstdlib>
 #include <string>
 
+#include "bridge.h"
 #include "chart.h"
+#include "controls.h"
 #include "dialogs.h"
-#include "menus.h"
-#include "printing.h"
-#include "viewer.h"
 #include "analysis.h"
 #include "donortable.h"
+#include "host_hooks.h"
+#include "identifiers.h"
+#include "menus.h"
 #include "messages.h"
 #include "paths.h"
-#include "panels.h"
-#include "bridge.h"
+#include "printing.h"
+#include "textpanel.h"
 
 #ifndef __WXMSW__
 #include "resources/sample.xpm"
 #endif
+
+MainFrame* pMainFrame = nullptr;
 
 namespace {
 
@@ -48,9 +48,11 @@ const wxString helpMessage = "Public support calculation for a 501(c)(3) charity
                              "to report the appropriate totals for each field on Form 990 Schedule A.\n"
                              "\n"
                              "The file of donations can be created in EXCEL with three columns. The file\n"
-                             "is the exported tab seperated. The first column is the donor name. The second is \n"
-                             "the date of the donation and the third is the amount. Any tab seperated file will do.\n"
-                             "If the first lines are not three tab seperated columns they are ignored, the same\n"
+                             "is exported as tab separated text. The first column is the donor name. The second is \n"
+                             "the date of the donation and the third is the amount. Any tab separated file will do.\n"
+                             "A file named .csv is read as comma separated values, and a UTF-16 export (Unicode\n"
+                             "Text) is read as well.\n"
+                             "If the first lines are not three columns they are ignored, the same\n"
                              "if these lines are not the right format. Lines starting with ! are ignored. Blank\n"
                              "lines are ignored. Once a donation is recognized non-blank lines with incorrect format\n"
                              "are considered errors.\n"
@@ -62,51 +64,26 @@ const wxString helpMessage = "Public support calculation for a 501(c)(3) charity
 const wxString noSourcesRead = "No sources of funding have been read yet. Are you sure?";
 
 const MenuEntry fileMenu[] = {
-    {qdl_Read, "&Read Funding Sources\tAlt-R", "Read a list of roles or funding sources"},
-    {qdl_ReadRoles, "Read Roles and Directors\tAlt-D", "Read a list of roles and/or directors"},
-    {qdl_Reload, "Re&load Lists\tF5", "Read every list again from disk, as it is now, and calculate"},
-    {qdl_Save, "&Save Report\tAlt-S", "Save the 990 Tax Report"},
-    {qdl_SaveWorksheet, "Save &Worksheet as CSV...", "Save the Schedule A worksheet of the last calculation as CSV"},
-    {qdl_PrintPreview, "Print Pre&view", "Show the 990 Tax Report as it will be printed"},
-    {qdl_Print, "&Print...\tCtrl-P", "Print the 990 Tax Report"},
-    {qdl_StartOver, "Start &Over", "Close every viewer and empty the report, the problems and the donor table"},
-    {qdl_Quit, "E&xit\tAlt-X", "Quit this program"},
+    {CommandRead, "&Read Funding Sources\tAlt-R", "Read a list of roles or funding sources"},
+    {CommandReadRoles, "Read Roles and Directors\tAlt-D", "Read a list of roles and/or directors"},
+    {CommandReload, "Re&load Lists\tF5", "Read every list again from disk, as it is now, and calculate"},
+    {CommandSaveReport, "&Save Report\tAlt-S", "Save the 990 Tax Report"},
+    {CommandSaveWorksheet, "Save &Worksheet as CSV...", "Save the Schedule A worksheet of the last calculation as CSV"},
+    {CommandPrintPreview, "Print Pre&view", "Show the 990 Tax Report as it will be printed"},
+    {CommandPrint, "&Print...\tCtrl-P", "Print the 990 Tax Report"},
+    {CommandStartOver, "Start &Over", "Close every viewer and empty the report, the problems and the donor table"},
+    {CommandQuit, "E&xit\tAlt-X", "Quit this program"},
     {0, nullptr, nullptr},
-    {qdl_Calculate, "&Calculate\tAlt-C", "Calculate form 990 fields"},
-    {qdl_SupportTrend, "Support &Trend\tCtrl-T",
+    {CommandCalculate, "&Calculate\tAlt-C", "Calculate form 990 fields"},
+    {CommandSupportTrend, "Support &Trend\tCtrl-T",
      "Chart public support by final year, with the headroom for one large gift"},
 };
 
 const MenuEntry helpMenu[] = {
-    {qdl_About, "&About\tF1", "Show about dialog"},
-    {qdl_ProgramUsage, "&Usage", "Show usage dialog"},
-    {qdl_ProgramHelp, "Using the QDL Calculator\tF2", "Discussion of how to use the program"},
+    {CommandAbout, "&About\tF1", "Show about dialog"},
+    {CommandProgramUsage, "&Usage", "Show usage dialog"},
+    {CommandProgramHelp, "Using the QDL Calculator\tF2", "Discussion of how to use the program"},
 };
-
-// A viewer window, hidden: a text panel for a list over a status line that
-// tells the line of the caret.
-wxFrame* newViewer(TextPanel** ppContents) {
-    wxFrame* pViewer = new wxFrame(nullptr, wxID_ANY, "Read File Frame", wxPoint(100, 400), wxSize(900, 350));
-    wxPanel* pPanel = new wxPanel(pViewer, wxID_ANY);
-    TextPanel* pContents = new TextPanel(pPanel, "File contents", false, false);
-    wxBoxSizer* pHbox = new wxBoxSizer(wxHORIZONTAL);
-    wxBoxSizer* pVbox = new wxBoxSizer(wxVERTICAL);
-    pVbox->Add(pContents, 1, wxEXPAND | wxALL, 2);
-    pHbox->Add(pVbox, 1, wxEXPAND | wxALL, 0);
-    pPanel->SetSizer(pHbox);
-
-    // Every message names a line: the status line says where the caret is.
-    wxStatusBar* pStatus = pViewer->CreateStatusBar(1);
-    wxTextCtrl* pText = pContents->pText;
-    pText->Bind(wxEVT_UPDATE_UI, [pStatus, pText](wxUpdateUIEvent&) {
-        long column = 0, row = 0;
-        if (!pText->PositionToXY(pText->GetInsertionPoint(), &column, &row)) return;
-        wxString where = wxString::Format("Line %ld of %d", row + 1, pText->GetNumberOfLines());
-        if (pStatus->GetStatusText(0) != where) pStatus->SetStatusText(where, 0);
-    });
-    *ppContents = pContents;
-    return pViewer;
-}
 
 // The open dialog's choice of files: the usual exports of a spreadsheet,
 // or any file at all.
@@ -115,19 +92,19 @@ const wxString listWildcard = "Donation lists (*.tsv;*.txt;*.csv)|*.tsv;*.txt;*.
 // Lists dropped on the main window are read as if chosen in the open dialog.
 class ListDropTarget : public wxFileDropTarget {
 public:
-    explicit ListDropTarget(Communicate* pFrame) : pFrame(pFrame) {}
+    explicit ListDropTarget(MainFrame* pFrame) : pFrame(pFrame) {}
     bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& paths) override {
         pFrame->readLists(paths);
         return true;
     }
 
 private:
-    Communicate* pFrame;
+    MainFrame* pFrame;
 };
 
 // Every window of the tree takes drops: a text control would otherwise
 // refuse them for the window around it.
-void takeDrops(wxWindow* pWindow, Communicate* pFrame) {
+void takeDrops(wxWindow* pWindow, MainFrame* pFrame) {
     pWindow->SetDropTarget(new ListDropTarget(pFrame));
     for (wxWindow* pChild : pWindow->GetChildren()) takeDrops(pChild, pFrame);
 }
@@ -137,8 +114,6 @@ const wxString reportTitle = "990 Tax report";
 
 const wxString startOverQuestion =
     "Start over: close every viewer and empty the report, the problems and the donor table?";
-
-constexpr int viewerCascade = 25; // pixels between one viewer and the next
 
 } // namespace
 
@@ -159,39 +134,14 @@ const SavedFile worksheetFile = {"Save worksheet as CSV", "worksheet", "csv", "w
 
 } // namespace
 
-// clang-format off
-wxBEGIN_EVENT_TABLE(Communicate, wxFrame)
-    EVT_MENU(qdl_Calculate, Communicate::OnCalculate)
-    EVT_MENU(qdl_ProgramHelp, Communicate::OnProgramHelp)
-    EVT_MENU(qdl_ProgramUsage, Communicate::OnProgramUsage)
-    EVT_MENU(qdl_Read, Communicate::OnReadFile)
-    EVT_MENU(qdl_ReadRoles, Communicate::OnReadFile)
-    EVT_MENU(qdl_Reload, Communicate::OnReloadLists)
-    EVT_MENU(qdl_StartOver, Communicate::OnStartOver)
-    EVT_MENU(qdl_Save, Communicate::OnSaveResults)
-    EVT_MENU(qdl_SaveWorksheet, Communicate::OnSaveWorksheet)
-    EVT_MENU(qdl_PrintPreview, Communicate::OnPrintPreview)
-    EVT_MENU(qdl_Print, Communicate::OnPrint)
-    EVT_MENU(qdl_SupportTrend, Communicate::OnSupportTrend)
-    EVT_MENU(qdl_Quit, Communicate::OnQuit)
-    EVT_MENU(qdl_About, Communicate::OnAbout)
-wxEND_EVENT_TABLE()
-    // clang-format on
-
-    Communicate::Communicate(const wxString& title, wxString programName, wxString versionString,
-                             wxCmdLineParser* pCommandParser)
+MainFrame::MainFrame(const wxString& title, wxString programName, wxString versionString,
+                     wxCmdLineParser* pCommandParser)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(750, 600)), pControls(nullptr),
       pErrorMessagesPanel(nullptr), pReportPanel(nullptr), programVersion(versionString), programName(programName),
-      pContainer(nullptr), nextFrameToRead(0), viewerOffset(0), calculationIsDone(false), reportYear(-1),
-      saveInMenu(nullptr), pCommandParser(pCommandParser) {
+      calculationIsDone(false), reportYear(-1), pCommandParser(pCommandParser) {
     SetIcon(wxICON(sample));
-    for (size_t slot = 0; slot < viewerSlots; ++slot) {
-        pReadFileFrame[slot] = nullptr;
-        pReadFileText[slot] = nullptr;
-    }
 
     wxMenu* pFileMenu = menuOf(fileMenu);
-    saveInMenu = pFileMenu->FindItem(qdl_Save);
     wxMenu* pHelpMenu = menuOf(helpMenu);
 
     wxMenuBar* pMenuBar = new wxMenuBar;
@@ -202,13 +152,21 @@ wxEND_EVENT_TABLE()
     CreateStatusBar(2);
     SetStatusText("Calculate Form 990 Public Support", 0);
 
-    pContainer = new wxPanel(this, wxID_ANY);
+    wxPanel* pContainer = new wxPanel(this, wxID_ANY);
     wxBoxSizer* pHbox = new wxBoxSizer(wxHORIZONTAL);
     wxBoxSizer* pVmessaging = new wxBoxSizer(wxVERTICAL);
 
-    pControls = new Controls(pContainer, this);
-    pErrorMessagesPanel = new TextPanel(pContainer, "Problems seen", false, true);
-    pReportPanel = new TextPanel(pContainer, "990 Tax report", false, false);
+    pControls = new Controls(pContainer);
+    pErrorMessagesPanel = new TextPanel(pContainer, "Problems seen");
+    pReportPanel = new TextPanel(pContainer, "990 Tax report");
+    // A problem row leads to the line of the list that it is about, through
+    // the core's hook for it.
+    pErrorMessagesPanel->followRows([](long row) {
+        int fileID = -1;
+        long line = -1, position = -1;
+        if (messagesLookupError(row, fileID, line, position))
+            messageShowFileLine(static_cast<size_t>(fileID), line, position);
+    });
 
     // The report gets the larger share of the height.
     pReportPanel->pText->SetFont(reportFont());
@@ -223,24 +181,17 @@ wxEND_EVENT_TABLE()
     takeDrops(pContainer, this);
     Centre(wxBOTH);
     updateMenus();
+    bridgeAttach(pReportPanel, pErrorMessagesPanel, &viewers);
 }
 
-Communicate::~Communicate() {
-    // The viewers go later, when the toolkit next tidies up; by then this
-    // window and its slots are gone, and their panels must not look here.
-    if (pCommunicate == this) pCommunicate = nullptr;
-    for (size_t slot = 0; slot < viewerSlots; ++slot) {
-        if (pReadFileFrame[slot] != nullptr) pReadFileFrame[slot]->Close();
-        pReadFileFrame[slot] = nullptr;
-        pReadFileText[slot] = nullptr;
-    }
+MainFrame::~MainFrame() {
+    // The viewers close with their owner, after the panels are let go.
+    bridgeDetach();
+    if (pMainFrame == this) pMainFrame = nullptr;
 }
 
-void Communicate::OnReadFile(wxCommandEvent&) {
-    if (nextFrameToRead >= viewerSlots) {
-        messagesSay(MessageTypeError, 0, -1, "Too many input files");
-        return;
-    }
+void MainFrame::OnReadFile(wxCommandEvent&) {
+    if (!viewers.checkRoom()) return;
     wxFileDialog dialog(this, wxFileSelectorPromptStr, listFolder, wxEmptyString, listWildcard,
                         wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
     if (dialog.ShowModal() != wxID_OK) return;
@@ -249,58 +200,21 @@ void Communicate::OnReadFile(wxCommandEvent&) {
     readLists(paths);
 }
 
-void Communicate::readLists(const wxArrayString& paths) {
+void MainFrame::readLists(const wxArrayString& paths) {
     if (paths.empty()) return;
     listFolder = wxFileName(paths[0]).GetPath();
-    for (const wxString& path : paths) readList(path);
-}
-
-bool Communicate::readList(const wxString& path) {
-    // A list read into a slot that another viewer held would take over the
-    // problems of that viewer's list, and the viewer would be out of reach.
-    if (nextFrameToRead >= viewerSlots) {
-        messagesSay(MessageTypeError, 0, -1, "Too many input files");
-        messagesSayLine("  Not read: %s", path.utf8_string().c_str());
-        return false;
-    }
-    size_t slot = nextFrameToRead;
-    TextPanel* pContents = nullptr;
-    wxFrame* pViewer = newViewer(&pContents);
-    pReadFileFrame[slot] = pViewer;
-    pReadFileText[slot] = pContents;
-
-    pViewer->Centre(wxBOTH);
-    pViewer->Move(pViewer->GetPosition() + wxPoint(viewerOffset, viewerOffset));
-    viewerOffset += viewerCascade;
-
-    Openfile opener(this);
-    opener.FileName = path;
-    if (!opener.ReadFile(pContents, static_cast<int>(slot))) {
-        // A list already read: no viewer, and the slot stays free.
-        pReadFileFrame[slot] = nullptr;
-        pReadFileText[slot] = nullptr;
-        pViewer->Destroy();
-        return false;
-    }
-    pViewer->SetTitle("File: " + path);
-    pViewer->Show();
-    pViewer->Raise();
-
-    listsRead.push_back(path);
+    for (const wxString& path : paths) viewers.open(path);
     updateMenus();
-    // The last slot taken: the next read will find none.
-    if (++nextFrameToRead == viewerSlots) messagesSay(MessageTypeError, 0, -1, "Too many input files");
-    return true;
 }
 
-void Communicate::OnReloadLists(wxCommandEvent&) {
-    std::vector<wxString> lists = listsRead;
+void MainFrame::OnReloadLists(wxCommandEvent&) {
+    std::vector<wxString> lists = viewers.lists();
     startOver();
-    for (const wxString& path : lists) readList(path);
+    for (const wxString& path : lists) viewers.open(path);
     calculate();
 }
 
-void Communicate::OnStartOver(wxCommandEvent&) {
+void MainFrame::OnStartOver(wxCommandEvent&) {
     if (!dialogsConfirmed(this, startOverQuestion)) return;
     startOver();
     // The chart would show a table that is no more; Reload Lists keeps it
@@ -309,15 +223,8 @@ void Communicate::OnStartOver(wxCommandEvent&) {
     pTrend = nullptr;
 }
 
-void Communicate::startOver() {
-    for (size_t slot = 0; slot < viewerSlots; ++slot) {
-        if (pReadFileFrame[slot] != nullptr) pReadFileFrame[slot]->Destroy();
-        pReadFileFrame[slot] = nullptr;
-        pReadFileText[slot] = nullptr;
-    }
-    nextFrameToRead = 0;
-    viewerOffset = 0;
-    listsRead.clear();
+void MainFrame::startOver() {
+    viewers.closeAll();
     forgetDonationLists();
     calculationIsDone = false;
 
@@ -328,27 +235,27 @@ void Communicate::startOver() {
     messagesReset();
     messagesSetVerbosity(level);
     donorTableReset();
-    messageClearPanels();
+    bridgeClearPanels();
     messagesReportVerbosity();
     updateMenus();
 }
 
-void Communicate::updateMenus() {
+void MainFrame::updateMenus() {
     wxMenuBar* pMenus = GetMenuBar();
-    pMenus->Enable(qdl_Reload, !listsRead.empty());
-    saveInMenu->Enable(calculationIsDone);
-    pMenus->Enable(qdl_SaveWorksheet, calculationIsDone);
-    pMenus->Enable(qdl_SupportTrend, calculationIsDone);
-    pMenus->Enable(qdl_PrintPreview, calculationIsDone);
-    pMenus->Enable(qdl_Print, calculationIsDone);
+    pMenus->Enable(CommandReload, !viewers.lists().empty());
+    pMenus->Enable(CommandSaveReport, calculationIsDone);
+    pMenus->Enable(CommandSaveWorksheet, calculationIsDone);
+    pMenus->Enable(CommandSupportTrend, calculationIsDone);
+    pMenus->Enable(CommandPrintPreview, calculationIsDone);
+    pMenus->Enable(CommandPrint, calculationIsDone);
 }
 
-void Communicate::OnCalculate(wxCommandEvent&) {
-    if (nextFrameToRead == 0 && !dialogsConfirmed(this, noSourcesRead)) return;
+void MainFrame::OnCalculate(wxCommandEvent&) {
+    if (viewers.lists().empty() && !dialogsConfirmed(this, noSourcesRead)) return;
     calculate();
 }
 
-void Communicate::calculate() {
+void MainFrame::calculate() {
     pControls->takeTypedYears();
     // A first year after the final year is named and left out of this
     // analysis; the control keeps it for the next.
@@ -359,30 +266,30 @@ void Communicate::calculate() {
     updateTrend();
 }
 
-void Communicate::OnSupportTrend(wxCommandEvent&) {
+void MainFrame::OnSupportTrend(wxCommandEvent&) {
     if (!pTrend) pTrend = new SupportTrend(this);
     updateTrend();
     pTrend->Show();
     pTrend->Raise();
 }
 
-void Communicate::updateTrend() {
+void MainFrame::updateTrend() {
     if (pTrend) pTrend->showTrend(analysisTrend(lastAnalysis), saveFolder());
 }
 
-wxString Communicate::saveFolder() const {
-    return listsRead.empty() ? wxString() : wxFileName(listsRead.front()).GetPath();
+wxString MainFrame::saveFolder() const {
+    return viewers.lists().empty() ? wxString() : wxFileName(viewers.lists().front()).GetPath();
 }
 
-wxString Communicate::askSavePath(const SavedFile& kind) {
-    if (nextFrameToRead == 0 && !dialogsConfirmed(this, noSourcesRead)) return wxString();
+wxString MainFrame::askSavePath(const SavedFile& kind) {
+    if (viewers.lists().empty() && !dialogsConfirmed(this, noSourcesRead)) return wxString();
     wxString name = wxString::Format("%s-%ld.%s", kind.stem, reportYear, kind.extension);
     wxFileDialog dialog(this, wxGetTranslation(kind.caption), saveFolder(), name, wxString("*.") + kind.extension,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
 }
 
-void Communicate::OnSaveResults(wxCommandEvent&) {
+void MainFrame::OnSaveResults(wxCommandEvent&) {
     wxString path = askSavePath(reportFile);
     if (path.empty()) return;
     std::string text;
@@ -391,7 +298,7 @@ void Communicate::OnSaveResults(wxCommandEvent&) {
     dialogsSaveFile(this, reportFile.boxTitle, reportFile.what, path, text);
 }
 
-void Communicate::OnSaveWorksheet(wxCommandEvent&) {
+void MainFrame::OnSaveWorksheet(wxCommandEvent&) {
     wxString path = askSavePath(worksheetFile);
     if (path.empty()) return;
     char* pText = nullptr;
@@ -405,7 +312,7 @@ void Communicate::OnSaveWorksheet(wxCommandEvent&) {
     dialogsSaveFile(this, worksheetFile.boxTitle, worksheetFile.what, path, text);
 }
 
-std::vector<wxString> Communicate::reportPanelLines() const {
+std::vector<wxString> MainFrame::reportPanelLines() const {
     std::vector<wxString> lines;
     wxTextCtrl* pText = pReportPanel->pText;
     for (int i = 0; i < pText->GetNumberOfLines(); ++i) lines.push_back(pText->GetLineText(i));
@@ -413,7 +320,7 @@ std::vector<wxString> Communicate::reportPanelLines() const {
     return lines;
 }
 
-void Communicate::OnPrintPreview(wxCommandEvent&) {
+void MainFrame::OnPrintPreview(wxCommandEvent&) {
     // One printout for the preview, one for printing from it.
     wxPrintDialogData data(printData);
     wxPrintPreview* pPreview = new wxPrintPreview(new ReportPrintout(reportTitle, reportPanelLines()),
@@ -430,7 +337,7 @@ void Communicate::OnPrintPreview(wxCommandEvent&) {
     pFrame->Show();
 }
 
-void Communicate::OnPrint(wxCommandEvent&) {
+void MainFrame::OnPrint(wxCommandEvent&) {
     wxPrintDialogData data(printData);
     wxPrinter printer(&data);
     ReportPrintout printout(reportTitle, reportPanelLines());
@@ -441,7 +348,7 @@ void Communicate::OnPrint(wxCommandEvent&) {
     }
 }
 
-void Communicate::OnAbout(wxCommandEvent&) {
+void MainFrame::OnAbout(wxCommandEvent&) {
     wxString caption = wxString::Format("About %s form 990 Schedule A calculator", programName);
     wxString text = wxString::Format("%s version %s\n\nFor a 501(c)3 charity compute the Form 990 Schedule A "
                                      "entries.\nThe inputs are a list of revenue sources and dates.\nAn additional "
@@ -450,12 +357,12 @@ void Communicate::OnAbout(wxCommandEvent&) {
     wxMessageBox(text, caption, wxOK | wxICON_INFORMATION, this);
 }
 
-void Communicate::OnProgramHelp(wxCommandEvent&) {
+void MainFrame::OnProgramHelp(wxCommandEvent&) {
     wxString caption = wxString::Format("About %s form 990 Schedule A calculator", programName);
     wxMessageBox(helpMessage, caption, wxOK | wxICON_INFORMATION, this);
 }
 
-void Communicate::OnProgramUsage(wxCommandEvent&) {
+void MainFrame::OnProgramUsage(wxCommandEvent&) {
     if (pCommandParser == nullptr) return;
     // A window program has no console to speak of: show the usage in a box.
     wxMessageOutput* pOld = wxMessageOutput::Set(new wxMessageOutputMessageBox);
@@ -463,9 +370,26 @@ void Communicate::OnProgramUsage(wxCommandEvent&) {
     delete wxMessageOutput::Set(pOld);
 }
 
-void Communicate::OnQuit(wxCommandEvent&) {
-    for (size_t slot = 0; slot < viewerSlots; ++slot) {
-        if (pReadFileFrame[slot] != nullptr) pReadFileFrame[slot]->Close();
-    }
+void MainFrame::OnQuit(wxCommandEvent&) {
+    viewers.closeEach();
     Close(true);
 }
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
+    EVT_MENU(CommandCalculate, MainFrame::OnCalculate)
+    EVT_BUTTON(ControlCalculate, MainFrame::OnCalculate)
+    EVT_MENU(CommandProgramHelp, MainFrame::OnProgramHelp)
+    EVT_MENU(CommandProgramUsage, MainFrame::OnProgramUsage)
+    EVT_MENU(CommandRead, MainFrame::OnReadFile)
+    EVT_MENU(CommandReadRoles, MainFrame::OnReadFile)
+    EVT_MENU(CommandReload, MainFrame::OnReloadLists)
+    EVT_MENU(CommandStartOver, MainFrame::OnStartOver)
+    EVT_MENU(CommandSaveReport, MainFrame::OnSaveResults)
+    EVT_MENU(CommandSaveWorksheet, MainFrame::OnSaveWorksheet)
+    EVT_MENU(CommandPrintPreview, MainFrame::OnPrintPreview)
+    EVT_MENU(CommandPrint, MainFrame::OnPrint)
+    EVT_MENU(CommandSupportTrend, MainFrame::OnSupportTrend)
+    EVT_MENU(CommandQuit, MainFrame::OnQuit)
+    EVT_MENU(CommandAbout, MainFrame::OnAbout)
+wxEND_EVENT_TABLE()

@@ -1,33 +1,41 @@
 // The main window: menus, status bar, the control panel on the left, the
-// report panel above the problems panel on the right, and the 25 viewer
-// slots that tie a file ID to the viewer window showing that file.
+// report panel above the problems panel on the right, and the viewers of
+// the lists read, whose owner it holds.  Its commands read donation lists
+// (chosen in the open dialog, dropped on the window or named with -w) into
+// viewers, read them all again or start over, calculate, save and print the
+// report, save the worksheet of the last calculation as CSV, chart the
+// support trend and show the About, help and usage texts.  From its making
+// to its end its panels and viewers are the core's window (bridge.h).
+// Exports MainFrame and pMainFrame.
 #ifndef QUINDLE_GUI_MAINFRAME_H
 #define QUINDLE_GUI_MAINFRAME_H
 
 #include <wx/cmndata.h>
 #include <wx/cmdline.h>
 #include <wx/frame.h>
-#include <wx/menu.h>
-#include <wx/panel.h>
 #include <wx/string.h>
 #include <wx/weakref.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "chart.h"
-#include "identifiers.h"
+#include "viewers.h"
 #include "analysis.h"
 
 class Controls;
 class TextPanel;
 struct SavedFile;
 
-class Communicate : public wxFrame {
+// The main window.
+class MainFrame : public wxFrame {
 public:
-    Communicate(const wxString& title, wxString programName, wxString versionString, wxCmdLineParser* pCommandParser);
-    ~Communicate() override;
+    // The window titled title, its controls set as the core has them; the
+    // About box names programName and versionString, the usage box is
+    // pCommandParser's (none without one).
+    MainFrame(const wxString& title, wxString programName, wxString versionString, wxCmdLineParser* pCommandParser);
+    ~MainFrame() override;
 
+    // The menu commands and the Calculate button, bound in the event table.
     void OnAbout(wxCommandEvent& event);
     void OnProgramHelp(wxCommandEvent& event);
     void OnProgramUsage(wxCommandEvent& event);
@@ -42,24 +50,18 @@ public:
     void OnCalculate(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
 
+    // Reads the lists, in the order given, each into a viewer of its own, as
+    // the read command does with the lists chosen in its dialog (lists
+    // dropped on the window and named on the command line too).  The open
+    // dialog starts in the folder of the first next time.
+    void readLists(const wxArrayString& paths);
+
     Controls* pControls;
     TextPanel* pErrorMessagesPanel; // "Problems seen"; a click leads to the input line
     TextPanel* pReportPanel;        // "990 Tax report"
-    wxString programVersion;
-    wxString programName;
-    wxFrame* pReadFileFrame[viewerSlots];  // viewer window of each file ID, null when free
-    TextPanel* pReadFileText[viewerSlots]; // the text panel inside that viewer
-
-    // Reads the lists, in the order given, each into a viewer in the next
-    // slot, as the read command does with the lists chosen in its dialog
-    // (lists dropped on the window and named on the command line too); a
-    // list that finds every slot taken is not read, and "Too many input
-    // files" names it.  The open dialog starts in the folder of the first.
-    void readLists(const wxArrayString& paths);
+    Viewers viewers;                // the viewer of each list read, by file ID
 
 protected:
-    // Reads one list as readLists does; false when no slot was free.
-    bool readList(const wxString& path);
     // Asks where to save the kind of file, proposing its name for the year
     // of the last calculation in the folder of the first list, and asking
     // before a file is replaced; empty when the user cancels.
@@ -79,23 +81,19 @@ protected:
     // The chart window, when open, shows the trend of the last calculation.
     void updateTrend();
 
-    wxPanel* pContainer;
-    size_t nextFrameToRead; // slot the next read fills; viewerSlots once every slot is taken
-    int viewerOffset;       // how far right and down of the centre the next viewer opens
-    bool calculationIsDone; // a calculation has run: the report can be saved
-    long reportYear;        // the final year of the last calculation
-    Analysis_t lastAnalysis{}; // what the last calculation found: its worksheet and trend for the CSV file and chart
-    wxString listFolder;    // where the open dialog starts: the folder of the lists last chosen
-    wxPrintData printData;  // the printer and paper last chosen
+    wxString programVersion;
+    wxString programName;
+    bool calculationIsDone;         // a calculation has run: the report can be saved
+    long reportYear;                // the final year of the last calculation
+    Analysis_t lastAnalysis{};      // what the last calculation found: its worksheet and trend for the CSV file and chart
+    wxString listFolder;            // where the open dialog starts: the folder of the lists last chosen
+    wxPrintData printData;          // the printer and paper last chosen
     wxWeakRef<SupportTrend> pTrend; // the chart window; null while none is open
-    // Every list read since the start or Start Over, in the order read; the
-    // lists that Reload Lists reads again.
-    std::vector<wxString> listsRead;
-    wxString ReportFileName;
-    wxMenuItem* saveInMenu;
     wxCmdLineParser* pCommandParser;
 
     wxDECLARE_EVENT_TABLE();
 };
+
+extern MainFrame* pMainFrame; // the main window; null until it exists and after it is gone
 
 #endif

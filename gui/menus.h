@@ -1,4 +1,5 @@
-// Menus built from tables: one row per entry, in the order shown.
+// Menus built from tables: one row per entry, in the order shown.  Exports
+// MenuEntry and menuOf.
 #ifndef QUINDLE_GUI_MENUS_H
 #define QUINDLE_GUI_MENUS_H
 
@@ -6,6 +7,7 @@
 
 #include <cstddef>
 
+// One entry of a menu table.
 struct MenuEntry {
     int id; // 0: a separator
     const char* label;

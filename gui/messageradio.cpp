@@ -1,6 +1,5 @@
-// The message-level selector: one radio button per message level, the
-// channel's level set at once on every change, and a text box that repeats
-// the label of the chosen level.
+// The selector's buttons come from a table of labels in the order of the
+// levels; a choice is sent back to the channel as the level of its index.
 #include "messageradio.h"
 
 #include <wx/sizer.h>
@@ -24,10 +23,10 @@ constexpr int currentOptionWidth = 140;
 } // namespace
 
 MessageRadio::MessageRadio(wxPanel* pPanel)
-    : wxPanel(pPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), messageLevel(0), pRadioBox(nullptr),
+    : wxPanel(pPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), pRadioBox(nullptr),
       pCurrentOption(nullptr) {
     wxPanel* pRadioPanel = new wxPanel(this, wxID_ANY);
-    pRadioBox = new wxRadioBox(pRadioPanel, qdl_MessageRadio, "Messaging", wxDefaultPosition, wxDefaultSize,
+    pRadioBox = new wxRadioBox(pRadioPanel, ControlMessageLevel, "Messaging", wxDefaultPosition, wxDefaultSize,
                                VerbosityCount, levelLabels, 0, wxRA_SPECIFY_ROWS);
     pRadioBox->SetSelection(messagesVerbosity);
     pCurrentOption = new wxTextCtrl(pRadioPanel, wxID_ANY, pRadioBox->GetStringSelection(), wxDefaultPosition,
@@ -44,14 +43,13 @@ MessageRadio::MessageRadio(wxPanel* pPanel)
     SetSizerAndFit(pTopSizer);
     Show();
 
-    Bind(wxEVT_RADIOBOX, &MessageRadio::OnRadioBoxChange, this, qdl_MessageRadio);
+    Bind(wxEVT_RADIOBOX, &MessageRadio::OnRadioBoxChange, this, ControlMessageLevel);
 }
 
 void MessageRadio::OnRadioBoxChange(wxCommandEvent& event) {
     int eventSelection = event.GetSelection();
     int boxSelection = pRadioBox->GetSelection();
     wxASSERT_MSG(eventSelection == boxSelection, "selection should be the same in event and radiobox");
-    messageLevel = eventSelection;
     bool isLevel = boxSelection >= VerbosityForm && boxSelection < VerbosityCount;
     messagesSetVerbosity(isLevel ? static_cast<Verbosity_t>(boxSelection) : VerbosityCount);
     wxString label = pRadioBox->GetString(eventSelection);

@@ -11,7 +11,7 @@
 
 #include <algorithm>
 
-#include "panels.h"
+#include "textpanel.h"
 
 namespace {
 

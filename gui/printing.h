@@ -1,5 +1,6 @@
 // The report panel on paper: printed and previewed through the toolkit's
-// printing framework, in the report's fixed-width font.
+// printing framework, in the report's fixed-width font.  Exports
+// ReportPrintout.
 #ifndef QUINDLE_GUI_PRINTING_H
 #define QUINDLE_GUI_PRINTING_H
 
@@ -15,8 +16,11 @@
 // those of input lines quoted in messages.
 class ReportPrintout : public wxPrintout {
 public:
+    // The lines under title, which heads every page.
     ReportPrintout(const wxString& title, const std::vector<wxString>& lines);
 
+    // What the toolkit's printing asks: the pages laid out, which there are,
+    // and each page drawn.
     void OnPreparePrinting() override;
     bool HasPage(int page) override;
     void GetPageInfo(int* pMinPage, int* pMaxPage, int* pSelectFrom, int* pSelectTo) override;

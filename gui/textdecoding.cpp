@@ -5,7 +5,7 @@
 // UTF-8 when the whole file is valid UTF-8 and as Windows-1252 otherwise.
 // Characters that the text control would take for a line break or the end
 // of the text are shown as visible symbols, so that every line stays one
-// row.  Nothing here needs a display.
+// row.
 #include "textdecoding.h"
 
 #include <cstring>

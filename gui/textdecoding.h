@@ -1,4 +1,6 @@
-// Donation lists and the core's narrow text decoded for the windows.
+// Donation lists and the core's narrow text decoded for the windows; none of
+// it needs a display.  Exports DonationListText, decodeDonationList and
+// textFromCoreBytes.
 #ifndef QUINDLE_GUI_TEXTDECODING_H
 #define QUINDLE_GUI_TEXTDECODING_H
 
@@ -7,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "linesplitter.h"
 #include "listreader.h"
 
 // A donation list as read from disk: its bytes, the read error that ended

@@ -1,27 +1,31 @@
-// Reading a donation list into a viewer window.
+// How a viewer reads and shows its list.
 //
-// The file is read as bytes and split into records as the batch reader
-// splits it (DonationList: tab-separated lines, or comma-separated values
-// for a name ending in ".csv", with the columns chosen for the list), and
-// each record is classified as the batch reader classifies it; the viewer
-// shows the text as it is, decoded as UTF-8 when the whole file is valid
-// UTF-8 (after UTF-16 is turned into UTF-8) and as Windows-1252 otherwise,
-// one row per line, and colours every line of a record as the record.
-// A list already read in this run is refused, so that no amount is counted
-// twice.  Positions handed to the classifier count the characters of the
-// viewer's text with each line break as one character, so a click on a
-// problem can select the line.
+// The file is read whole as bytes, decoded for the screen (textdecoding.h)
+// and shown as it is, one row per line; the bytes are then split into
+// records as the batch reader splits them (DonationList: tab-separated
+// lines, or comma-separated values for a name ending in ".csv", with the
+// columns chosen for the list) and each record classified as the batch
+// reader classifies it, every line of a record taking the record's colours.
+// Positions handed to the classifier count the characters of the viewer's
+// text with each line break as one character, so a click on a problem can
+// select the line.  A list is remembered as read before any of it is, so
+// that no amount is counted twice.
 #include "viewer.h"
+
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/statusbr.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "messages.h"
-#include "panels.h"
+#include "textpanel.h"
 #include "paths.h"
+#include "linesplitter.h"
+#include "listreader.h"
 
 namespace {
 
@@ -30,27 +34,24 @@ struct LineColours {
     wxColour text;
     bool setBackground;
     wxColour background;
-    int warnings;
-    int errors;
 };
 
-// Colours and counts by what a classification means (lineMeaning);
-// "unchanged" colours keep the style that the loaded text already has.
+// Colours by what a classification means (lineMeaning); "unchanged"
+// colours keep the style that the loaded text already has.
 LineColours coloursFor(LineProcessingType_t result) {
     const wxColour black(0, 0, 0), green(0, 255, 0), yellow(255, 255, 0), blue(0, 0, 255);
-    static const LineColours isError{true, errorStyle().GetTextColour(), true, errorStyle().GetBackgroundColour(), 0,
-                                     1};
-    static const LineColours isWarning{
-        true, warningStyle().GetTextColour(), true, warningStyle().GetBackgroundColour(), 1, 0};
+    static const LineColours isError{true, errorStyle().GetTextColour(), true, errorStyle().GetBackgroundColour()};
+    static const LineColours isWarning{true, warningStyle().GetTextColour(), true,
+                                       warningStyle().GetBackgroundColour()};
     switch (lineMeaning(result).mark) {
-    case MarkComment: return {true, green, true, black, 0, 0};
-    case MarkIgnored: return {true, yellow, true, black, 0, 0};
-    case MarkBinding: return {true, green, false, wxColour(), 0, 0};
-    case MarkAmount: return {true, blue, false, wxColour(), 0, 0};
+    case MarkComment: return {true, green, true, black};
+    case MarkIgnored: return {true, yellow, true, black};
+    case MarkBinding: return {true, green, false, wxColour()};
+    case MarkAmount: return {true, blue, false, wxColour()};
     case MarkWarning: return isWarning;
     case MarkError: return isError;
     case MarkPlain:
-    default: return {false, wxColour(), false, wxColour(), 0, 0};
+    default: return {false, wxColour(), false, wxColour()};
     }
 }
 
@@ -102,54 +103,7 @@ int readWholeFile(FILE* pFile, std::string& bytes) {
     return readAllBytes(source, bytes);
 }
 
-Openfile::Openfile(wxFrame* pParent) : FileName(), pWXframe(pParent), ForWriting(false) {}
-
-bool Openfile::ReadFile(TextPanel* pFileContents, int fileID) {
-    ForWriting = false;
-    const std::string path = FileName.utf8_string();
-    messagesToConsole("read: %s\n", path.c_str());
-    messagesCheckOutput();
-
-    FILE* pFile = std::fopen(FileName.fn_str(), "rb");
-    if (pFile != nullptr && !rememberDonationList(pFile, path)) {
-        std::fclose(pFile);
-        return false;
-    }
-    int readError = 0;
-    if (pFileContents) {
-        wxTextCtrl* pText = pFileContents->pText;
-        pText->SetEditable(true);
-        std::string bytes;
-        if (pFile) readError = readWholeFile(pFile, bytes);
-        DonationListText list = decodeDonationList(std::move(bytes), readError, listFormatOf(path.c_str()));
-        ProcessText processor;
-        messagesSetInputFileName(path.c_str(), fileID);
-        processor.processLines(pText, list); // a read error is reported after the lines
-        processor.readErrorCount = messagesErrorCount;
-        processor.readWarningCount = messagesWarningCount;
-        messagesToConsole("%d errors and %d warnings reading %s\n", processor.readErrorCount,
-                          processor.readWarningCount, path.c_str());
-        pText->SetEditable(false);
-        messagesSetInputFileName(nullptr, -1);
-    }
-    bool loaded = pFile != nullptr && pFileContents != nullptr;
-    if (pFile) std::fclose(pFile);
-    if (loaded && readError == 0) {
-        messagesSay(MessageTypeComment, 0, -1, "Reading sources of funding from '%s'", path.c_str());
-    } else if (!loaded) {
-        messagesSay(MessageTypeError, 0, -1, "Failed to read sources of funding from '%s'", path.c_str());
-    }
-    messagesCheckOutput();
-    return true;
-}
-
-ProcessText::ProcessText() : readErrorCount(0), readWarningCount(0) {}
-
-void ProcessText::processLines(wxTextCtrl* pText, const DonationListText& list) {
-    readErrorCount = 0;
-    readWarningCount = 0;
-    if (!pText) return;
-
+void viewerReadLines(wxTextCtrl* pText, const DonationListText& list) {
     wxString shown;
     for (size_t i = 0; i < list.shownLines.size(); ++i) {
         if (i > 0) shown += '\n';
@@ -173,12 +127,81 @@ void ProcessText::processLines(wxTextCtrl* pText, const DonationListText& list) 
         size_t first = static_cast<size_t>(pRecord->number - 1);
         if (first >= list.shownLines.size()) break;
         size_t last = std::min(static_cast<size_t>(pRecord->lastNumber - 1), list.shownLines.size() - 1);
-        LineColours colours = coloursFor(reader.process(*pRecord, lineStarts[first]));
-        readWarningCount += colours.warnings;
-        readErrorCount += colours.errors;
-        runs.add(lineStarts[first], lineStarts[last + 1] - 1, colours);
+        runs.add(lineStarts[first], lineStarts[last + 1] - 1, coloursFor(reader.process(*pRecord, lineStarts[first])));
     }
     runs.flush();
     pText->Thaw();
     reader.reportReadError();
+}
+
+Viewer::Viewer()
+    : wxFrame(nullptr, wxID_ANY, "Read File Frame", wxPoint(100, 400), wxSize(900, 350)), pContents(nullptr) {
+    wxPanel* pPanel = new wxPanel(this, wxID_ANY);
+    pContents = new TextPanel(pPanel, "File contents");
+    wxBoxSizer* pHbox = new wxBoxSizer(wxHORIZONTAL);
+    wxBoxSizer* pVbox = new wxBoxSizer(wxVERTICAL);
+    pVbox->Add(pContents, 1, wxEXPAND | wxALL, 2);
+    pHbox->Add(pVbox, 1, wxEXPAND | wxALL, 0);
+    pPanel->SetSizer(pHbox);
+
+    // Every message names a line: the status line says where the caret is.
+    wxStatusBar* pStatus = CreateStatusBar(1);
+    wxTextCtrl* pText = pContents->pText;
+    pText->Bind(wxEVT_UPDATE_UI, [pStatus, pText](wxUpdateUIEvent&) {
+        long column = 0, row = 0;
+        if (!pText->PositionToXY(pText->GetInsertionPoint(), &column, &row)) return;
+        wxString where = wxString::Format("Line %ld of %d", row + 1, pText->GetNumberOfLines());
+        if (pStatus->GetStatusText(0) != where) pStatus->SetStatusText(where, 0);
+    });
+}
+
+Viewer::~Viewer() {
+    if (pHolder == nullptr || *pHolder != this) return;
+    *pHolder = nullptr;
+    messagesToConsole("TextPanel removed\n");
+}
+
+wxTextCtrl* Viewer::listText() const { return pContents->pText; }
+
+bool Viewer::readList(const wxString& path, int fileID) {
+    const std::string name = path.utf8_string();
+    messagesToConsole("read: %s\n", name.c_str());
+    messagesCheckOutput();
+
+    FILE* pFile = std::fopen(path.fn_str(), "rb");
+    if (pFile != nullptr && !rememberDonationList(pFile, name)) {
+        std::fclose(pFile);
+        return false;
+    }
+    wxTextCtrl* pText = listText();
+    pText->SetEditable(true);
+    std::string bytes;
+    int readError = 0;
+    if (pFile) readError = readWholeFile(pFile, bytes);
+    DonationListText list = decodeDonationList(std::move(bytes), readError, listFormatOf(name.c_str()));
+    messagesSetInputFileName(name.c_str(), fileID);
+    viewerReadLines(pText, list); // a read error is reported after the lines
+    messagesToConsole("%d errors and %d warnings reading %s\n", messagesErrorCount, messagesWarningCount, name.c_str());
+    pText->SetEditable(false);
+    messagesSetInputFileName(nullptr, -1);
+
+    if (pFile == nullptr) {
+        messagesSay(MessageTypeError, 0, -1, "Failed to read sources of funding from '%s'", name.c_str());
+    } else {
+        std::fclose(pFile);
+        if (readError == 0)
+            messagesSay(MessageTypeComment, 0, -1, "Reading sources of funding from '%s'", name.c_str());
+    }
+    messagesCheckOutput();
+    SetTitle("File: " + path);
+    return true;
+}
+
+bool Viewer::showLine(long lineNumber, long position) {
+    Show();
+    Raise();
+    wxTextCtrl* pText = listText();
+    long length = lineNumber >= 1 ? pText->GetLineLength(lineNumber - 1) : 0;
+    textSelectCentred(pText, position, position + length);
+    return lineNumber >= 0 && position >= 0;
 }

@@ -25,6 +25,7 @@
 
 #include "chart.h"
 #include "analysis.h"
+#include "identifiers.h"
 #include "mainframe.h"
 #include "window_support.h"
 #include "worksheet.h"
@@ -129,9 +130,9 @@ class ChartTest : public WindowTest {
 protected:
     // Types year into the year box and calculates, as the user does.
     void calculateFor(long year) {
-        wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ID_FINALYEAR);
+        wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ControlFinalYear);
         gtk_entry_set_text(GTK_ENTRY(pYear->GetHandle()), wxString::Format("%ld", year).utf8_str());
-        command(qdl_Calculate);
+        command(CommandCalculate);
         ASSERT_EQ(settings.finalYear, year);
     }
 
@@ -139,7 +140,7 @@ protected:
     SupportTrend* chartOfTheFixture() {
         readFile(fixture("trend_gap.tsv"));
         calculateFor(lastYearCharted);
-        command(qdl_SupportTrend);
+        command(CommandSupportTrend);
         return openChart();
     }
 
@@ -150,7 +151,7 @@ protected:
         dialogs.seen.clear();
         dialogs.answerFile(path, filter);
         if (answer != 0) dialogs.answerMessage(answer);
-        chartCommand(pChart, qdl_SaveChart);
+        chartCommand(pChart, CommandSaveChart);
     }
 };
 
@@ -161,12 +162,12 @@ protected:
 // after it was closed.
 TEST_F(ChartTest, ChartFollowsItsSizeAndEveryCalculation) {
     wxMenuBar* pMenus = pFrame->GetMenuBar();
-    EXPECT_FALSE(pMenus->IsEnabled(qdl_SupportTrend)) << "nothing calculated to chart";
+    EXPECT_FALSE(pMenus->IsEnabled(CommandSupportTrend)) << "nothing calculated to chart";
     SupportTrend* pChart = chartOfTheFixture();
     ASSERT_NE(pChart, nullptr);
     EXPECT_EQ(pChart->GetTitle(), "Support Trend");
     EXPECT_TRUE(pChart->IsShown());
-    command(qdl_SupportTrend);
+    command(CommandSupportTrend);
     EXPECT_EQ(openChart(), pChart) << "the chart already open comes forward";
 
     const WorksheetTrend_t& trend = pChart->trend();
@@ -215,7 +216,7 @@ TEST_F(ChartTest, ChartFollowsItsSizeAndEveryCalculation) {
     chartCommand(pChart, wxID_CLOSE);
     EXPECT_EQ(openChart(), nullptr);
     calculateFor(lastYearCharted); // with the chart gone
-    command(qdl_SupportTrend);
+    command(CommandSupportTrend);
     ASSERT_NE(openChart(), nullptr);
     EXPECT_EQ(openChart()->trend().finalYear, lastYearCharted);
 }
@@ -364,8 +365,8 @@ TEST_F(ChartTest, SaveChartThatFailsSaysWhereAndWhy) {
 // in the headroom lines; Start Over closes it with the table it showed.
 TEST_F(ChartTest, EmptyTableAndStartOver) {
     dialogs.answerMessage(wxID_OK); // no list read: calculate all the same
-    command(qdl_Calculate);
-    command(qdl_SupportTrend);
+    command(CommandCalculate);
+    command(CommandSupportTrend);
     SupportTrend* pChart = openChart();
     ASSERT_NE(pChart, nullptr);
     settle();
@@ -375,9 +376,9 @@ TEST_F(ChartTest, EmptyTableAndStartOver) {
     EXPECT_EQ(pChart->drawnLayout().notes, headroomTexts(pChart->trend()));
 
     dialogs.answerMessage(wxID_OK);
-    command(qdl_StartOver);
+    command(CommandStartOver);
     EXPECT_EQ(openChart(), nullptr);
-    EXPECT_FALSE(pFrame->GetMenuBar()->IsEnabled(qdl_SupportTrend));
+    EXPECT_FALSE(pFrame->GetMenuBar()->IsEnabled(CommandSupportTrend));
 }
 
 // The chart shows what the report shows: a first year after the final year,
@@ -385,8 +386,8 @@ TEST_F(ChartTest, EmptyTableAndStartOver) {
 // Lists redraws the chart from the lists read again instead of closing it.
 TEST_F(ChartTest, ChartTakesTheYearsOfTheReportAndOutlivesAReload) {
     readFile(fixture("trend_gap.tsv"));
-    tick(childWithId<wxCheckBox>(pFrame, ID_FIRSTYEAR_UNKNOWN), false);
-    spin(childWithId<wxSpinCtrl>(pFrame, ID_FIRSTYEAR), lastYearCharted + 3);
+    tick(childWithId<wxCheckBox>(pFrame, ControlFirstYearUnknown), false);
+    spin(childWithId<wxSpinCtrl>(pFrame, ControlFirstYear), lastYearCharted + 3);
     calculateFor(lastYearCharted);
     ASSERT_EQ(settings.firstYear, lastYearCharted + 3) << "the control keeps the year for the next calculation";
     // The boxes of Part II by final year, where the first year shows.
@@ -398,13 +399,13 @@ TEST_F(ChartTest, ChartTakesTheYearsOfTheReportAndOutlivesAReload) {
     WorksheetTrend_t reported = worksheetTrend(lastYearCharted, -1);
     ASSERT_NE(boxes(reported), boxes(worksheetTrend(lastYearCharted, lastYearCharted + 3)))
         << "the fixture tells the two first years apart";
-    command(qdl_SupportTrend);
+    command(CommandSupportTrend);
     SupportTrend* pChart = openChart();
     ASSERT_NE(pChart, nullptr);
     EXPECT_EQ(boxes(pChart->trend()), boxes(reported));
     EXPECT_EQ(headroomTexts(pChart->trend()), headroomTexts(reported));
 
-    command(qdl_Reload);
+    command(CommandReload);
     ASSERT_EQ(openChart(), pChart) << "the chart stays open";
     EXPECT_EQ(boxes(pChart->trend()), boxes(reported));
     EXPECT_EQ(pChart->trend().points.size(), reported.points.size());

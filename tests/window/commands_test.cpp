@@ -8,9 +8,11 @@
 
 #include "analysis.h"
 #include "host_hooks.h"
+#include "identifiers.h"
 #include "mainframe.h"
 #include "messages.h"
-#include "panels.h"
+#include "controls.h"
+#include "textpanel.h"
 #include "window_support.h"
 
 namespace {
@@ -32,9 +34,9 @@ TEST_F(WindowTest, StartOverEmptiesEverythingButTheSettings) {
     std::vector<wxString> atStart = reportLines();
     wxPoint firstViewer;
     readFile(fixture("colours.tsv"));
-    firstViewer = pFrame->pReadFileFrame[0]->GetPosition();
+    firstViewer = viewer(0)->GetPosition();
     readFile(fixture("utf8_bom_crlf.tsv"));
-    command(qdl_Calculate);
+    command(CommandCalculate);
     messagesSetVerbosity(VerbosityExplaination);
     settings.finalYear = 2021;
     std::vector<wxString> report = reportLines();
@@ -42,7 +44,7 @@ TEST_F(WindowTest, StartOverEmptiesEverythingButTheSettings) {
 
     dialogs.seen.clear();
     dialogs.answerMessage(wxID_CANCEL);
-    command(qdl_StartOver);
+    command(CommandStartOver);
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_EQ(dialogs.seen[0].message, question);
     EXPECT_EQ(dialogs.seen[0].style & (wxOK | wxCANCEL | wxCANCEL_DEFAULT), wxOK | wxCANCEL | wxCANCEL_DEFAULT);
@@ -51,15 +53,15 @@ TEST_F(WindowTest, StartOverEmptiesEverythingButTheSettings) {
     EXPECT_EQ(wxTopLevelWindows.size(), 3u);
 
     dialogs.answerMessage(wxID_OK);
-    command(qdl_StartOver);
+    command(CommandStartOver);
     EXPECT_EQ(wxTopLevelWindows.size(), 1u) << "every viewer closed";
-    EXPECT_EQ(pFrame->pReadFileFrame[0], nullptr);
+    EXPECT_EQ(viewer(0), nullptr);
     EXPECT_TRUE(problemLines().empty());
     EXPECT_EQ(allDonors[0].donorName[0], '\0') << "the donor table is empty";
     EXPECT_EQ(messagesErrorCount, 0);
     EXPECT_EQ(messagesWarningCount, 0);
-    EXPECT_FALSE(pMenus->IsEnabled(qdl_Save));
-    EXPECT_FALSE(pMenus->IsEnabled(qdl_Reload));
+    EXPECT_FALSE(pMenus->IsEnabled(CommandSaveReport));
+    EXPECT_FALSE(pMenus->IsEnabled(CommandReload));
     EXPECT_EQ(messagesVerbosity, VerbosityExplaination);
     EXPECT_EQ(settings.finalYear, 2021);
     std::vector<wxString> fresh = reportLines();
@@ -71,8 +73,8 @@ TEST_F(WindowTest, StartOverEmptiesEverythingButTheSettings) {
     // asks, and a problem leads to the new list's own line.
     std::string path = fixture("cp1252.tsv");
     readFile(path);
-    ASSERT_NE(pFrame->pReadFileFrame[0], nullptr);
-    EXPECT_EQ(pFrame->pReadFileFrame[0]->GetPosition(), firstViewer);
+    ASSERT_NE(viewer(0), nullptr);
+    EXPECT_EQ(viewer(0)->GetPosition(), firstViewer);
     long row = problemRow("cp1252.tsv line 4: ");
     ASSERT_EQ(row, 0);
     int file = -1;
@@ -80,9 +82,9 @@ TEST_F(WindowTest, StartOverEmptiesEverythingButTheSettings) {
     ASSERT_TRUE(messagesLookupError(row, file, line, position));
     EXPECT_EQ(file, 0);
     EXPECT_EQ(line, 4);
-    EXPECT_EQ(position, pFrame->pReadFileText[0]->pText->XYToPosition(0, 3));
+    EXPECT_EQ(position, viewerText(0)->XYToPosition(0, 3));
 
-    command(qdl_Calculate);
+    command(CommandCalculate);
     std::vector<wxString> after = reportLines();
     // Only the new list's problems are counted at the close, as in a run
     // that reads it alone.
@@ -98,24 +100,24 @@ TEST_F(WindowTest, ReloadListsReadsTheCorrectedListsAgain) {
     std::string roles = folder.write("roles.tsv", "City Arts Council\tGovernment\n");
     std::string gifts = folder.write("gifts.tsv", "Donor A\t12/25/2020\t$100.00\nDonor B\t12/25/2020\t12a\n");
     wxMenuBar* pMenus = pFrame->GetMenuBar();
-    EXPECT_FALSE(pMenus->IsEnabled(qdl_Reload)) << "nothing to reload yet";
+    EXPECT_FALSE(pMenus->IsEnabled(CommandReload)) << "nothing to reload yet";
     readFile(roles);
     readFile(gifts);
-    EXPECT_TRUE(pMenus->IsEnabled(qdl_Reload));
-    pFrame->pReadFileFrame[0]->Close(); // a viewer closed by hand: its list is still read again
+    EXPECT_TRUE(pMenus->IsEnabled(CommandReload));
+    viewer(0)->Close(); // a viewer closed by hand: its list is still read again
     settle();
     ASSERT_GE(problemRow("gifts.tsv line 2: "), 0);
 
     folder.write("gifts.tsv", "Donor A\t12/25/2020\t$250.00\nDonor B\t12/25/2020\t$12.00\n"
                               "City Arts Council\t3/1/2021\t$5,000.00\n");
     dialogs.seen.clear();
-    command(qdl_Reload);
+    command(CommandReload);
     EXPECT_TRUE(dialogs.seen.empty()) << "no question: the lists are read again as they are";
     EXPECT_EQ(wxTopLevelWindows.size(), 3u);
-    ASSERT_NE(pFrame->pReadFileFrame[1], nullptr);
-    EXPECT_EQ(pFrame->pReadFileFrame[0]->GetTitle(), "File: " + wxString(roles));
-    EXPECT_EQ(pFrame->pReadFileFrame[1]->GetTitle(), "File: " + wxString(gifts));
-    EXPECT_EQ(lines(pFrame->pReadFileText[1]->pText).size(), 3u);
+    ASSERT_NE(viewer(1), nullptr);
+    EXPECT_EQ(viewer(0)->GetTitle(), "File: " + wxString(roles));
+    EXPECT_EQ(viewer(1)->GetTitle(), "File: " + wxString(gifts));
+    EXPECT_EQ(lines(viewerText(1)).size(), 3u);
     EXPECT_TRUE(problemLines().empty()) << problemLines().front();
     EXPECT_EQ(donorTotal("Donor A"), 25000) << "counted once, as it is now";
     EXPECT_EQ(donorTotal("City Arts Council"), 500000);
@@ -123,7 +125,7 @@ TEST_F(WindowTest, ReloadListsReadsTheCorrectedListsAgain) {
     std::vector<wxString> report = reportLines();
     EXPECT_TRUE(hasLine(report, wxString::Format("! Form 990 report is for year %ld", settings.finalYear)))
         << "calculated";
-    EXPECT_TRUE(pMenus->IsEnabled(qdl_Save));
+    EXPECT_TRUE(pMenus->IsEnabled(CommandSaveReport));
 }
 
 // The open dialog lets several lists be chosen at once, offers donation
@@ -136,8 +138,8 @@ TEST_F(WindowTest, OpenDialogTakesSeveralListsAndRemembersTheirFolder) {
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_TRUE(dialogs.seen[0].style & wxFD_MULTIPLE);
     EXPECT_EQ(dialogs.seen[0].wildcard, "Donation lists (*.tsv;*.txt;*.csv)|*.tsv;*.txt;*.csv|All files|*");
-    ASSERT_NE(pFrame->pReadFileFrame[0], nullptr);
-    EXPECT_EQ(pFrame->pReadFileFrame[0]->GetTitle(), "File: " + wxString(roles));
+    ASSERT_NE(viewer(0), nullptr);
+    EXPECT_EQ(viewer(0)->GetTitle(), "File: " + wxString(roles));
     EXPECT_EQ(allDonors[0].source, SourceOfficer);
 
     readFile(wxEmptyString);
@@ -166,8 +168,8 @@ TEST_F(WindowTest, ListsDroppedOnTheMainWindowAreRead) {
     }
     EXPECT_NE(dynamic_cast<wxFileDropTarget*>(pFrame->pControls->GetDropTarget()), nullptr);
     for (size_t slot = 0; slot < paths.size(); ++slot) {
-        ASSERT_NE(pFrame->pReadFileFrame[slot], nullptr);
-        EXPECT_EQ(pFrame->pReadFileFrame[slot]->GetTitle(), "File: " + wxString(paths[slot]));
+        ASSERT_NE(viewer(slot), nullptr);
+        EXPECT_EQ(viewer(slot)->GetTitle(), "File: " + wxString(paths[slot]));
     }
     EXPECT_GE(problemRow("cp1252.tsv line 4: "), 0);
 }

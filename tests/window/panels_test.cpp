@@ -3,8 +3,9 @@
 // the viewers' colours and can be followed with the keyboard.
 #include <wx/textctrl.h>
 
+#include "identifiers.h"
 #include "mainframe.h"
-#include "panels.h"
+#include "textpanel.h"
 #include "window_support.h"
 
 namespace {
@@ -22,7 +23,7 @@ void press(wxTextCtrl* pText, int keyCode) {
 
 TEST_F(WindowTest, ReportPanelIsFixedWidthAndTheTallerPanel) {
     readFile(fixture("colours.tsv"));
-    command(qdl_Calculate);
+    command(CommandCalculate);
     wxTextCtrl* pReport = pFrame->pReportPanel->pText;
     EXPECT_TRUE(pReport->GetFont().IsFixedWidth());
     // Measured as well: the report lines up its columns with blanks.
@@ -83,7 +84,7 @@ TEST_F(WindowTest, ProblemRowsNameTheirListAndShowTheirKind) {
 TEST_F(WindowTest, ProblemRowsAreFollowedWithTheKeyboard) {
     readFile(fixture("colours.tsv"));
     wxTextCtrl* pProblems = pFrame->pErrorMessagesPanel->pText;
-    wxTextCtrl* pViewer = pFrame->pReadFileText[0]->pText;
+    wxTextCtrl* pViewer = viewerText(0);
     long titlesRow = problemRow(" line 1: "); // the column titles
     long dateRow = problemRow(" line 7: ");   // a blank date
     ASSERT_GE(titlesRow, 0);
@@ -92,9 +93,9 @@ TEST_F(WindowTest, ProblemRowsAreFollowedWithTheKeyboard) {
 
     press(pProblems, WXK_DOWN);
     EXPECT_EQ(pProblems->GetStringSelection(), problemLines()[dateRow]);
-    pFrame->pReadFileFrame[0]->Hide();
+    viewer(0)->Hide();
     press(pProblems, WXK_RETURN);
-    EXPECT_TRUE(pFrame->pReadFileFrame[0]->IsShown());
+    EXPECT_TRUE(viewer(0)->IsShown());
     EXPECT_EQ(pViewer->GetStringSelection(), "Donor B\t\t100");
 
     press(pProblems, WXK_UP);

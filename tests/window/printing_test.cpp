@@ -4,9 +4,10 @@
 #include <wx/menu.h>
 #include <wx/print.h>
 
+#include "identifiers.h"
 #include "mainframe.h"
 #include "messages.h"
-#include "panels.h"
+#include "textpanel.h"
 #include "printing.h"
 #include "window_support.h"
 
@@ -25,15 +26,15 @@ wxPreviewFrame* openPreview() {
 // printed once in order, whole, between the heading and the foot of a page.
 TEST_F(WindowTest, PrintPreviewPaginatesTheReport) {
     wxMenuBar* pMenus = pFrame->GetMenuBar();
-    EXPECT_FALSE(pMenus->IsEnabled(qdl_PrintPreview)) << "nothing calculated to print";
-    EXPECT_FALSE(pMenus->IsEnabled(qdl_Print));
+    EXPECT_FALSE(pMenus->IsEnabled(CommandPrintPreview)) << "nothing calculated to print";
+    EXPECT_FALSE(pMenus->IsEnabled(CommandPrint));
     messagesSetVerbosity(VerbosityAllData); // a report of several pages
     readFile(fixture("colours.tsv"));
-    command(qdl_Calculate);
+    command(CommandCalculate);
     std::vector<wxString> report = reportLines();
-    ASSERT_TRUE(pMenus->IsEnabled(qdl_PrintPreview));
+    ASSERT_TRUE(pMenus->IsEnabled(CommandPrintPreview));
 
-    command(qdl_PrintPreview);
+    command(CommandPrintPreview);
     wxPreviewFrame* pPreviewFrame = openPreview();
     ASSERT_NE(pPreviewFrame, nullptr);
     wxPrintPreviewBase* pPreview = pPreviewFrame->GetControlBar()->GetPrintPreview();
@@ -88,10 +89,10 @@ TEST_F(WindowTest, PrintPreviewPaginatesTheReport) {
 // A short report is one page.
 TEST_F(WindowTest, PrintPreviewOfAShortReportIsOnePage) {
     dialogs.answerMessage(wxID_OK); // no list read: calculate all the same
-    command(qdl_Calculate);
+    command(CommandCalculate);
     pFrame->pReportPanel->pText->Clear();
     pFrame->pReportPanel->AddLine("! one line");
-    command(qdl_PrintPreview);
+    command(CommandPrintPreview);
     wxPreviewFrame* pPreviewFrame = openPreview();
     ASSERT_NE(pPreviewFrame, nullptr);
     EXPECT_EQ(pPreviewFrame->GetControlBar()->GetPrintPreview()->GetMaxPage(), 1);

@@ -1,12 +1,15 @@
 // Viewer windows as a treasurer works with them: a new viewer comes in front
 // of the main window, a jump to a problem puts its line in the middle of the
-// viewer, and the status line tells the line of the caret.
+// viewer, the status line tells the line of the caret, and a closed viewer's
+// slot is not given to the next list.
 #include <wx/frame.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 
+#include "host_hooks.h"
 #include "mainframe.h"
-#include "panels.h"
+#include "messages.h"
+#include "textpanel.h"
 #include "stacking.h"
 #include "window_support.h"
 
@@ -32,8 +35,8 @@ TEST_F(WindowTest, NewViewerComesInFrontOfTheMainWindow) {
     readFile(fixture("colours.tsv"));
     readFile(fixture("cp1252.tsv"));
     int main = stackingPlace(pFrame);
-    int first = stackingPlace(pFrame->pReadFileFrame[0]);
-    int second = stackingPlace(pFrame->pReadFileFrame[1]);
+    int first = stackingPlace(viewer(0));
+    int second = stackingPlace(viewer(1));
     ASSERT_GE(main, 0);
     EXPECT_GT(first, main);
     EXPECT_GT(second, first) << "the newest in front";
@@ -44,8 +47,8 @@ TEST_F(WindowTest, NewViewerComesInFrontOfTheMainWindow) {
 TEST_F(WindowTest, JumpCentresTheLineAndTheStatusLineTellsIt) {
     TemporaryFolder folder;
     readFile(folder.write("long.tsv", longList()));
-    wxFrame* pViewer = pFrame->pReadFileFrame[0];
-    wxTextCtrl* pText = pFrame->pReadFileText[0]->pText;
+    wxFrame* pViewer = viewer(0);
+    wxTextCtrl* pText = viewerText(0);
     EXPECT_EQ(statusOf(pViewer), "Line 1 of 300");
     struct Case {
         int line;
@@ -81,4 +84,39 @@ TEST_F(WindowTest, JumpCentresTheLineAndTheStatusLineTellsIt) {
     pText->SetInsertionPoint(pText->XYToPosition(2, 9));
     settle();
     EXPECT_EQ(statusOf(pViewer), "Line 10 of 300");
+}
+
+// A list read after a viewer was closed takes the next slot, not the closed
+// one: the closed list's problems still lead nowhere, and the new list's
+// lead to its own viewer.
+TEST_F(WindowTest, ClosedViewersSlotIsNotGivenToTheNextList) {
+    readFile(fixture("colours.tsv"));
+    readFile(fixture("cp1252.tsv"));
+    viewer(0)->Close();
+    settle();
+    std::string path = fixture("utf8_cr.tsv");
+    readFile(path);
+    EXPECT_EQ(viewer(0), nullptr);
+    ASSERT_NE(viewer(2), nullptr);
+    EXPECT_EQ(viewer(2)->GetTitle(), "File: " + wxString(path));
+    EXPECT_EQ(wxTopLevelWindows.size(), 3u);
+
+    struct Case {
+        const char* row; // of the problems panel
+        int file;        // the file ID it names
+        bool leads;      // to a viewer
+    } cases[] = {
+        {"colours.tsv line 10: ", 0, false},
+        {"cp1252.tsv line 4: ", 1, true},
+        {"utf8_cr.tsv line 4: ", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        int file = -1;
+        long line = -1, position = -1;
+        ASSERT_TRUE(messagesLookupError(problemRow(c.row), file, line, position));
+        EXPECT_EQ(file, c.file);
+        EXPECT_EQ(messageShowFileLine(file, line, position), c.leads);
+    }
+    EXPECT_EQ(viewerText(2)->GetStringSelection(), lines(viewerText(2))[3]);
 }

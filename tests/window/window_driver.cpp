@@ -30,12 +30,13 @@
 #include <utility>
 
 #include "chart.h"
+#include "identifiers.h"
 #include "mainframe.h"
 #include "viewer.h"
+#include "viewers.h"
 #include "analysis.h"
 #include "messages.h"
-#include "panels.h"
-#include "bridge.h"
+#include "textpanel.h"
 #include "startup.h"
 
 namespace {
@@ -79,9 +80,9 @@ wxString absolute(const char* pPath) {
 // The main window at (0, 0), 1000 by 660 pixels, with the LISTs of the
 // command line read as the open dialog or a drop reads the lists chosen,
 // and calculated.
-Communicate* calculatedWindow(int argc, char** argv) {
-    Communicate* pFrame = new Communicate("Form 990 Schedule A calculator", programName, "2(4)-11", nullptr);
-    pCommunicate = pFrame;
+MainFrame* calculatedWindow(int argc, char** argv) {
+    MainFrame* pFrame = new MainFrame("Form 990 Schedule A calculator", programName, "2(4)-11", nullptr);
+    pMainFrame = pFrame;
     messagesReportVerbosity();
     pFrame->SetSize(0, 0, 1000, 660);
     pFrame->Show(true);
@@ -90,7 +91,7 @@ Communicate* calculatedWindow(int argc, char** argv) {
     for (int i = 3; i < argc; ++i) paths.Add(absolute(argv[i]));
     pFrame->readLists(paths);
     settle();
-    wxCommandEvent calculate(wxEVT_MENU, qdl_Calculate);
+    wxCommandEvent calculate(wxEVT_MENU, CommandCalculate);
     pFrame->GetEventHandler()->ProcessEvent(calculate);
     settle();
     return pFrame;
@@ -99,14 +100,16 @@ Communicate* calculatedWindow(int argc, char** argv) {
 int screenshot(int argc, char** argv) {
     if (argc < 4) return 2;
     wxString outDir = absolute(argv[2]);
-    Communicate* pFrame = calculatedWindow(argc, argv);
+    MainFrame* pFrame = calculatedWindow(argc, argv);
     int lists = argc - 3;
     pFrame->pReportPanel->pText->ShowPosition(0);
 
     bool ok = true;
-    wxFrame* pViewer = pFrame->pReadFileFrame[lists - 1];
-    for (wxFrame* pOther : pFrame->pReadFileFrame)
+    wxFrame* pViewer = pFrame->viewers.viewerOf(static_cast<size_t>(lists - 1));
+    for (size_t fileID = 0; fileID < viewerSlots; ++fileID) {
+        wxFrame* pOther = pFrame->viewers.viewerOf(fileID);
         if (pOther != nullptr && pOther != pViewer) pOther->Hide();
+    }
     // Main window above, viewer below: side by side on a 1280x1024 screen,
     // so neither hides the other.
     if (pViewer != nullptr) pViewer->Move(0, 672);
@@ -123,8 +126,8 @@ int screenshot(int argc, char** argv) {
 int chart(int argc, char** argv) {
     if (argc < 4) return 2;
     wxString outDir = absolute(argv[2]);
-    Communicate* pFrame = calculatedWindow(argc, argv);
-    wxCommandEvent open(wxEVT_MENU, qdl_SupportTrend);
+    MainFrame* pFrame = calculatedWindow(argc, argv);
+    wxCommandEvent open(wxEVT_MENU, CommandSupportTrend);
     pFrame->GetEventHandler()->ProcessEvent(open);
     SupportTrend* pChart = nullptr;
     for (wxWindow* pWindow : pFrame->GetChildren())
@@ -134,8 +137,8 @@ int chart(int argc, char** argv) {
         // Alone on the screen: with no window manager the main window may
         // stay above it.
         pFrame->Hide();
-        for (wxFrame* pViewer : pFrame->pReadFileFrame)
-            if (pViewer != nullptr) pViewer->Hide();
+        for (size_t fileID = 0; fileID < viewerSlots; ++fileID)
+            if (wxFrame* pViewer = pFrame->viewers.viewerOf(fileID)) pViewer->Hide();
         pChart->SetSize(0, 0, 900, 600);
         ok = capture(pChart->GetScreenRect(), outDir + "/chart.png");
     }
@@ -155,7 +158,7 @@ int bench(int argc, char** argv) {
             messagesReset();
             analysisReset();
             wxFrame* pViewer = new wxFrame(nullptr, wxID_ANY, "File", wxPoint(20, 20), wxSize(900, 350));
-            TextPanel* pPanel = new TextPanel(pViewer, "File contents", false, false);
+            TextPanel* pPanel = new TextPanel(pViewer, "File contents");
             pViewer->Show();
             settle();
             wxStopWatch watch;
@@ -170,9 +173,8 @@ int bench(int argc, char** argv) {
                     std::fclose(pFile);
                 }
                 messagesSetInputFileName(pathBytes.c_str(), 0);
-                ProcessText processor;
-                processor.processLines(pPanel->pText, decodeDonationList(std::move(bytes), readError,
-                                                                          listFormatOf(pathBytes.c_str())));
+                viewerReadLines(pPanel->pText,
+                                decodeDonationList(std::move(bytes), readError, listFormatOf(pathBytes.c_str())));
                 messagesSetInputFileName(nullptr, -1);
             }
             settle();

@@ -18,13 +18,13 @@
 
 #include <gtk/gtk.h>
 
+#include "identifiers.h"
 #include "mainframe.h"
 #include "columns.h"
 #include "analysis.h"
 #include "messages.h"
-#include "panels.h"
+#include "textpanel.h"
 #include "paths.h"
-#include "bridge.h"
 
 void DialogScript::answerMessage(int id) {
     answers.push_back([id](wxDialog* pDialog) {
@@ -223,15 +223,15 @@ void WindowTest::SetUp() {
 }
 
 void WindowTest::openMainWindow() {
-    pFrame = new Communicate("Form 990 Schedule A calculator", "Quindlemarr", "2(4)-11", pParser);
-    pCommunicate = pFrame;
+    pFrame = new MainFrame("Form 990 Schedule A calculator", "Quindlemarr", "2(4)-11", pParser);
+    pMainFrame = pFrame;
 }
 
 void WindowTest::TearDown() {
-    if (pCommunicate == pFrame && pFrame != nullptr) pFrame->Destroy();
+    if (pMainFrame == pFrame && pFrame != nullptr) pFrame->Destroy();
     settle();
-    EXPECT_EQ(pCommunicate, nullptr) << "the main window must forget itself when it goes";
-    pCommunicate = nullptr;
+    EXPECT_EQ(pMainFrame, nullptr) << "the main window must forget itself when it goes";
+    pMainFrame = nullptr;
     // Windows the test left behind (viewers out of their slots).
     for (wxWindow* pWindow : wxTopLevelWindows) pWindow->Destroy();
     settle();
@@ -242,7 +242,7 @@ void WindowTest::TearDown() {
 
 void WindowTest::readFile(const wxString& path) {
     dialogs.answerFile(path);
-    command(qdl_Read);
+    command(CommandRead);
 }
 
 void WindowTest::command(int id) {
@@ -269,4 +269,11 @@ long WindowTest::problemRow(const wxString& text) {
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i].Contains(text)) return static_cast<long>(i);
     return -1;
+}
+
+Viewer* WindowTest::viewer(size_t fileID) const { return pFrame->viewers.viewerOf(fileID); }
+
+wxTextCtrl* WindowTest::viewerText(size_t fileID) const {
+    Viewer* pViewer = viewer(fileID);
+    return pViewer != nullptr ? pViewer->listText() : nullptr;
 }

@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
-class Communicate;
+#include "viewer.h"
+
+class MainFrame;
 
 // What the program showed in one modal dialog.
 struct SeenDialog {
@@ -128,7 +130,7 @@ template <class Window> Window* childWithId(wxWindow* pTop, int id) {
     return pFound;
 }
 
-// A fresh core and a fresh main window, shown and set as pCommunicate.
+// A fresh core and a fresh main window, shown and set as pMainFrame.
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -146,8 +148,12 @@ protected:
     std::vector<wxString> problemLines();
     // Row of the first problems-panel line that contains text, or -1.
     long problemRow(const wxString& text);
+    // The viewer of fileID, and the text it shows; null while its slot is
+    // free.
+    Viewer* viewer(size_t fileID) const;
+    wxTextCtrl* viewerText(size_t fileID) const;
 
-    Communicate* pFrame = nullptr;
+    MainFrame* pFrame = nullptr;
     wxCmdLineParser* pParser = nullptr;
     DialogScript dialogs;
     KeptLog* pLog = nullptr;

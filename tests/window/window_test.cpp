@@ -2,9 +2,11 @@
 // panels and the bridge, clicks on problems, Calculate, saving, the viewer
 // slots, the controls, and donation lists in UTF-8 and Windows-1252.
 #include <wx/app.h>
+#include <wx/button.h>
 #include <wx/dnd.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/radiobox.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -21,17 +23,19 @@
 
 #include <gtk/gtk.h>
 
+#include "identifiers.h"
 #include "mainframe.h"
 #include "analysis.h"
 #include "host_hooks.h"
 #include "messages.h"
-#include "panels.h"
+#include "controls.h"
+#include "textpanel.h"
 #include "paths.h"
-#include "bridge.h"
 #include "linesplitter.h"
 #include "listreader.h"
 #include "textdecoding.h"
 #include "viewer.h"
+#include "viewers.h"
 #include "window_support.h"
 
 namespace {
@@ -74,8 +78,8 @@ void expectColours(wxTextCtrl* pText, const std::vector<ExpectedLine>& expected)
 
 // Every problems-panel row that names a line of the viewer in slot fileID
 // must lead to the start of that line in the viewer's text.
-void expectPositionsMatchViewer(Communicate* pFrame, int fileID, int expectedRows) {
-    wxTextCtrl* pViewer = pFrame->pReadFileText[fileID]->pText;
+void expectPositionsMatchViewer(MainFrame* pFrame, int fileID, int expectedRows) {
+    wxTextCtrl* pViewer = pFrame->viewers.viewerOf(fileID)->listText();
     int rows = 0;
     for (long row = 0; row < pFrame->pErrorMessagesPanel->pText->GetNumberOfLines(); ++row) {
         int file = -1;
@@ -123,10 +127,10 @@ void expectBatchReaderAgrees(const std::string& path, const std::vector<DonorSna
 TEST_F(WindowTest, ViewerColoursEveryLineByHowItWasUnderstood) {
     std::string path = fixture("colours.tsv");
     readFile(path);
-    ASSERT_NE(pFrame->pReadFileText[0], nullptr);
-    wxTextCtrl* pText = pFrame->pReadFileText[0]->pText;
-    EXPECT_EQ(pFrame->pReadFileFrame[0]->GetTitle(), "File: " + wxString(path));
-    EXPECT_TRUE(pFrame->pReadFileFrame[0]->IsShown());
+    ASSERT_NE(viewerText(0), nullptr);
+    wxTextCtrl* pText = viewerText(0);
+    EXPECT_EQ(viewer(0)->GetTitle(), "File: " + wxString(path));
+    EXPECT_TRUE(viewer(0)->IsShown());
     EXPECT_FALSE(pText->IsEditable());
 
     std::vector<wxString> rows = lines(pText);
@@ -172,7 +176,7 @@ TEST_F(WindowTest, UnreadableFileIsReportedAndLeavesAnEmptyViewer) {
     pFrame->readLists(wxArrayString(1, wxString(path)));
     settle();
     rmdir(path.c_str());
-    EXPECT_EQ(pFrame->pReadFileText[0]->pText->GetValue(), "");
+    EXPECT_EQ(viewerText(0)->GetValue(), "");
     EXPECT_EQ(problemLines().back(),
               "? ERROR: Reading " + wxString(path) + " failed at line 1: " + wxString(std::strerror(EISDIR)));
 }
@@ -182,10 +186,9 @@ TEST_F(WindowTest, UnreadableFileIsReportedAndLeavesAnEmptyViewer) {
 // out, and the error names the file, the line reached and the reason.
 TEST_F(WindowTest, ReadErrorInTheMiddleKeepsTheLinesBeforeIt) {
     std::string bytes = "Ada\t1/1/2021\t5\nBob\t1/1/2021\t7\nCarol\t1/1/2021\t12";
-    TextPanel* pPanel = new TextPanel(pFrame, "File contents", false, false);
+    TextPanel* pPanel = new TextPanel(pFrame, "File contents");
     messagesSetInputFileName("share.tsv", 0);
-    ProcessText processor;
-    processor.processLines(pPanel->pText, decodeDonationList(bytes, EIO));
+    viewerReadLines(pPanel->pText, decodeDonationList(bytes, EIO));
     messagesSetInputFileName(nullptr, -1);
     EXPECT_EQ(lines(pPanel->pText), (std::vector<wxString>{"Ada\t1/1/2021\t5", "Bob\t1/1/2021\t7"}));
     expectColours(pPanel->pText,
@@ -201,8 +204,8 @@ TEST_F(WindowTest, ReadErrorInTheMiddleKeepsTheLinesBeforeIt) {
 TEST_F(WindowTest, ViewerColoursEveryLineOfACommaSeparatedRecord) {
     std::string path = fixture("export.csv");
     readFile(path);
-    ASSERT_NE(pFrame->pReadFileText[0], nullptr);
-    wxTextCtrl* pText = pFrame->pReadFileText[0]->pText;
+    ASSERT_NE(viewerText(0), nullptr);
+    wxTextCtrl* pText = viewerText(0);
     std::vector<wxString> rows = lines(pText);
     ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(rows[2], "2021-01-05,\"Quill, Pat\",,250,\"spring appeal,") << "shown as the file has it";
@@ -238,8 +241,8 @@ TEST_F(WindowTest, ViewerColoursEveryLineOfACommaSeparatedRecord) {
 TEST_F(WindowTest, NulByteAndLongLineAreReadAsTheBatchReaderReadsThem) {
     std::string path = fixture("odd_bytes.tsv");
     readFile(path);
-    ASSERT_NE(pFrame->pReadFileText[0], nullptr);
-    wxTextCtrl* pText = pFrame->pReadFileText[0]->pText;
+    ASSERT_NE(viewerText(0), nullptr);
+    wxTextCtrl* pText = viewerText(0);
     std::vector<wxString> rows = lines(pText);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], wxString::FromUTF8("Ada\t1/1/2021\t12\xE2\x90\x80"
@@ -278,10 +281,10 @@ TEST_F(WindowTest, ListReadTwiceIsRefusedWithoutAViewer) {
     EXPECT_EQ(donorTable(), once);
     EXPECT_EQ(reportLines().back(), "! Argument-Issue: Donation list " + wxString(spelling) +
                                         " is read already in this run; it is not read again");
-    EXPECT_EQ(pFrame->pReadFileFrame[1], nullptr);
+    EXPECT_EQ(viewer(1), nullptr);
     EXPECT_EQ(wxTopLevelWindows.size(), windows) << "no viewer for the refused list";
     readFile(fixture("cp1252.tsv"));
-    EXPECT_NE(pFrame->pReadFileFrame[1], nullptr) << "the next list takes the free slot";
+    EXPECT_NE(viewer(1), nullptr) << "the next list takes the free slot";
 
     // Once the record is forgotten (the donor table emptied with it), the
     // list can be read again.
@@ -313,10 +316,10 @@ TEST_F(WindowTest, EmptyAndBinaryFilesAreReadWithoutHarm) {
 
     readFile(empty);
     readFile(binary);
-    ASSERT_NE(pFrame->pReadFileText[0], nullptr);
-    ASSERT_NE(pFrame->pReadFileText[1], nullptr);
-    EXPECT_EQ(pFrame->pReadFileText[0]->pText->GetValue(), "");
-    std::vector<wxString> shown = lines(pFrame->pReadFileText[1]->pText);
+    ASSERT_NE(viewerText(0), nullptr);
+    ASSERT_NE(viewerText(1), nullptr);
+    EXPECT_EQ(viewerText(0)->GetValue(), "");
+    std::vector<wxString> shown = lines(viewerText(1));
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), "After The Noise\t12/25/2020\t$5.00");
     std::vector<wxString> report = reportLines();
@@ -333,9 +336,9 @@ TEST_F(WindowTest, EmptyAndBinaryFilesAreReadWithoutHarm) {
 TEST_F(WindowTest, ClickOnProblemShowsTheLineInTheRightViewer) {
     readFile(fixture("colours.tsv"));
     readFile(fixture("utf8_bom_crlf.tsv"));
-    wxTextCtrl* pFirst = pFrame->pReadFileText[0]->pText;
-    wxTextCtrl* pSecond = pFrame->pReadFileText[1]->pText;
-    pFrame->pReadFileFrame[1]->Hide();
+    wxTextCtrl* pFirst = viewerText(0);
+    wxTextCtrl* pSecond = viewerText(1);
+    viewer(1)->Hide();
     wxTextCtrl* pProblems = pFrame->pErrorMessagesPanel->pText;
     long row = problemRow(" line 4: Name field ");
     ASSERT_GE(row, 0);
@@ -347,10 +350,10 @@ TEST_F(WindowTest, ClickOnProblemShowsTheLineInTheRightViewer) {
     long from = -1, to = -1;
     pSecond->GetSelection(&from, &to);
     EXPECT_EQ(from, to);
-    EXPECT_FALSE(pFrame->pReadFileFrame[1]->IsShown());
+    EXPECT_FALSE(viewer(1)->IsShown());
 
     clickAt(pProblems, pointOn(pProblems, 3, row));
-    EXPECT_TRUE(pFrame->pReadFileFrame[1]->IsShown());
+    EXPECT_TRUE(viewer(1)->IsShown());
     pSecond->GetSelection(&from, &to);
     EXPECT_EQ(from, pSecond->XYToPosition(0, 3));
     EXPECT_EQ(pSecond->GetStringSelection(),
@@ -363,12 +366,12 @@ TEST_F(WindowTest, ClickOnProblemShowsTheLineInTheRightViewer) {
 TEST_F(WindowTest, ClosedViewerFreesItsSlotAndItsProblemsLeadNowhere) {
     readFile(fixture("colours.tsv"));
     readFile(fixture("cp1252.tsv"));
-    wxFrame* pSecondViewer = pFrame->pReadFileFrame[1];
-    pFrame->pReadFileFrame[0]->Close();
+    wxFrame* pSecondViewer = viewer(1);
+    viewer(0)->Close();
     settle();
-    EXPECT_EQ(pFrame->pReadFileFrame[0], nullptr);
-    EXPECT_EQ(pFrame->pReadFileText[0], nullptr);
-    EXPECT_EQ(pFrame->pReadFileFrame[1], pSecondViewer);
+    EXPECT_EQ(viewer(0), nullptr);
+    EXPECT_EQ(viewerText(0), nullptr);
+    EXPECT_EQ(viewer(1), pSecondViewer);
 
     long row = problemRow(" line 10: ");
     ASSERT_GE(row, 0);
@@ -386,8 +389,8 @@ TEST_F(WindowTest, ClosedViewerFreesItsSlotAndItsProblemsLeadNowhere) {
     EXPECT_FALSE(messageShowFileLine(viewerSlots, 1, 0)) << "no slot beyond the last";
 
     // Exit closes the viewers still in their slots, then the main window.
-    command(qdl_Quit);
-    EXPECT_EQ(pCommunicate, nullptr);
+    command(CommandQuit);
+    EXPECT_EQ(pMainFrame, nullptr);
     EXPECT_TRUE(wxTopLevelWindows.empty());
     pFrame = nullptr;
 }
@@ -399,7 +402,7 @@ TEST_F(WindowTest, MainWindowClosedWithViewersOpen) {
     pFrame->Close(true); // the title bar's close button
     settle();
     pFrame = nullptr;
-    EXPECT_EQ(pCommunicate, nullptr);
+    EXPECT_EQ(pMainFrame, nullptr);
     EXPECT_TRUE(wxTopLevelWindows.empty()) << "the viewers go with the main window";
     EXPECT_FALSE(messagePanelExists());
 }
@@ -410,18 +413,18 @@ TEST_F(WindowTest, CalculateBeforeAnyReadAsksFirst) {
     size_t before = reportLines().size();
 
     dialogs.answerMessage(wxID_CANCEL);
-    command(qdl_Calculate);
+    command(CommandCalculate);
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_EQ(dialogs.seen[0].message, question);
     EXPECT_EQ(dialogs.seen[0].caption, "Message");
     EXPECT_EQ(dialogs.seen[0].style & (wxOK | wxCANCEL | wxCANCEL_DEFAULT), wxOK | wxCANCEL | wxCANCEL_DEFAULT);
     EXPECT_EQ(reportLines().size(), before);
-    EXPECT_FALSE(pMenus->IsEnabled(qdl_Save));
+    EXPECT_FALSE(pMenus->IsEnabled(CommandSaveReport));
 
     // The Calculate button asks the same.
     dialogs.answerMessage(wxID_CANCEL);
-    wxButton* pButton = childWithId<wxButton>(pFrame, ID_CALCULATE);
-    wxCommandEvent click(wxEVT_BUTTON, ID_CALCULATE);
+    wxButton* pButton = childWithId<wxButton>(pFrame, ControlCalculate);
+    wxCommandEvent click(wxEVT_BUTTON, ControlCalculate);
     click.SetEventObject(pButton);
     pButton->GetEventHandler()->ProcessEvent(click);
     ASSERT_EQ(dialogs.seen.size(), 2u);
@@ -429,17 +432,17 @@ TEST_F(WindowTest, CalculateBeforeAnyReadAsksFirst) {
     EXPECT_EQ(reportLines().size(), before);
 
     dialogs.answerMessage(wxID_OK);
-    command(qdl_Calculate);
+    command(CommandCalculate);
     EXPECT_GT(reportLines().size(), before);
-    EXPECT_TRUE(pMenus->IsEnabled(qdl_Save));
+    EXPECT_TRUE(pMenus->IsEnabled(CommandSaveReport));
 }
 
 TEST_F(WindowTest, CalculateAgainAppendsTheSameReport) {
     readFile(fixture("colours.tsv"));
     size_t start = reportLines().size();
-    command(qdl_Calculate);
+    command(CommandCalculate);
     size_t middle = reportLines().size();
-    command(qdl_Calculate); // no question: every analysis starts afresh
+    command(CommandCalculate); // no question: every analysis starts afresh
     std::vector<wxString> report = reportLines();
     ASSERT_GT(middle, start);
     ASSERT_EQ(report.size() - middle, middle - start);
@@ -453,13 +456,13 @@ TEST_F(WindowTest, CalculateAgainAppendsTheSameReport) {
 
 TEST_F(WindowTest, SaveWritesThePanelAfterAskingBeforeReplacing) {
     readFile(fixture("utf8_bom_crlf.tsv"));
-    command(qdl_Calculate);
+    command(CommandCalculate);
     std::string path = temporaryPath("report.txt");
     { std::ofstream(path) << "an older file that is longer than nothing at all\n"; }
 
     dialogs.seen.clear();
     dialogs.answerFile(path);
-    command(qdl_Save);
+    command(CommandSaveReport);
     ASSERT_EQ(dialogs.seen.size(), 1u);
     expectSaveDialog(dialogs.seen[0], "Save report file", fixture("utf8_bom_crlf.tsv"),
                      wxString::Format("report-%ld.txt", settings.finalYear));
@@ -478,7 +481,7 @@ TEST_F(WindowTest, SaveWritesThePanelAfterAskingBeforeReplacing) {
 // in its main line and the system's reason below it.
 TEST_F(WindowTest, SaveThatFailsSaysWhereAndWhy) {
     readFile(fixture("colours.tsv"));
-    command(qdl_Calculate);
+    command(CommandCalculate);
     struct Case {
         std::string path;
         int error;
@@ -491,8 +494,8 @@ TEST_F(WindowTest, SaveThatFailsSaysWhereAndWhy) {
         const char* title; // of the error box
         const char* what;  // the file, in its main line
     } commands[] = {
-        {qdl_Save, "Save Report", "report file"},
-        {qdl_SaveWorksheet, "Save Worksheet", "worksheet CSV file"},
+        {CommandSaveReport, "Save Report", "report file"},
+        {CommandSaveWorksheet, "Save Worksheet", "worksheet CSV file"},
     };
     ASSERT_EQ(mkdir(cases[0].path.c_str(), 0700), 0);
     for (const Command& save : commands) {
@@ -524,16 +527,16 @@ TEST_F(WindowTest, MoreReadsThanSlots) {
     for (int read = 1; read <= 24; ++read)
         readFile(folder.write("list" + std::to_string(read) + ".tsv", "Donor A\t12/25/2020\t$1.00\n"));
     EXPECT_EQ(problemRow(tooMany), -1);
-    wxPoint first = pFrame->pReadFileFrame[0]->GetPosition();
-    EXPECT_EQ(pFrame->pReadFileFrame[1]->GetPosition(), first + wxPoint(25, 25)) << "viewers cascade";
+    wxPoint first = viewer(0)->GetPosition();
+    EXPECT_EQ(viewer(1)->GetPosition(), first + wxPoint(25, 25)) << "viewers cascade";
 
     readFile(folder.write("last.tsv", "Donor B\t12/25/2020\t$2.00\nDonor C\t12/25/2020\t12a\n"));
-    wxFrame* pLast = pFrame->pReadFileFrame[24];
+    wxFrame* pLast = viewer(24);
     ASSERT_NE(pLast, nullptr);
     EXPECT_EQ(problemLines().back(), tooMany);
     size_t windows = wxTopLevelWindows.size();
 
-    command(qdl_Read); // no slot left: no file dialog, nothing read
+    command(CommandRead); // no slot left: no file dialog, nothing read
     EXPECT_EQ(problemLines().back(), tooMany);
     // Lists dropped on the window: each is named as not read.
     wxArrayString dropped;
@@ -542,7 +545,7 @@ TEST_F(WindowTest, MoreReadsThanSlots) {
     ASSERT_GE(problemLines().size(), 2u);
     EXPECT_EQ(problemLines()[problemLines().size() - 2], tooMany);
     EXPECT_EQ(problemLines().back(), "? ERROR:   Not read: " + dropped[0]);
-    EXPECT_EQ(pFrame->pReadFileFrame[24], pLast);
+    EXPECT_EQ(viewer(24), pLast);
     EXPECT_EQ(wxTopLevelWindows.size(), windows);
 
     long row = problemRow(" line 2: ");
@@ -550,16 +553,16 @@ TEST_F(WindowTest, MoreReadsThanSlots) {
     pLast->Hide();
     clickAt(pFrame->pErrorMessagesPanel->pText, pointOn(pFrame->pErrorMessagesPanel->pText, 3, row));
     EXPECT_TRUE(pLast->IsShown()) << "the problem leads to its own list";
-    EXPECT_EQ(pFrame->pReadFileText[24]->pText->GetStringSelection(), "Donor C\t12/25/2020\t12a");
+    EXPECT_EQ(viewerText(24)->GetStringSelection(), "Donor C\t12/25/2020\t12a");
 
-    command(qdl_Quit);
-    EXPECT_EQ(pCommunicate, nullptr);
+    command(CommandQuit);
+    EXPECT_EQ(pMainFrame, nullptr);
     EXPECT_TRUE(wxTopLevelWindows.empty()) << "Exit closes every viewer";
     pFrame = nullptr;
 }
 
 TEST_F(WindowTest, ControlsSetLevelAndYearAtOnce) {
-    wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ID_FINALYEAR);
+    wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ControlFinalYear);
     int year = lastCalendarYear();
     EXPECT_EQ(pYear->GetValue(), year);
     EXPECT_EQ(pYear->GetMin(), 2010);
@@ -570,7 +573,7 @@ TEST_F(WindowTest, ControlsSetLevelAndYearAtOnce) {
     EXPECT_EQ(settings.finalYear, year + 1);
     EXPECT_EQ(pFrame->pControls->final990yearDisplay, year + 1);
 
-    wxRadioBox* pLevels = childWithId<wxRadioBox>(pFrame, qdl_MessageRadio);
+    wxRadioBox* pLevels = childWithId<wxRadioBox>(pFrame, ControlMessageLevel);
     ASSERT_EQ(pLevels->GetCount(), 5u);
     EXPECT_EQ(pLevels->GetLabel(), "Messaging");
     const char* labels[] = {"Minimal", "Explain", "All Info", "Testing", "Debugging"};
@@ -581,7 +584,7 @@ TEST_F(WindowTest, ControlsSetLevelAndYearAtOnce) {
     EXPECT_EQ(pShown->GetValue(), "Minimal");
     for (int level : {4, 1, 3, 0}) {
         pLevels->SetSelection(level);
-        wxCommandEvent choice(wxEVT_RADIOBOX, qdl_MessageRadio);
+        wxCommandEvent choice(wxEVT_RADIOBOX, ControlMessageLevel);
         choice.SetEventObject(pLevels);
         choice.SetInt(level);
         pLevels->GetEventHandler()->ProcessEvent(choice);
@@ -595,7 +598,7 @@ TEST_F(WindowTest, ControlsSetLevelAndYearAtOnce) {
 // the box, is the year calculated, whichever way Calculate is started.
 TEST_F(WindowTest, TypedYearIsTheYearCalculated) {
     readFile(fixture("colours.tsv"));
-    wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ID_FINALYEAR);
+    wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ControlFinalYear);
     const int last = pYear->GetMax();
     struct Case {
         const char* typed;
@@ -609,7 +612,7 @@ TEST_F(WindowTest, TypedYearIsTheYearCalculated) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         gtk_entry_set_text(GTK_ENTRY(pYear->GetHandle()), c.typed); // as typed, focus still in the box
-        command(qdl_Calculate);                                     // Alt-C
+        command(CommandCalculate);                                     // Alt-C
         wxString expected = wxString::Format("! Form 990 report is for year %d", c.calculated);
         std::vector<wxString> report = reportLines();
         EXPECT_TRUE(hasLine(report, expected));
@@ -638,12 +641,12 @@ TEST_F(WindowTest, ControlsStartFromTheCommandLine) {
         settings.finalYear = c.year;
         messagesSetVerbosity(VerbosityTesting);
         openMainWindow();
-        wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ID_FINALYEAR);
+        wxSpinCtrl* pYear = childWithId<wxSpinCtrl>(pFrame, ControlFinalYear);
         EXPECT_EQ(pYear->GetValue(), c.shown);
         EXPECT_EQ(pYear->GetMin(), 2010);
         EXPECT_EQ(pYear->GetMax(), c.last);
         EXPECT_EQ(settings.finalYear, c.year) << "the core keeps the year until the user changes it";
-        EXPECT_EQ(childWithId<wxRadioBox>(pFrame, qdl_MessageRadio)->GetStringSelection(), "Testing");
+        EXPECT_EQ(childWithId<wxRadioBox>(pFrame, ControlMessageLevel)->GetStringSelection(), "Testing");
     }
 }
 
@@ -672,17 +675,17 @@ TEST_F(WindowTest, MenuEntriesShowTheirOwnHelp) {
 TEST_F(WindowTest, CancelledReadLeavesNoTrace) {
     readFile(wxEmptyString);
     EXPECT_EQ(wxTopLevelWindows.size(), 1u) << "no viewer";
-    EXPECT_EQ(pFrame->pReadFileFrame[0], nullptr);
+    EXPECT_EQ(viewer(0), nullptr);
     dialogs.answerMessage(wxID_CANCEL);
-    command(qdl_Calculate);
+    command(CommandCalculate);
     ASSERT_EQ(dialogs.seen.size(), 2u);
     EXPECT_EQ(dialogs.seen[1].message, "No sources of funding have been read yet. Are you sure?");
 
     std::string path = fixture("colours.tsv");
     readFile(path);
-    ASSERT_NE(pFrame->pReadFileFrame[0], nullptr);
-    EXPECT_EQ(pFrame->pReadFileFrame[0]->GetTitle(), "File: " + wxString(path));
-    EXPECT_EQ(pFrame->pReadFileFrame[1], nullptr);
+    ASSERT_NE(viewer(0), nullptr);
+    EXPECT_EQ(viewer(0)->GetTitle(), "File: " + wxString(path));
+    EXPECT_EQ(viewer(1), nullptr);
 }
 
 // The same donation list saved in UTF-8 (with a byte order mark and Windows
@@ -699,8 +702,8 @@ class EncodedListTest : public WindowTest, public ::testing::WithParamInterface<
 TEST_P(EncodedListTest, LoadsShowsAndClassifiesLikeTheBatchReader) {
     std::string path = fixture(GetParam().file);
     readFile(path);
-    ASSERT_NE(pFrame->pReadFileText[0], nullptr);
-    wxTextCtrl* pText = pFrame->pReadFileText[0]->pText;
+    ASSERT_NE(viewerText(0), nullptr);
+    wxTextCtrl* pText = viewerText(0);
     std::vector<wxString> expected = {
         wxString::FromUTF8("Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez\t12/25/2020\t$100.00"),
         wxString::FromUTF8("Caf\xC3\xA9 Soci\xC3\xA9t\xC3\xA9\tCharity"),
@@ -794,9 +797,9 @@ TEST_F(WindowTest, ReportTextIsShownLineByLine) {
 TEST_F(WindowTest, HelpTextsAndUsageAreShown) {
     const wxString caption = "About Quindlemarr form 990 Schedule A calculator";
     for (int i = 0; i < 3; ++i) dialogs.answerMessage(wxID_OK);
-    command(qdl_About);
-    command(qdl_ProgramHelp);
-    command(qdl_ProgramUsage);
+    command(CommandAbout);
+    command(CommandProgramHelp);
+    command(CommandProgramUsage);
     ASSERT_EQ(dialogs.seen.size(), 3u);
     EXPECT_EQ(dialogs.seen[0].caption, caption);
     EXPECT_TRUE(dialogs.seen[0].message.StartsWith("Quindlemarr version 2(4)-11\n\n"));

@@ -18,8 +18,9 @@
 
 #include "analysis.h"
 #include "formoptions.h"
+#include "identifiers.h"
 #include "mainframe.h"
-#include "panels.h"
+#include "textpanel.h"
 #include "bridge.h"
 #include "window_support.h"
 #include "worksheet.h"
@@ -52,11 +53,11 @@ protected:
         findControls();
     }
     void findControls() {
-        pWorksheet = childWithId<wxCheckBox>(pFrame, ID_WORKSHEET);
-        pUnknown = childWithId<wxCheckBox>(pFrame, ID_FIRSTYEAR_UNKNOWN);
-        pFirstYear = childWithId<wxSpinCtrl>(pFrame, ID_FIRSTYEAR);
-        pMonth = childWithId<wxChoice>(pFrame, ID_FISCALSTART);
-        pFinalYear = childWithId<wxSpinCtrl>(pFrame, ID_FINALYEAR);
+        pWorksheet = childWithId<wxCheckBox>(pFrame, ControlWorksheet);
+        pUnknown = childWithId<wxCheckBox>(pFrame, ControlFirstYearUnknown);
+        pFirstYear = childWithId<wxSpinCtrl>(pFrame, ControlFirstYear);
+        pMonth = childWithId<wxChoice>(pFrame, ControlFiscalStart);
+        pFinalYear = childWithId<wxSpinCtrl>(pFrame, ControlFinalYear);
     }
     // A new main window over the core as it stands, as at program start.
     void newMainWindow() {
@@ -68,7 +69,7 @@ protected:
     // The report of one Calculate, alone.
     std::vector<wxString> calculated() {
         pFrame->pReportPanel->pText->Clear();
-        command(qdl_Calculate);
+        command(CommandCalculate);
         return reportLines();
     }
 
@@ -242,7 +243,7 @@ TEST_F(WorksheetControlsTest, StartOverKeepsTheWorksheetSettings) {
     spin(pFirstYear, 2018);
     chooseMonth(pMonth, 10);
     dialogs.answerMessage(wxID_OK);
-    command(qdl_StartOver);
+    command(CommandStartOver);
     EXPECT_EQ(allDonors[0].donorName[0], '\0') << "the donor table is empty";
     EXPECT_TRUE(settings.worksheet);
     EXPECT_EQ(settings.firstYear, 2018);
@@ -254,7 +255,7 @@ TEST_F(WorksheetControlsTest, StartOverKeepsTheWorksheetSettings) {
 
     // Reload Lists starts over the same way.
     readFile(fixture("fiscal.tsv"));
-    command(qdl_Reload);
+    command(CommandReload);
     EXPECT_EQ(settings.firstYear, 2018);
     EXPECT_EQ(settings.fiscalStart, 10);
     EXPECT_TRUE(hasLine(reportLines(), worksheetHeading));
@@ -266,14 +267,14 @@ TEST_F(WorksheetControlsTest, StartOverKeepsTheWorksheetSettings) {
 // what is saved.
 TEST_F(WorksheetControlsTest, SaveWorksheetWritesTheLastCalculation) {
     wxMenuBar* pMenus = pFrame->GetMenuBar();
-    EXPECT_FALSE(pMenus->IsEnabled(qdl_SaveWorksheet)) << "nothing calculated yet";
+    EXPECT_FALSE(pMenus->IsEnabled(CommandSaveWorksheet)) << "nothing calculated yet";
     readFile(fixture("fiscal.tsv"));
     spin(pFinalYear, 2022);
     chooseMonth(pMonth, 7);
     tick(pUnknown, false);
     spin(pFirstYear, 2015);
-    command(qdl_Calculate);
-    EXPECT_TRUE(pMenus->IsEnabled(qdl_SaveWorksheet)) << "with or without the worksheet in the report";
+    command(CommandCalculate);
+    EXPECT_TRUE(pMenus->IsEnabled(CommandSaveWorksheet)) << "with or without the worksheet in the report";
 
     std::string expectedPath = temporaryPath("expected.csv");
     FILE* pExpected = std::fopen(expectedPath.c_str(), "w");
@@ -289,7 +290,7 @@ TEST_F(WorksheetControlsTest, SaveWorksheetWritesTheLastCalculation) {
     { std::ofstream(path) << std::string(20000, 'x') << "\n"; } // an older, longer file
     dialogs.seen.clear();
     dialogs.answerFile(path);
-    command(qdl_SaveWorksheet);
+    command(CommandSaveWorksheet);
     ASSERT_EQ(dialogs.seen.size(), 1u);
     expectSaveDialog(dialogs.seen[0], "Save worksheet as CSV", fixture("fiscal.tsv"), "worksheet-2022.csv");
     EXPECT_EQ(dialogs.seen[0].wildcard, "*.csv");
