@@ -152,6 +152,9 @@ void SheetReader::reportReadError() const {
     if (readError() == 0) return;
     if (name.empty()) {
         messagesSay(MessageTypeError, 0, -1, "Reading %s failed: %s", messagesInputFileName(), archive.reason());
+    } else if (lastRow == 0) {
+        messagesSay(MessageTypeError, 0, -1, "Reading %s, sheet %s failed: %s", messagesInputFileName(), name.c_str(),
+                    archive.reason());
     } else {
         messagesSay(MessageTypeError, 0, -1, "Reading %s, sheet %s failed after row %ld: %s",
                     messagesInputFileName(), name.c_str(), lastRow, archive.reason());

@@ -8,7 +8,6 @@
 #include <expat.h>
 
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -53,7 +52,7 @@ void XmlStream::onDoctype(void* pData, const char*, const char*, const char*, in
 bool XmlStream::begin(const char* pPartName) {
     if (parser != nullptr) XML_ParserFree(parser);
     parser = nullptr;
-    pPart = pPartName;
+    part = pPartName;
     finalFed = false;
     suspended = false;
     doctype = false;
@@ -82,10 +81,10 @@ XmlStream::Outcome XmlStream::settle(int status, bool& wantsMore) {
     if (status == XML_STATUS_ERROR) {
         if (archive.problem() != ZipFine) return XmlFailed; // the inflation failed under it
         if (doctype) {
-            archive.fail(ZipDamaged, std::string("its part ") + pPart +
+            archive.fail(ZipDamaged, "its part " + part +
                                          " declares a document type, which no workbook part does; it is not read");
         } else {
-            archive.fail(ZipDamaged, std::string("its part ") + pPart + " is not well-formed XML (line " +
+            archive.fail(ZipDamaged, "its part " + part + " is not well-formed XML (line " +
                                          std::to_string(XML_GetCurrentLineNumber(parser)) + ": " +
                                          XML_ErrorString(XML_GetErrorCode(parser)) + ")");
         }

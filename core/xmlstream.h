@@ -11,6 +11,7 @@
 #define QUINDLE_CORE_XMLSTREAM_H
 
 #include <cstddef>
+#include <string>
 
 #include "ziparchive.h"
 
@@ -61,7 +62,7 @@ private:
     ZipArchive& archive;
     XmlHandler& handler;
     XML_Parser parser = nullptr;
-    const char* pPart = "";
+    std::string part; // its name, for the reasons
     bool finalFed = false;  // the part's last bytes have been given to the parser
     bool suspended = false; // paused by a handler
     bool doctype = false;   // the part declares a document type: refused
