@@ -47,7 +47,7 @@ const ValueType valueTypes[] = {
     {"float", FromValue},      // office:value
     {"percentage", FromValue}, // office:value, 0.05 for 5%
     {"currency", FromValue},   // office:value, office:currency beside it
-    {"date", FromDate},        // office:date-value, "2020-12-25" or "2020-12-25T10:30:00"
+    {"date", FromDate},        // office:date-value, "2020-12-25" or "2020-12-25T10:30:00", the day read as 12/25/2020
     {"time", FromTime},        // office:time-value, "PT10H30M00S"
     {"boolean", FromBoolean},  // office:boolean-value, "true" or "false"
     {"string", FromText},      // office:string-value, or the text
@@ -161,20 +161,24 @@ void OdsParser::startCell(const char** ppAttributes) {
     if (pValue == nullptr) return; // the cell's text is its value
     fromAttribute = true;
     size_t size = std::min(std::strlen(pValue), recordFieldLimit);
-    char number[sheetNumberSize];
+    char number[sheetNumberSize], date[sheetDateSize];
     switch (from) {
     case FromValue:
         if (sheetNumberText(pValue, size, number)) pValue = number;
         break;
     case FromDate: // the day, without its time
-        if (const char* pTime = std::strchr(pValue, 'T')) size = static_cast<size_t>(pTime - pValue);
+        if (sheetIsoDate(pValue, size, date)) {
+            pValue = date;
+        } else if (const char* pTime = std::strchr(pValue, 'T')) {
+            size = static_cast<size_t>(pTime - pValue);
+        }
         break;
     case FromBoolean: pValue = std::strcmp(pValue, "true") == 0 ? "TRUE" : "FALSE"; break;
     case FromTime:
     case FromText:
     default: break;
     }
-    value.assign(pValue, pValue == number || from == FromBoolean ? std::strlen(pValue) : size);
+    value.assign(pValue, pValue == number || pValue == date || from == FromBoolean ? std::strlen(pValue) : size);
 }
 
 void OdsParser::addText(const char* pText, size_t size) {

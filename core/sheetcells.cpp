@@ -118,9 +118,42 @@ const FormatRange builtinDateFormats[] = {
     {50, 58}, // East Asian dates
 };
 
+// "M/D/YYYY" into pOut, of sheetDateSize bytes (a date is written for
+// every date cell, so without the cost of a format).
+void writeDate(long year, int month, int day, char* pOut) {
+    char* p = pOut;
+    if (month >= 10) *p++ = '1';
+    *p++ = static_cast<char>('0' + month % 10);
+    *p++ = '/';
+    if (day >= 10) *p++ = static_cast<char>('0' + day / 10);
+    *p++ = static_cast<char>('0' + day % 10);
+    *p++ = '/';
+    for (long divisor = 1000; divisor > 0; divisor /= 10) *p++ = static_cast<char>('0' + year / divisor % 10);
+    *p = '\0';
+}
+
 } // namespace
 
 bool sheetNumberText(const char* pValue, size_t size, char* pOut) {
+    // The common case at once: digits with a point perhaps, few enough to
+    // be exact, written as they stand.
+    size_t digits = 0, points = 0, i = pValue[0] == '-' ? 1 : 0;
+    for (; i < size; ++i) {
+        char c = pValue[i];
+        if (c >= '0' && c <= '9') {
+            ++digits;
+        } else if (c == '.') {
+            ++points;
+        } else {
+            break;
+        }
+    }
+    if (i == size && digits > 0 && digits <= exactDigits && points <= 1 && pValue[size - 1] != '.' &&
+        pValue[pValue[0] == '-'] != '.') {
+        std::memcpy(pOut, pValue, size);
+        pOut[size] = '\0';
+        return true;
+    }
     Decimal number;
     if (!parseDecimal(pValue, size, number)) return false;
     if (number.significant > exactDigits) {
@@ -148,7 +181,7 @@ bool sheetSerialDate(const char* pNumber, bool date1904, char* pOut) {
     int month = 0, day = 0;
     if (date1904) {
         civilFromDays(serial - 24107, year, month, day);
-    } else if (serial == 0 || serial == 60) {
+    } else if (serial == 0 || serial == 60) { // days of no calendar
         year = 1900;
         month = serial == 0 ? 1 : 2;
         day = serial == 0 ? 0 : 29;
@@ -156,9 +189,23 @@ bool sheetSerialDate(const char* pNumber, bool date1904, char* pOut) {
         civilFromDays(serial - 25569 + (serial < 60 ? 1 : 0), year, month, day);
     }
     if (year > 9999) return false;
-    char date[32];
-    std::snprintf(date, sizeof date, "%04ld-%02d-%02d", year, month, day);
-    std::memcpy(pOut, date, 11);
+    writeDate(year, month, day, pOut);
+    return true;
+}
+
+bool sheetIsoDate(const char* pValue, size_t size, char* pOut) {
+    if (size < 10 || (size > 10 && pValue[10] != 'T')) return false;
+    int digits[8];
+    static const int places[8] = {0, 1, 2, 3, 5, 6, 8, 9};
+    for (int i = 0; i < 8; ++i) {
+        char c = pValue[places[i]];
+        if (c < '0' || c > '9') return false;
+        digits[i] = c - '0';
+    }
+    if (pValue[4] != '-' || pValue[7] != '-') return false;
+    long year = digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3];
+    if (year < 1900) return false;
+    writeDate(year, digits[4] * 10 + digits[5], digits[6] * 10 + digits[7], pOut);
     return true;
 }
 

@@ -30,13 +30,22 @@ constexpr size_t sheetNumberSize = 48;
 // a text that is no such number or whose digits would not fit.
 bool sheetNumberText(const char* pValue, size_t size, char* pOut);
 
+// Room for a date as the sheet functions write it, and its NUL.
+constexpr size_t sheetDateSize = 16;
+
 // The day of date serial number pNumber (plain decimal text, as
 // sheetNumberText writes it; a fraction is a time of that day) as
-// "YYYY-MM-DD" in pOut (at least 11 bytes): in the 1900 system unless
-// date1904.  Day 0 of the 1900 system is written "1900-01-00" and day 60
-// "1900-02-29", both of which the classifier refuses as no date.  False,
-// with pOut untouched, for a negative number or a day after 9999.
+// "M/D/YYYY" in pOut (sheetDateSize bytes), the shape the classifier reads
+// quickest: in the 1900 system unless date1904.  Day 0 of the 1900 system
+// is written "1/0/1900" and day 60 "2/29/1900", both of which the
+// classifier refuses as no date.  False, with pOut untouched, for a
+// negative number or a day after 9999.
 bool sheetSerialDate(const char* pNumber, bool date1904, char* pOut);
+
+// A date written "YYYY-MM-DD", with or without a time after a "T", as
+// "M/D/YYYY" in pOut (sheetDateSize bytes); false, with pOut untouched,
+// for any other text, or a year before 1900.
+bool sheetIsoDate(const char* pValue, size_t size, char* pOut);
 
 // Whether a number format shows its number as a date or a time: a custom
 // format by its code (a day, month, year, hour or second letter outside

@@ -32,7 +32,7 @@ public:
     // Parses on to the end of the next row with text: true with row,
     // rowNumber and repeats (the rows it stands for, from rowNumber on) set;
     // false at the end of the sheet or when the archive has a problem.
-    bool nextRow();
+    virtual bool nextRow();
 
     SheetRow row;
     long rowNumber = 0;
@@ -42,7 +42,7 @@ protected:
     // From a handler: the row in row is done, and nextRow returns it.
     void rowDone() {
         rowReady = true;
-        stream.pause();
+        if (!quick) stream.pause();
     }
     // From a handler: the sheet has ended.
     void sheetDone() {
@@ -57,6 +57,7 @@ protected:
     XmlStream stream;
     bool rowReady = false;
     bool sheetEnded = false;
+    bool quick = false; // the rows come from a quick path, not the stream's parser
 };
 
 // Which of names (the names of a workbook's sheets, in order) pChosen

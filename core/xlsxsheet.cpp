@@ -19,7 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "readahead.h"
 #include "sheetparser.h"
+#include "xlsxrows.h"
 
 namespace {
 
@@ -213,14 +215,22 @@ const CellTypeName cellTypes[] = {
 
 class XlsxParser : public SheetParser {
 public:
-    explicit XlsxParser(ZipArchive& archive) : SheetParser(archive) {}
+    explicit XlsxParser(ZipArchive& archive) : SheetParser(archive), rows(stream, *this) {}
     SheetFound_t openSheet(const char* pChosen, std::string& name, std::vector<std::string>& names) override;
+    bool nextRow() override;
     void startElement(const char* pName, const char** ppAttributes) override;
     void endElement(const char* pName) override;
     void characters(const char* pText, size_t size) override;
 
 private:
     void endCell();
+    bool readAgain();
+
+    XlsxRows rows;          // the quick path for the rows
+    bool readingAgain = false; // the part is being read again with expat
+    long handedThrough = 0; // the last row handed over
+    long skipThrough = 0;   // rows already handed over when the part is read again
+    int depth = 0;          // elements open
 
     bool date1904 = false;
     StylesPart styles;
@@ -273,7 +283,43 @@ SheetFound_t XlsxParser::openSheet(const char* pChosen, std::string& name, std::
     return stream.begin(sheetParts[static_cast<size_t>(chosen)].c_str()) ? SheetFound : SheetFailed;
 }
 
+// The rows from the quick path while it is sure, else from the stream.
+bool XlsxParser::nextRow() {
+    rowReady = false;
+    for (;;) {
+        if (quick) {
+            switch (rows.next()) {
+            case XlsxRows::RowRead:
+                if (archive.problem() != ZipFine) return false;
+                if (rowReady) return true;
+                continue;
+            case XlsxRows::RowsEnded: quick = false; break;
+            case XlsxRows::RowsUnsure:
+                if (!readAgain()) return false;
+                break;
+            case XlsxRows::RowsFailed:
+            default: return false;
+            }
+        }
+        XmlStream::Outcome outcome = stream.run();
+        if (rowReady) return true;
+        if (outcome != XmlStream::XmlPaused && outcome != XmlStream::XmlHandedOff) return false;
+    }
+}
+
+// The part read again from its start with expat, past the rows handed over.
+bool XlsxParser::readAgain() {
+    quick = false;
+    readingAgain = true;
+    skipThrough = handedThrough;
+    inData = inRow = inCell = collecting = false;
+    phonetic = depth = 0;
+    rowNumber = 0;
+    return stream.restart();
+}
+
 void XlsxParser::startElement(const char* pName, const char** ppAttributes) {
+    ++depth;
     switch (pName[0]) {
     case 'c':
         if (pName[1] != '\0' || !inRow) return;
@@ -307,32 +353,41 @@ void XlsxParser::startElement(const char* pName, const char** ppAttributes) {
         return;
     case 'r':
         if (std::strcmp(pName, "row") == 0 && inData) {
-            inRow = true;
             row.clear();
             nextColumn = 0;
             long number = static_cast<long>(sheetCount(xmlAttribute(ppAttributes, "r"), 0, sheetRowLimit + 1));
             rowNumber = number > rowNumber ? number : rowNumber + 1;
             repeats = 1;
+            inRow = rowNumber > skipThrough;
         } else if (std::strcmp(pName, "rPh") == 0) {
             ++phonetic;
         }
         return;
     case 's':
-        if (std::strcmp(pName, "sheetData") == 0) inData = true;
+        if (std::strcmp(pName, "sheetData") != 0) return;
+        inData = true;
+        if (readingQuickPaths && depth == 2 && !readingAgain && stream.handOff()) {
+            quick = true;
+            rows.begin();
+        }
         return;
     default: return;
     }
 }
 
 void XlsxParser::endElement(const char* pName) {
+    --depth;
     if ((pName[0] == 'v' || pName[0] == 't') && pName[1] == '\0') {
         collecting = false;
     } else if (pName[0] == 'c' && pName[1] == '\0') {
         if (inCell) endCell();
         inCell = false;
     } else if (std::strcmp(pName, "row") == 0) {
+        if (inRow && !row.empty()) {
+            handedThrough = rowNumber;
+            rowDone();
+        }
         inRow = false;
-        if (!row.empty()) rowDone();
     } else if (std::strcmp(pName, "rPh") == 0) {
         if (phonetic > 0) --phonetic;
     } else if (std::strcmp(pName, "sheetData") == 0) {
@@ -349,7 +404,7 @@ void XlsxParser::characters(const char* pText, size_t size) {
 void XlsxParser::endCell() {
     const char* pText = value.data();
     size_t size = value.size();
-    char number[sheetNumberSize], date[16];
+    char number[sheetNumberSize], date[sheetDateSize];
     switch (cellType) {
     case CellShared: {
         size_t index = 0;

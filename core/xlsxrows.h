@@ -1,0 +1,70 @@
+// The reading classes' own plumbing: the quick path for the rows of an
+// .xlsx worksheet, for xlsxsheet.cpp and its tests only.
+//
+// XlsxRows reads the rows of a worksheet's sheetData, from the bytes after
+// its start tag, without a general XML parser, for the shapes that writers
+// of workbooks give them: row elements of c elements holding v, f and is
+// (of t) elements, their attributes in double or single quotes, text with
+// the predefined entities and character references, in UTF-8.  Each row it
+// reads whole and checks before it tells the handler of it, with the very
+// events expat would give (start and end of each element, the text of v, f
+// and t), so that what is read is the same either way.  At anything else
+// (a comment, another element, a carriage return in a text, a name with a
+// prefix, bytes that are no well-formed XML) it is unsure, having told
+// nothing of that row: the caller then reads the part again with expat.
+#ifndef QUINDLE_CORE_XLSXROWS_H
+#define QUINDLE_CORE_XLSXROWS_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "xmlstream.h"
+
+class XlsxRows {
+public:
+    enum Step {
+        RowRead = 0,    // a row has been told to the handler
+        RowsEnded = 1,  // the end tag of sheetData has been read and told
+        RowsUnsure = 2, // nothing told: the part is to be read with expat
+        RowsFailed = 3, // the archive has a problem
+    };
+
+    XlsxRows(XmlStream& stream, XmlHandler& handler) : stream(stream), handler(handler) {}
+    // Starts after the start tag of sheetData, which the stream handed off.
+    void begin();
+    // Reads the next row, or the end of sheetData (after which the bytes
+    // that follow it have been given back to the stream).
+    Step next();
+
+    // Bytes a row may take before the quick path gives up on it.
+    static constexpr size_t rowLimit = 1024 * 1024;
+
+private:
+    enum Scan { Scanned, NeedMore, Unsure, Ended };
+    struct Event {
+        enum Kind { Start, End, Text } kind;
+        const char* pName;      // a literal of the known elements
+        size_t from, count;     // Start: attributes in names/values; Text: bytes of scratch
+    };
+
+    Scan scanRow(const char*& p, const char* pEnd);
+    Scan scanElement(const char*& p, const char* pEnd, int level);
+    Scan scanStartTag(const char*& p, const char* pEnd, const char*& pName, bool& empty);
+    Scan scanEndTag(const char*& p, const char* pEnd, const char* pName);
+    Scan scanText(const char*& p, const char* pEnd, bool keep);
+    Scan decode(const char*& p, const char* pEnd, char stop);
+    void tell();
+
+    XmlStream& stream;
+    XmlHandler& handler;
+    std::string bytes; // read and not yet scanned from at
+    size_t at = 0;
+    bool atEnd = false;
+    std::vector<Event> events;
+    std::string scratch;              // decoded texts, names and values, each NUL-terminated
+    std::vector<size_t> attributes;   // offsets in scratch: name, value, name, value, ...
+    std::vector<const char*> pointers; // the attributes of one start tag, as the handler takes them
+};
+
+#endif
