@@ -16,13 +16,6 @@
 
 namespace {
 
-// The elements the quick path knows, the children each may have and
-// whether its text is told (only v, f and t hold text that matters).
-struct KnownElement {
-    const char* name;
-    const char* children[3];
-    bool text;
-};
 const KnownElement knownElements[] = {
     {"row", {"c", nullptr, nullptr}, false}, // a row of cells
     {"c", {"v", "f", "is"}, false},          // a cell
@@ -33,12 +26,14 @@ const KnownElement knownElements[] = {
 };
 
 const KnownElement* knownByName(const char* p, size_t length) {
+    if (length == 1 && (p[0] == 'c' || p[0] == 'v' || p[0] == 'f' || p[0] == 't')) { // the common case at once
+        for (const KnownElement& element : knownElements)
+            if (element.name[0] == p[0] && element.name[1] == '\0') return &element;
+    }
     for (const KnownElement& element : knownElements)
         if (std::strlen(element.name) == length && std::memcmp(element.name, p, length) == 0) return &element;
     return nullptr;
 }
-
-const KnownElement* known(const char* pName) { return knownByName(pName, std::strlen(pName)); }
 
 // Classes of bytes, in one table: a byte may be in several.
 enum ByteClass : unsigned char {
@@ -175,11 +170,11 @@ XlsxRows::Scan XlsxRows::scanRow(const char*& p, const char* pEnd) {
 // An element that the parent allows (level 0: a row), with all it holds.
 XlsxRows::Scan XlsxRows::scanElement(const char*& p, const char* pEnd, int level) {
     if (level > 3) return Unsure;
-    const char* pName = nullptr;
+    const KnownElement* pElement = nullptr;
     bool empty = false;
-    Scan scan = scanStartTag(p, pEnd, pName, empty);
+    Scan scan = scanStartTag(p, pEnd, pElement, empty);
     if (scan != Scanned) return scan;
-    const KnownElement& element = *known(pName);
+    const KnownElement& element = *pElement;
     if (empty) {
         events.push_back({Event::End, element.name, 0, 0});
         return Scanned;
@@ -210,16 +205,15 @@ XlsxRows::Scan XlsxRows::scanElement(const char*& p, const char* pEnd, int level
 
 // "<name attributes>" or "<name attributes/>" of a known element, its
 // start told as an event.
-XlsxRows::Scan XlsxRows::scanStartTag(const char*& p, const char* pEnd, const char*& pName, bool& empty) {
+XlsxRows::Scan XlsxRows::scanStartTag(const char*& p, const char* pEnd, const KnownElement*& pElement, bool& empty) {
     const char* q = p + 1;
     const char* pNameStart = q;
     if (q == pEnd) return NeedMore;
     if (!isNameStart(*q)) return Unsure;
     while (q < pEnd && isNameChar(*q)) ++q;
     if (q == pEnd) return NeedMore;
-    const KnownElement* pElement = knownByName(pNameStart, static_cast<size_t>(q - pNameStart));
+    pElement = knownByName(pNameStart, static_cast<size_t>(q - pNameStart));
     if (pElement == nullptr) return Unsure;
-    pName = pElement->name;
     size_t first = attributes.size();
     for (;;) {
         bool spaced = skipSpace(q, pEnd);
@@ -240,11 +234,13 @@ XlsxRows::Scan XlsxRows::scanStartTag(const char*& p, const char* pEnd, const ch
         const char* pAttribute = q;
         while (q < pEnd && isNameChar(*q)) ++q;
         if (q == pEnd) return NeedMore;
-        size_t nameAt = scratch.size();
-        scratch.append(pAttribute, static_cast<size_t>(q - pAttribute));
-        scratch += '\0';
+        size_t nameAt = scratch.size(), nameLength = static_cast<size_t>(q - pAttribute);
         for (size_t i = first; i < attributes.size(); i += 2)
-            if (std::strcmp(scratch.c_str() + attributes[i], scratch.c_str() + nameAt) == 0) return Unsure;
+            if (std::memcmp(scratch.data() + attributes[i], pAttribute, nameLength) == 0 &&
+                scratch[attributes[i] + nameLength] == '\0')
+                return Unsure; // an attribute given twice
+        scratch.append(pAttribute, nameLength);
+        scratch += '\0';
         skipSpace(q, pEnd);
         if (q == pEnd) return NeedMore;
         if (*q++ != '=') return Unsure;
@@ -260,7 +256,7 @@ XlsxRows::Scan XlsxRows::scanStartTag(const char*& p, const char* pEnd, const ch
         attributes.push_back(nameAt);
         attributes.push_back(valueAt);
     }
-    events.push_back({Event::Start, pName, first, attributes.size() - first});
+    events.push_back({Event::Start, pElement->name, first, attributes.size() - first});
     p = q;
     return Scanned;
 }

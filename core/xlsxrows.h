@@ -21,6 +21,14 @@
 
 #include "xmlstream.h"
 
+// An element the quick path knows, the children it may have and whether
+// its text is told (only v, f and t hold text that matters).
+struct KnownElement {
+    const char* name;
+    const char* children[3];
+    bool text;
+};
+
 class XlsxRows {
 public:
     enum Step {
@@ -50,7 +58,7 @@ private:
 
     Scan scanRow(const char*& p, const char* pEnd);
     Scan scanElement(const char*& p, const char* pEnd, int level);
-    Scan scanStartTag(const char*& p, const char* pEnd, const char*& pName, bool& empty);
+    Scan scanStartTag(const char*& p, const char* pEnd, const KnownElement*& pElement, bool& empty);
     Scan scanEndTag(const char*& p, const char* pEnd, const char* pName);
     Scan scanText(const char*& p, const char* pEnd, bool keep);
     Scan decode(const char*& p, const char* pEnd, char stop);

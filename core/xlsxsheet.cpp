@@ -338,8 +338,12 @@ void XlsxParser::startElement(const char* pName, const char** ppAttributes) {
                     column = column * 26 + static_cast<uint64_t>(*p - 'A' + 1);
                 if (column > 0 && p != pValue) cellColumn = column - 1;
             } else if (pp[0][0] == 't' && pp[0][1] == '\0') {
-                for (const CellTypeName& type : cellTypes)
-                    if (std::strcmp(type.name, pValue) == 0) cellType = type.type;
+                if (pValue[0] == 's' && pValue[1] == '\0') {
+                    cellType = CellShared; // the common case at once
+                } else {
+                    for (const CellTypeName& type : cellTypes)
+                        if (std::strcmp(type.name, pValue) == 0) cellType = type.type;
+                }
             } else if (pp[0][0] == 's' && pp[0][1] == '\0') {
                 cellStyle = static_cast<size_t>(sheetCount(pValue, 0, 1 << 30));
             }
