@@ -17,11 +17,4 @@ WorkbookParts partsWith(unsigned which, const std::string& input) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzSilenceStdout();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzzWorkbook(data, size, SheetOds, partsWith);
-}
+FUZZ_WORKBOOK_TARGET(SheetOds, partsWith)

@@ -75,4 +75,15 @@ int fuzzWorkbook(const uint8_t* data, size_t size, SheetKind_t kind, MakeParts m
     return 0;
 }
 
+// The fuzzer's entry points of a target for the kind, its parts made by
+// makeParts.
+#define FUZZ_WORKBOOK_TARGET(kind, makeParts)                                                                  \
+    extern "C" int LLVMFuzzerInitialize(int*, char***) {                                                       \
+        fuzzSilenceStdout();                                                                                   \
+        return 0;                                                                                              \
+    }                                                                                                          \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {                                  \
+        return fuzzWorkbook(data, size, kind, makeParts);                                                      \
+    }
+
 #endif

@@ -22,11 +22,4 @@ WorkbookParts partsWith(unsigned which, const std::string& input) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzzSilenceStdout();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzzWorkbook(data, size, SheetXlsx, partsWith);
-}
+FUZZ_WORKBOOK_TARGET(SheetXlsx, partsWith)
