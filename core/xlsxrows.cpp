@@ -131,7 +131,14 @@ XlsxRows::Step XlsxRows::next() {
         attributes.clear();
         const char* p = bytes.data() + at;
         const char* pEnd = bytes.data() + bytes.size();
-        Scan scan = scanRow(p, pEnd);
+        Scan scan = pSink ? plainRow(p, pEnd) : Unsure;
+        if (scan == Scanned) {
+            at = static_cast<size_t>(p - bytes.data());
+            tellPlain();
+            return RowRead;
+        }
+        p = bytes.data() + at;
+        if (scan != NeedMore) scan = scanRow(p, pEnd);
         if (scan == Scanned) {
             at = static_cast<size_t>(p - bytes.data());
             tell();
@@ -152,6 +159,109 @@ XlsxRows::Step XlsxRows::next() {
         bytes.resize(kept + static_cast<size_t>(got));
         atEnd = got == 0;
     }
+}
+
+// Whitespace, then a plain row: Unsure for any other.
+XlsxRows::Scan XlsxRows::plainRow(const char*& p, const char* pEnd) {
+    const char* q = p;
+    skipSpace(q, pEnd);
+    if (pEnd - q < 5) return NeedMore;
+    if (std::memcmp(q, "<row", 4) != 0 || isNameChar(q[4])) return Unsure;
+    q += 4;
+    plainCells.clear();
+    Attribute wanted[3] = {{"r", 1, nullptr, 0}, {"", 0, nullptr, 0}, {"", 0, nullptr, 0}};
+    bool empty = false;
+    Scan scan = plainAttributes(q, pEnd, wanted, empty);
+    if (scan != Scanned) return scan;
+    plainRowNumber = wanted[0];
+    while (!empty) {
+        skipSpace(q, pEnd);
+        if (pEnd - q < 6) return NeedMore;
+        if (std::memcmp(q, "</row>", 6) == 0) {
+            q += 6;
+            break;
+        }
+        if (q[0] != '<' || q[1] != 'c' || isNameChar(q[2])) return Unsure;
+        q += 2;
+        PlainCell cell{{"r", 1, nullptr, 0}, {"t", 1, nullptr, 0}, {"s", 1, nullptr, 0}, nullptr, 0, false};
+        bool emptyCell = false;
+        scan = plainAttributes(q, pEnd, &cell.r, emptyCell);
+        if (scan != Scanned) return scan;
+        if (!emptyCell) {
+            if (pEnd - q < 4) return NeedMore;
+            if (std::memcmp(q, "<v>", 3) == 0) {
+                q += 3;
+                cell.pValue = q;
+                while (q < pEnd && isPlain(*q)) ++q;
+                if (pEnd - q < 8) return NeedMore;
+                if (std::memcmp(q, "</v>", 4) != 0) return Unsure;
+                cell.valueSize = static_cast<size_t>(q - cell.pValue);
+                cell.hasValue = true;
+                q += 4;
+            }
+            if (pEnd - q < 4) return NeedMore;
+            if (std::memcmp(q, "</c>", 4) != 0) return Unsure;
+            q += 4;
+        }
+        plainCells.push_back(cell);
+    }
+    p = q;
+    return Scanned;
+}
+
+bool XlsxRows::sameName(const Attribute& a, const Attribute& b) {
+    if (a.nameSize != b.nameSize || a.nameSize == 0 || a.pName[0] != b.pName[0]) return false;
+    return a.nameSize == 1 || std::memcmp(a.pName + 1, b.pName + 1, a.nameSize - 1) == 0;
+}
+
+// The attributes of a plain start tag up to its end, the values of those
+// named in wanted (a name of "" wants none) kept there; empty: it ends in
+// "/>".
+XlsxRows::Scan XlsxRows::plainAttributes(const char*& p, const char* pEnd, Attribute wanted[3], bool& empty) {
+    constexpr size_t most = 8;
+    Attribute seen[most];
+    size_t count = 0;
+    const char* q = p;
+    for (;;) {
+        bool spaced = skipSpace(q, pEnd);
+        if (q == pEnd) return NeedMore;
+        if (*q == '>' || *q == '/') {
+            if (*q == '/' && (q + 1 == pEnd || q[1] != '>')) return q + 1 == pEnd ? NeedMore : Unsure;
+            empty = *q == '/';
+            p = q + (empty ? 2 : 1);
+            return Scanned;
+        }
+        if (!spaced || !isNameStart(*q) || count == most) return Unsure;
+        Attribute& attribute = seen[count];
+        attribute.pName = q;
+        while (q < pEnd && isNameChar(*q)) ++q;
+        if (pEnd - q < 2) return NeedMore;
+        if (q[0] != '=' || q[1] != '"') return Unsure;
+        attribute.nameSize = static_cast<size_t>(q - attribute.pName);
+        q += 2;
+        attribute.pValue = q;
+        while (q < pEnd && isPlain(*q)) ++q;
+        if (q == pEnd) return NeedMore;
+        if (*q != '"') return Unsure;
+        attribute.valueSize = static_cast<size_t>(q - attribute.pValue);
+        ++q;
+        for (size_t i = 0; i < count; ++i)
+            if (sameName(seen[i], attribute)) return Unsure; // an attribute given twice: for expat to refuse
+        for (int i = 0; i < 3; ++i)
+            if (sameName(wanted[i], attribute)) {
+                wanted[i].pValue = attribute.pValue;
+                wanted[i].valueSize = attribute.valueSize;
+            }
+        ++count;
+    }
+}
+
+void XlsxRows::tellPlain() {
+    pSink->sinkRow(plainRowNumber.pValue, plainRowNumber.valueSize);
+    for (const PlainCell& cell : plainCells)
+        pSink->sinkCell(cell.r.pValue, cell.r.valueSize, cell.t.pValue, cell.t.valueSize, cell.s.pValue,
+                        cell.s.valueSize, cell.pValue, cell.valueSize, cell.hasValue);
+    pSink->sinkRowEnd();
 }
 
 // Whitespace, then a row or the end tag of sheetData.
@@ -235,10 +345,11 @@ XlsxRows::Scan XlsxRows::scanStartTag(const char*& p, const char* pEnd, const Kn
         while (q < pEnd && isNameChar(*q)) ++q;
         if (q == pEnd) return NeedMore;
         size_t nameAt = scratch.size(), nameLength = static_cast<size_t>(q - pAttribute);
-        for (size_t i = first; i < attributes.size(); i += 2)
-            if (std::memcmp(scratch.data() + attributes[i], pAttribute, nameLength) == 0 &&
-                scratch[attributes[i] + nameLength] == '\0')
+        for (size_t i = first; i < attributes.size(); i += 2) {
+            const char* pSeen = scratch.c_str() + attributes[i];
+            if (std::strlen(pSeen) == nameLength && std::memcmp(pSeen, pAttribute, nameLength) == 0)
                 return Unsure; // an attribute given twice
+        }
         scratch.append(pAttribute, nameLength);
         scratch += '\0';
         skipSpace(q, pEnd);

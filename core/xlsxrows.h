@@ -29,6 +29,19 @@ struct KnownElement {
     bool text;
 };
 
+// What takes a plain row straight, without its events: the calls stand
+// for the events of the row's start tag, of each cell with the v element
+// it has or not, and of the row's end tag.  Values come as bytes and a
+// count; a missing attribute as null.
+class XlsxRowSink {
+public:
+    virtual ~XlsxRowSink() = default;
+    virtual void sinkRow(const char* pR, size_t rSize) = 0;
+    virtual void sinkCell(const char* pR, size_t rSize, const char* pT, size_t tSize, const char* pS, size_t sSize,
+                          const char* pValue, size_t valueSize, bool hasValue) = 0;
+    virtual void sinkRowEnd() = 0;
+};
+
 class XlsxRows {
 public:
     enum Step {
@@ -38,7 +51,11 @@ public:
         RowsFailed = 3, // the archive has a problem
     };
 
-    XlsxRows(XmlStream& stream, XmlHandler& handler) : stream(stream), handler(handler) {}
+    // With a sink, a plain row (attributes in double quotes, cells of one
+    // v element or none, values of printable ASCII without references) goes
+    // to the sink; every other row as events to the handler.
+    XlsxRows(XmlStream& stream, XmlHandler& handler, XlsxRowSink* pSink = nullptr)
+        : stream(stream), handler(handler), pSink(pSink) {}
     // Starts after the start tag of sheetData, which the stream handed off.
     void begin();
     // Reads the next row, or the end of sheetData (after which the bytes
@@ -56,6 +73,23 @@ private:
         size_t from, count;     // Start: attributes in names/values; Text: bytes of scratch
     };
 
+    struct Attribute {
+        const char* pName;
+        size_t nameSize;
+        const char* pValue;
+        size_t valueSize;
+    };
+    struct PlainCell {
+        Attribute r, t, s;
+        const char* pValue;
+        size_t valueSize;
+        bool hasValue;
+    };
+
+    static bool sameName(const Attribute& a, const Attribute& b);
+    Scan plainRow(const char*& p, const char* pEnd);
+    Scan plainAttributes(const char*& p, const char* pEnd, Attribute wanted[3], bool& empty);
+    void tellPlain();
     Scan scanRow(const char*& p, const char* pEnd);
     Scan scanElement(const char*& p, const char* pEnd, int level);
     Scan scanStartTag(const char*& p, const char* pEnd, const KnownElement*& pElement, bool& empty);
@@ -66,6 +100,9 @@ private:
 
     XmlStream& stream;
     XmlHandler& handler;
+    XlsxRowSink* pSink;
+    Attribute plainRowNumber{};
+    std::vector<PlainCell> plainCells;
     std::string bytes; // read and not yet scanned from at
     size_t at = 0;
     bool atEnd = false;

@@ -14,6 +14,7 @@
 // of v by the cell's type t (s: a shared string's index, inlineStr: the
 // text of is, b: 0 or 1, str and e: text, d: a date as text, n or none: a
 // number) or the text of is.  Phonetic runs (rPh) are no part of a text.
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -213,9 +214,9 @@ const CellTypeName cellTypes[] = {
     {"d", CellText},           // a date written as text
 };
 
-class XlsxParser : public SheetParser {
+class XlsxParser : public SheetParser, private XlsxRowSink {
 public:
-    explicit XlsxParser(ZipArchive& archive) : SheetParser(archive), rows(stream, *this) {}
+    explicit XlsxParser(ZipArchive& archive) : SheetParser(archive), rows(stream, *this, this) {}
     SheetFound_t openSheet(const char* pChosen, std::string& name, std::vector<std::string>& names) override;
     bool nextRow() override;
     void startElement(const char* pName, const char** ppAttributes) override;
@@ -223,7 +224,17 @@ public:
     void characters(const char* pText, size_t size) override;
 
 private:
+    // The events of the worksheet's rows and cells, from expat or either
+    // quick path, attribute values as bytes and a count (null: absent).
+    void startRow(const char* pR, size_t rSize);
+    void startCell(const char* pR, size_t rSize, const char* pT, size_t tSize, const char* pS, size_t sSize);
+    void startValue();
     void endCell();
+    void endRow();
+    void sinkRow(const char* pR, size_t rSize) override { startRow(pR, rSize); }
+    void sinkCell(const char* pR, size_t rSize, const char* pT, size_t tSize, const char* pS, size_t sSize,
+                  const char* pValue, size_t valueSize, bool hasValue) override;
+    void sinkRowEnd() override { endRow(); }
     bool readAgain();
 
     XlsxRows rows;          // the quick path for the rows
@@ -318,51 +329,93 @@ bool XlsxParser::readAgain() {
     return stream.restart();
 }
 
+// A decimal count of at least 1 from its bytes, at most limit; 0 for
+// anything else.
+uint64_t countOf(const char* p, size_t size, uint64_t limit) {
+    uint64_t count = 0;
+    if (p == nullptr || size == 0) return 0;
+    for (size_t i = 0; i < size; ++i) {
+        if (p[i] < '0' || p[i] > '9') return 0;
+        count = std::min(count * 10 + static_cast<uint64_t>(p[i] - '0'), limit);
+    }
+    return count;
+}
+
+void XlsxParser::startRow(const char* pR, size_t rSize) {
+    row.clear();
+    nextColumn = 0;
+    long number = static_cast<long>(countOf(pR, rSize, sheetRowLimit + 1));
+    rowNumber = number > rowNumber ? number : rowNumber + 1;
+    repeats = 1;
+    inRow = rowNumber > skipThrough;
+}
+
+void XlsxParser::startCell(const char* pR, size_t rSize, const char* pT, size_t tSize, const char* pS, size_t sSize) {
+    if (!inRow) return;
+    inCell = true;
+    cellColumn = nextColumn;
+    cellType = CellNumber;
+    value.clear();
+    if (pR != nullptr) { // "C12": column C, the third
+        uint64_t column = 0;
+        size_t i = 0;
+        for (; i < rSize && pR[i] >= 'A' && pR[i] <= 'Z' && column < (uint64_t{1} << 40); ++i)
+            column = column * 26 + static_cast<uint64_t>(pR[i] - 'A' + 1);
+        if (column > 0) cellColumn = column - 1;
+    }
+    if (pT != nullptr) {
+        for (const CellTypeName& type : cellTypes)
+            if (std::strlen(type.name) == tSize && std::memcmp(type.name, pT, tSize) == 0) cellType = type.type;
+    }
+    cellStyle = static_cast<size_t>(countOf(pS, sSize, 1 << 30));
+}
+
+void XlsxParser::startValue() {
+    if (inCell && cellType != CellInline) collecting = true;
+}
+
+void XlsxParser::endRow() {
+    if (inRow && !row.empty()) {
+        handedThrough = rowNumber;
+        rowDone();
+    }
+    inRow = false;
+}
+
+void XlsxParser::sinkCell(const char* pR, size_t rSize, const char* pT, size_t tSize, const char* pS, size_t sSize,
+                          const char* pValue, size_t valueSize, bool hasValue) {
+    startCell(pR, rSize, pT, tSize, pS, sSize);
+    if (hasValue) {
+        startValue();
+        characters(pValue, valueSize);
+        collecting = false;
+    }
+    if (inCell) endCell();
+    inCell = false;
+}
+
 void XlsxParser::startElement(const char* pName, const char** ppAttributes) {
     ++depth;
     switch (pName[0]) {
     case 'c':
         if (pName[1] != '\0' || !inRow) return;
-        inCell = true;
-        cellColumn = nextColumn;
-        cellType = CellNumber;
-        cellStyle = 0;
-        value.clear();
-        for (const char** pp = ppAttributes; pp[0] != nullptr; pp += 2) {
-            const char* pValue = pp[1];
-            if (pp[0][0] == 'r' && pp[0][1] == '\0') {
-                // "C12": column C, the third.
-                uint64_t column = 0;
-                const char* p = pValue;
-                for (; *p >= 'A' && *p <= 'Z' && column < (uint64_t{1} << 40); ++p)
-                    column = column * 26 + static_cast<uint64_t>(*p - 'A' + 1);
-                if (column > 0 && p != pValue) cellColumn = column - 1;
-            } else if (pp[0][0] == 't' && pp[0][1] == '\0') {
-                if (pValue[0] == 's' && pValue[1] == '\0') {
-                    cellType = CellShared; // the common case at once
-                } else {
-                    for (const CellTypeName& type : cellTypes)
-                        if (std::strcmp(type.name, pValue) == 0) cellType = type.type;
-                }
-            } else if (pp[0][0] == 's' && pp[0][1] == '\0') {
-                cellStyle = static_cast<size_t>(sheetCount(pValue, 0, 1 << 30));
-            }
+        {
+            const char* pR = xmlAttribute(ppAttributes, "r");
+            const char* pT = xmlAttribute(ppAttributes, "t");
+            const char* pS = xmlAttribute(ppAttributes, "s");
+            startCell(pR, pR ? std::strlen(pR) : 0, pT, pT ? std::strlen(pT) : 0, pS, pS ? std::strlen(pS) : 0);
         }
         return;
     case 'v':
-        if (pName[1] == '\0' && inCell && cellType != CellInline) collecting = true;
+        if (pName[1] == '\0') startValue();
         return;
     case 't':
         if (pName[1] == '\0' && inCell && cellType == CellInline && phonetic == 0) collecting = true;
         return;
     case 'r':
         if (std::strcmp(pName, "row") == 0 && inData) {
-            row.clear();
-            nextColumn = 0;
-            long number = static_cast<long>(sheetCount(xmlAttribute(ppAttributes, "r"), 0, sheetRowLimit + 1));
-            rowNumber = number > rowNumber ? number : rowNumber + 1;
-            repeats = 1;
-            inRow = rowNumber > skipThrough;
+            const char* pR = xmlAttribute(ppAttributes, "r");
+            startRow(pR, pR ? std::strlen(pR) : 0);
         } else if (std::strcmp(pName, "rPh") == 0) {
             ++phonetic;
         }
@@ -387,11 +440,7 @@ void XlsxParser::endElement(const char* pName) {
         if (inCell) endCell();
         inCell = false;
     } else if (std::strcmp(pName, "row") == 0) {
-        if (inRow && !row.empty()) {
-            handedThrough = rowNumber;
-            rowDone();
-        }
-        inRow = false;
+        endRow();
     } else if (std::strcmp(pName, "rPh") == 0) {
         if (phonetic > 0) --phonetic;
     } else if (std::strcmp(pName, "sheetData") == 0) {

@@ -217,6 +217,12 @@ TEST_F(SheetWorkbook, QuickPathGivesWayWithoutLosingOrRepeatingRows) {
         std::string rows = std::string(turn).substr(0, 4) == "<row" ? first + turn + gift(5, "9") : first + turn + rest;
         EXPECT_EQ(readBothWays(xlsxParts(rows), SheetXlsx), records) << turn;
     }
+    // Attributes whose names a shorter, empty one before them might be
+    // taken for (a row the quick path reads as events, not as a plain row).
+    EXPECT_EQ(readBothWays(xlsxParts("<row r=\"\" spans=\"1:1\" x=\"\" xy=\"\"><c r=\"A1\" t=\"inlineStr\"><is><t>a&amp;b</t>"
+                                     "</is></c></row>"),
+                           SheetXlsx),
+              "1: a&b\nend rows 1, error 0");
     // Not well-formed after three rows: the three are read, then the error.
     std::string broken = readBothWays(xlsxParts(first + "<row r=\"4\"><c></row>" + rest), SheetXlsx);
     EXPECT_EQ(broken, "1: Donor 1\t5\n2: Donor 2\t6\n3: Donor 3\t7\nend rows 3, error " + std::to_string(EINVAL));
