@@ -62,17 +62,22 @@ bool sheetBuiltinFormatIsDate(long formatId);
 // no more than a count.
 class SheetRow {
 public:
-    // Starts an empty row.  With pWhole, the whole text of each row is kept
-    // there as well (to wholeLimit bytes), for a viewer that shows it.
+    // Starts an empty row.
     void clear();
+    // With pWhole, the whole text of each row is kept there as well (to
+    // wholeLimit bytes), for a viewer that shows it; null: not kept.
     void keepWhole(std::string* pWhole) { this->pWhole = pWhole; }
     // Adds the cell in 0-based column, repeated times over the columns from
     // there, with the size bytes at pText; a column at or before one
     // already filled is taken as the next one.  Returns the column after
     // the last one it took.
     uint64_t addCell(uint64_t column, uint64_t repeated, const char* pText, size_t size);
+    // Whether no cell with text has been added.
     bool empty() const { return lastColumn == 0; }
-    const char* text(); // NUL-terminated at its first 510 characters
+    // The row's text, NUL-terminated at its first 510 characters, with
+    // recordSlack bytes readable after it.
+    const char* text();
+    // Characters of the whole row.
     size_t length() const { return total; }
 
     static constexpr size_t wholeLimit = recordFieldLimit;

@@ -5,6 +5,7 @@
 #define QUINDLE_CORE_SHEETPARSER_H
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,9 +66,13 @@ protected:
 // "".  -1 when none does.
 long sheetPick(const std::vector<std::string>& names, const char* pChosen);
 
-// A decimal attribute value as a count of at least 1 (a repeat or a row
-// number), at most limit; fallback when it is absent or no such number.
-uint64_t sheetCount(const char* pValue, uint64_t fallback, uint64_t limit);
+// A decimal attribute value as a count of at least 1 (a repeat, a row
+// number, an index), at most limit; fallback when it is absent (null) or
+// no such number.  The value is size bytes at pValue, or NUL-terminated.
+uint64_t sheetCount(const char* pValue, size_t size, uint64_t fallback, uint64_t limit);
+inline uint64_t sheetCount(const char* pValue, uint64_t fallback, uint64_t limit) {
+    return sheetCount(pValue, pValue ? std::strlen(pValue) : 0, fallback, limit);
+}
 
 std::unique_ptr<SheetParser> sheetXlsxParser(ZipArchive& archive);
 std::unique_ptr<SheetParser> sheetOdsParser(ZipArchive& archive);

@@ -42,12 +42,12 @@ long sheetPick(const std::vector<std::string>& names, const char* pChosen) {
     return -1;
 }
 
-uint64_t sheetCount(const char* pValue, uint64_t fallback, uint64_t limit) {
-    if (pValue == nullptr || *pValue == '\0') return fallback;
+uint64_t sheetCount(const char* pValue, size_t size, uint64_t fallback, uint64_t limit) {
+    if (pValue == nullptr || size == 0) return fallback;
     uint64_t count = 0;
-    for (const char* p = pValue; *p != '\0'; ++p) {
-        if (*p < '0' || *p > '9') return fallback;
-        count = count * 10 + static_cast<uint64_t>(*p - '0');
+    for (size_t i = 0; i < size; ++i) {
+        if (pValue[i] < '0' || pValue[i] > '9') return fallback;
+        count = count * 10 + static_cast<uint64_t>(pValue[i] - '0');
         if (count > limit) count = limit; // and stays there
     }
     return count == 0 ? fallback : count;

@@ -12,6 +12,8 @@
 // (a comment, another element, a carriage return in a text, a name with a
 // prefix, bytes that are no well-formed XML) it is unsure, having told
 // nothing of that row: the caller then reads the part again with expat.
+// A plain row (the shape nearly every row has) goes, with a sink, straight
+// to the sink's row and cell steps instead of as one event per element.
 #ifndef QUINDLE_CORE_XLSXROWS_H
 #define QUINDLE_CORE_XLSXROWS_H
 

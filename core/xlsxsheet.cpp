@@ -14,6 +14,10 @@
 // of v by the cell's type t (s: a shared string's index, inlineStr: the
 // text of is, b: 0 or 1, str and e: text, d: a date as text, n or none: a
 // number) or the text of is.  Phonetic runs (rPh) are no part of a text.
+// The rows of sheetData are read by the quick path of xlsxrows.h where it
+// is sure of them, through the same row and cell steps as expat's events,
+// and the part is read again with expat, past the rows handed over, where
+// it is not.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -329,22 +333,10 @@ bool XlsxParser::readAgain() {
     return stream.restart();
 }
 
-// A decimal count of at least 1 from its bytes, at most limit; 0 for
-// anything else.
-uint64_t countOf(const char* p, size_t size, uint64_t limit) {
-    uint64_t count = 0;
-    if (p == nullptr || size == 0) return 0;
-    for (size_t i = 0; i < size; ++i) {
-        if (p[i] < '0' || p[i] > '9') return 0;
-        count = std::min(count * 10 + static_cast<uint64_t>(p[i] - '0'), limit);
-    }
-    return count;
-}
-
 void XlsxParser::startRow(const char* pR, size_t rSize) {
     row.clear();
     nextColumn = 0;
-    long number = static_cast<long>(countOf(pR, rSize, sheetRowLimit + 1));
+    long number = static_cast<long>(sheetCount(pR, rSize, 0, sheetRowLimit + 1));
     rowNumber = number > rowNumber ? number : rowNumber + 1;
     repeats = 1;
     inRow = rowNumber > skipThrough;
@@ -367,7 +359,7 @@ void XlsxParser::startCell(const char* pR, size_t rSize, const char* pT, size_t 
         for (const CellTypeName& type : cellTypes)
             if (std::strlen(type.name) == tSize && std::memcmp(type.name, pT, tSize) == 0) cellType = type.type;
     }
-    cellStyle = static_cast<size_t>(countOf(pS, sSize, 1 << 30));
+    cellStyle = static_cast<size_t>(sheetCount(pS, sSize, 0, 1 << 30));
 }
 
 void XlsxParser::startValue() {
