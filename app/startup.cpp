@@ -35,6 +35,7 @@
 #include "paths.h"
 #include "reportfile.h"
 #include "settings.h"
+#include "sheetreader.h"
 #include "worksheet.h"
 
 wxCmdLineParser* pCommandParser = nullptr;
@@ -60,6 +61,8 @@ const wxCmdLineEntryDesc cmdLineDesc[] = {
     {wxCMD_LINE_SWITCH, "w", "window", "open the window with the input files read", wxCMD_LINE_VAL_NONE,
      wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_OPTION, nullptr, "columns", "name, date and amount columns of the lists, by caption or number",
+     wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, nullptr, "sheet", "sheet read from the spreadsheet lists (default: the first)",
      wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_SWITCH, nullptr, "form", "add the Schedule A worksheet to the report", wxCMD_LINE_VAL_NONE,
      wxCMD_LINE_PARAM_OPTIONAL},
@@ -319,12 +322,15 @@ int quindleMain(int argc, char** argv) {
     for (size_t i = 0; i < pCommandParser->GetParamCount(); ++i)
         inputs.push_back(namedFile(rawArgument(argc, argv, from, pCommandParser->GetParam(i))));
 
-    // The columns apply to the lists of either mode; a refusal reaches the
-    // report file of a batch run, so it is told once that is open.
+    // The columns and the sheet apply to the lists of either mode; a
+    // refusal reaches the report file of a batch run, so it is told once
+    // that is open.
     auto chooseColumns = [&argumentsFailed]() {
         wxString columns;
         if (pCommandParser->Found("columns", &columns) && !columnsChoose(columns.utf8_str().data()))
             argumentsFailed = true;
+        wxString sheet;
+        if (pCommandParser->Found("sheet", &sheet)) sheetChoose(sheet.utf8_str().data());
     };
 
     if (windowMode) {

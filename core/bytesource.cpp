@@ -6,6 +6,7 @@
 #include "bytesource.h"
 
 #include <iconv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,13 @@ long FileByteSource::read(char* pBuffer, size_t size) {
         ssize_t got = ::read(descriptor, pBuffer, size);
         if (got >= 0 || errno != EINTR) return static_cast<long>(got);
     }
+}
+
+FILE* FileByteSource::seekableFile() {
+    int descriptor = fileno(pFile);
+    struct stat status;
+    if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+    return pFile;
 }
 
 int readAllBytes(ByteSource& source, std::string& bytes) {

@@ -20,6 +20,18 @@ public:
     // Up to size bytes into pBuffer: the number read, 0 at the end of the
     // input, or -1 at a read error with errno set.
     virtual long read(char* pBuffer, size_t size) = 0;
+    // For a reader that must seek (a workbook keeps its directory at its
+    // end): the open regular file the bytes come from, not read from yet;
+    // null when the source has none.
+    virtual FILE* seekableFile() { return nullptr; }
+    // For the same reader: all the bytes at once, size of them, and the
+    // errno of the read error after them (0 for none); null when the
+    // source does not hold them in memory.
+    virtual const char* bytesInMemory(size_t& size, int& error) {
+        size = 0;
+        error = 0;
+        return nullptr;
+    }
 };
 
 // Appends everything source holds to bytes; 0, or the errno of the read
@@ -31,6 +43,7 @@ class FileByteSource : public ByteSource {
 public:
     explicit FileByteSource(FILE* pFile) : pFile(pFile) {}
     long read(char* pBuffer, size_t size) override;
+    FILE* seekableFile() override;
 
 private:
     FILE* pFile;
@@ -42,6 +55,11 @@ class MemoryByteSource : public ByteSource {
 public:
     MemoryByteSource(const char* pBytes, size_t size, int error) : pNext(pBytes), left(size), error(error) {}
     long read(char* pBuffer, size_t size) override;
+    const char* bytesInMemory(size_t& size, int& error) override {
+        size = left;
+        error = this->error;
+        return pNext;
+    }
 
 private:
     const char* pNext;

@@ -11,12 +11,35 @@
 #include "messages.h"
 #include "readahead.h"
 
+namespace {
+
+struct NameEnding {
+    const char* ending;
+    ListFormat_t format;
+};
+const NameEnding nameEndings[] = {
+    {".csv", ListCsv},   // comma-separated values
+    {".xlsx", ListXlsx}, // Office Open XML workbook
+    {".ods", ListOds},   // OpenDocument spreadsheet
+};
+
+} // namespace
+
 ListFormat_t listFormatOf(const char* pName) {
     size_t length = pName ? std::strlen(pName) : 0;
-    return length >= 4 && messagesAsciiCompare(pName + length - 4, ".csv", 4) == 0 ? ListCsv : ListTabs;
+    for (const NameEnding& name : nameEndings) {
+        size_t n = std::strlen(name.ending);
+        if (length >= n && messagesAsciiCompare(pName + length - n, name.ending, n) == 0) return name.format;
+    }
+    return ListTabs;
 }
 
 DonationList::DonationList(ByteSource& source, ListFormat_t format, bool prefetchNames) : text(source) {
+    if (listIsWorkbook(format)) {
+        pSheet = new SheetReader(source, format == ListOds ? SheetOds : SheetXlsx);
+        pRecords.reset(pSheet);
+        return;
+    }
     if (format == ListCsv) {
         pRecords.reset(new CsvlistReader(text));
         return;

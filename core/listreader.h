@@ -4,8 +4,10 @@
 // A list is tab-separated lines (LineSplitter) or comma-separated values
 // (CsvlistReader, each record handed over as a tab-separated line of its
 // fields), in UTF-8, Windows-1252 or UTF-16 with a byte-order mark
-// (TextSource turns the last into UTF-8), its columns chosen for it
-// (ColumnsList, columns.h), each record classified (classifier.h).
+// (TextSource turns the last into UTF-8), or a sheet of a workbook
+// (SheetReader, each row handed over as the tab-separated line of its
+// cells), its columns chosen for it (ColumnsList, columns.h), each record
+// classified (classifier.h).
 #ifndef QUINDLE_CORE_LISTREADER_H
 #define QUINDLE_CORE_LISTREADER_H
 
@@ -16,6 +18,7 @@
 #include "classifier.h"
 #include "columns.h"
 #include "records.h"
+#include "sheetreader.h"
 
 class LineSplitter;
 
@@ -23,16 +26,23 @@ class LineSplitter;
 enum ListFormat_t : unsigned {
     ListTabs = 0, // tab-separated lines
     ListCsv = 1,  // comma-separated values
+    ListXlsx = 2, // a sheet of an Office Open XML workbook
+    ListOds = 3,  // a sheet of an OpenDocument spreadsheet
 };
 
-// The format of a list by its file name: comma-separated values when the
-// name ends in ".csv" in any letter case, tab-separated lines otherwise.
+// The format of a list by its file name's ending, in any letter case:
+// ".csv" comma-separated values, ".xlsx" and ".ods" a sheet of a workbook,
+// any other tab-separated lines.
 ListFormat_t listFormatOf(const char* pName);
+
+// Whether lists of the format are workbooks (SheetReader).
+inline bool listIsWorkbook(ListFormat_t format) { return format == ListXlsx || format == ListOds; }
 
 // Reads an open donation list to its end: every record classified, a read
 // error reported (the records before it stay read), then the summary.
 // False, with nothing read past the list's first record, when the columns
-// chosen with columnsChoose are not in the list (an arguments error).
+// chosen with columnsChoose are not in the list, or the sheet chosen with
+// sheetChoose is not in the workbook (an arguments error).
 bool readDonationList(FILE* pFile, ListFormat_t format = ListTabs);
 
 // A donation list read record by record in its format, its text converted
@@ -42,7 +52,8 @@ public:
     // With prefetchNames, the donor table is told the names of the lines to
     // come while a tab-separated list read as written is read, so that it
     // can fetch their records ahead (the batch reader's speed; nothing that
-    // the reading gives changes).
+    // the reading gives changes).  A workbook is read from source's open
+    // file or bytes in memory, as they are (no text conversion).
     DonationList(ByteSource& source, ListFormat_t format, bool prefetchNames = false);
     ~DonationList();
     DonationList(const DonationList&) = delete;
@@ -57,11 +68,12 @@ public:
     // Reads the record into the donor table as classifyRecord does, through
     // the columns chosen for the list; the record that names the columns is
     // ignored (LineIsIgnored).  A list whose chosen columns cannot be found
-    // is refused at its first record (LineIsError), with an arguments error.
+    // is refused at its first record (LineIsError), with an arguments error;
+    // so is a workbook without the chosen sheet, before any record.
     LineProcessingType_t process(const ListRecord& record, long position) {
         return columns.asWritten() ? classifyRecord(record, position) : arrangedProcess(record, position);
     }
-    bool refused() const { return columns.refused(); }
+    bool refused() const { return columns.refused() || (pSheet != nullptr && pSheet->refused()); }
     long lineCount() const { return pRecords->lineCount(); }
     void reportReadError() const { pRecords->reportReadError(); }
 
@@ -72,6 +84,7 @@ private:
     TextSource text;
     std::unique_ptr<RecordReader> pRecords;
     LineSplitter* pSplitter = nullptr; // pRecords, for a tab-separated list
+    SheetReader* pSheet = nullptr;     // pRecords, for a workbook
     ColumnsList columns;
     bool aheadPending = false; // names are to be told once the list is known to be read as written
 };

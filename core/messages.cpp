@@ -68,6 +68,7 @@ struct ErrorLogEntry {
 };
 
 char inputFileName[inputFileNameSize];
+char inputSheet[inputFileNameSize]; // "" for a list that is no spreadsheet
 int inputFileID = -1;
 MessageType_t latestMessageType = MessageTypeComment;
 long latestLineNumber = -1;
@@ -129,6 +130,14 @@ void messagesLogError(int lineOfPane, int fileID, int lineOfFile, int positionOf
     if (nextErrorLogEntry <= errorLogSize - 2) ++nextErrorLogEntry;
 }
 
+// The place of a message about line lineNumber of the input, and a space.
+void putPlace(FILE* pFile, long lineNumber) {
+    if (inputSheet[0] != '\0')
+        put(pFile, "%s, sheet %s, row %ld ", inputFileName, inputSheet, lineNumber);
+    else
+        put(pFile, "%s:%ld ", inputFileName, lineNumber);
+}
+
 void messagesStartMessage(MessageType_t messageType, long lineNumber, long position) {
     latestMessageType = messageType;
     latestLineNumber = lineNumber;
@@ -137,12 +146,12 @@ void messagesStartMessage(MessageType_t messageType, long lineNumber, long posit
     if (messageType < messageKindCount && messageKinds[messageType].pCounter) ++*messageKinds[messageType].pCounter;
     const char* prefix = messagesPrefix(messageType);
     if (toConsole()) {
-        if (lineNumber != 0) put(stdout, "%s:%ld ", inputFileName, lineNumber);
+        if (lineNumber != 0) putPlace(stdout, lineNumber);
         put(stdout, "%s ", prefix);
     }
     if (toReportFile()) {
         if (lineNumber != 0)
-            put(pMessagesReportFile, "%s:%ld ", inputFileName, lineNumber);
+            putPlace(pMessagesReportFile, lineNumber);
         else
             put(pMessagesReportFile, "%s ", prefix);
     }
@@ -202,6 +211,7 @@ void messagesSayText(const char* fmt, ...) {
 }
 
 void messagesSetInputFileName(const char* pName, int fileID) {
+    inputSheet[0] = '\0';
     if (pName == nullptr) {
         inputFileName[0] = '\0';
         inputFileID = -1;
@@ -212,6 +222,10 @@ void messagesSetInputFileName(const char* pName, int fileID) {
 }
 
 const char* messagesInputFileName() { return inputFileName; }
+
+void messagesSetInputSheet(const char* pSheet) {
+    std::snprintf(inputSheet, sizeof inputSheet, "%s", pSheet ? pSheet : "");
+}
 
 bool messagesIsStandardOutput(const char* path) {
     struct stat named, out;
@@ -365,6 +379,7 @@ void messagesReset() {
     messagesInfoCount = messagesWarningCount = messagesErrorCount = messagesBugCount = 0;
     messagesBuffer[0] = '\0';
     inputFileName[0] = '\0';
+    inputSheet[0] = '\0';
     inputFileID = -1;
     latestMessageType = MessageTypeComment;
     latestLineNumber = -1;

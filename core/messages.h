@@ -59,6 +59,11 @@ char* messagesFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2)))
 void messagesSetInputFileName(const char* pName, int fileID);
 // The name set by messagesSetInputFileName ("" for none).
 const char* messagesInputFileName();
+// The sheet of a spreadsheet list whose rows the line numbers of the
+// following messages count, until the next messagesSetInputFileName (null
+// or "": none).  With a sheet, a message's place is written "FILE, sheet
+// SHEET, row N" where it is otherwise "FILE:N".
+void messagesSetInputSheet(const char* pSheet);
 // Sets the report file (null: none), named pName in the message about a
 // failed write.  The stream may be stdout itself, which is then written once.
 void messagesSetOutputFile(FILE* pFile, const char* pName = nullptr);

@@ -2,8 +2,9 @@
 //
 // A tab-separated list is split into lines (LineSplitter, linesplitter.h), a
 // comma-separated one into records of one or more lines (CsvlistReader,
-// csvlist.h); either way a record comes as a ListRecord, its text a
-// tab-separated line of its fields, through the RecordReader interface.
+// csvlist.h), a spreadsheet into its rows (SheetReader, sheetreader.h);
+// either way a record comes as a ListRecord, its text a tab-separated line
+// of its fields, through the RecordReader interface.
 #ifndef QUINDLE_CORE_RECORDS_H
 #define QUINDLE_CORE_RECORDS_H
 
@@ -23,8 +24,9 @@ enum RecordDefect_t : unsigned {
 };
 
 // One line as LineSplitter hands it over, or one record as CsvlistReader
-// does.  A line ends at a line feed, or at a carriage return that a byte
-// other than a line feed follows; a carriage return before a line feed or
+// does (a row of a sheet: see SheetReader, which leaves start and size 0).
+// A line ends at a line feed, or at a carriage return that a byte other
+// than a line feed follows; a carriage return before a line feed or
 // at the end of the input belongs to the line break, yet stays in the text
 // that the classifier gets (which takes it as the end of a field).  A
 // byte-order mark of UTF-8 before the first line is no part of it.
@@ -53,7 +55,7 @@ public:
     virtual long lineCount() const = 0;
     // When the input ended at a read error: an error naming the file (as the
     // channel has it), the line reached and the system's reason.
-    void reportReadError() const;
+    virtual void reportReadError() const;
 };
 
 #endif

@@ -41,6 +41,7 @@ void fuzzResetCore() {
     messagesReset();
     analysisReset();
     columnsChoose(nullptr);
+    sheetChoose(nullptr);
     readingQuickPaths = true;
     pFuzzMessages = nullptr;
     fuzzWindowExists = false;

@@ -22,8 +22,8 @@ extern std::string* pFuzzMessages;
 // every message costs nothing.
 void fuzzSilenceStdout();
 
-// Fresh core state: channel, donor table, totals, final year, columns
-// chosen for the lists, the readers' quick paths on, and hooks.
+// Fresh core state: channel, donor table, totals, final year, columns and
+// sheet chosen for the lists, the readers' quick paths on, and hooks.
 void fuzzResetCore();
 
 // Reads a little-endian value from the front of the input and advances past

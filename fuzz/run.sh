@@ -4,7 +4,7 @@
 #
 #   FUZZ_SECONDS  seconds of fuzzing per target (default 60; 0 only replays
 #                 the regressions and the seed corpus)
-#   FUZZ_TARGETS  targets to run (default: "line batch date csv")
+#   FUZZ_TARGETS  targets to run (default: "line batch date csv xlsx ods")
 #   FUZZ_BUILD    build directory (default: build-fuzz/ at the top of the tree)
 #
 # First every input under fuzz/regressions/<target>/ is replayed, then the
@@ -19,7 +19,7 @@ fuzz=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$fuzz")
 build=${FUZZ_BUILD:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
-targets=${FUZZ_TARGETS:-line batch date csv}
+targets=${FUZZ_TARGETS:-line batch date csv xlsx ods}
 cxx=${CXX_FUZZ:-clang++}
 
 mkdir -p "$build/obj"
@@ -28,7 +28,7 @@ cd "$build"
 # ---- build ----
 flags=(-std=c++17 -g -O1 -Wall -Wextra -Wformat=2 -fno-omit-frame-pointer
        -fsanitize=address,undefined -fno-sanitize-recover=all -I"$root/core")
-headers=("$root"/core/*.h "$fuzz"/*.h)
+headers=("$root"/core/*.h "$fuzz"/*.h "$root"/tests/core/sheet_support.h)
 
 # compile SOURCE: the object file, rebuilt when the source or any header is newer.
 compile() {
@@ -49,7 +49,7 @@ core_objects=()
 for source in "$root"/core/*.cpp "$fuzz/fuzz_hooks.cpp"; do core_objects+=("$(compile "$source")"); done
 for target in $targets; do
   object=$(compile "$fuzz/fuzz_$target.cpp")
-  "$cxx" "${flags[@]}" -fsanitize=fuzzer "$object" "${core_objects[@]}" -lcsv -o "fuzz_$target"
+  "$cxx" "${flags[@]}" -fsanitize=fuzzer "$object" "${core_objects[@]}" -lcsv -lzip -lexpat -o "fuzz_$target"
 done
 
 # ---- seed corpus ----
@@ -66,7 +66,7 @@ le8() {
 }
 le8 zero 0; le8 minus_one -1; le8 year_2021 2021; le8 year_index 131; le8 year_2019 2019; le8 gift 1000000
 
-rm -rf seeds && mkdir -p seeds/line seeds/batch seeds/date seeds/csv
+rm -rf seeds && mkdir -p seeds/line seeds/batch seeds/date seeds/csv seeds/xlsx seeds/ods
 n=0
 for file in ${inputs[@]+"${inputs[@]}"}; do
   n=$((n + 1))
@@ -114,6 +114,26 @@ fi
 # 2021.
 { printf "\\x03\\x02$year_2021\\x00\\x07\\x02$year_2019$gift"
   for i in $(seq 1 520); do printf 'N%d\t1/%d/20\t%d\n' "$i" $((i % 28 + 1)) "$i"; done; } >seeds/batch/full-table
+# xlsx and ods: each workbook of the fixtures whole, and its parts one by
+# one in a workbook otherwise made by the target (fuzz_workbook.h: settings
+# 0x01 whole, 0x00/0x02/0x04/0x06 part 0 to 3 deflated, 0x18 part 0
+# stored with --sheet naming the second sheet).
+for file in ${inputs[@]+"${inputs[@]}"}; do
+  case "$file" in *.xlsx) kind=xlsx ;; *.ods) kind=ods ;; *) continue ;; esac
+  n=$((n + 1))
+  { printf '\x01'; cat "$file"; } >"seeds/$kind/$n"
+  if [ "$kind" = xlsx ]; then
+    parts=("xl/worksheets/sheet1.xml:\x00" "xl/worksheets/sheet2.xml:\x18" "xl/sharedStrings.xml:\x02"
+           "xl/styles.xml:\x04" "xl/workbook.xml:\x06")
+  else
+    parts=("content.xml:\x00" "content.xml:\x18" "META-INF/manifest.xml:\x02")
+  fi
+  for part in "${parts[@]}"; do
+    unzip -p "$file" "${part%%:*}" >"seeds/$kind/part" 2>/dev/null || continue
+    { printf "${part##*:}"; cat "seeds/$kind/part"; } >"seeds/$kind/$n-$(basename "${part%%:*}")-${part##*:\\x}"
+  done
+  rm -f "seeds/$kind/part"
+done
 m=0
 while IFS= read -r date; do
   m=$((m + 1))
@@ -121,7 +141,7 @@ while IFS= read -r date; do
 done <"$fuzz/seeds/dates.txt"
 
 # ---- replay and fuzz ----
-declare -A max_len=([line]=4096 [batch]=16384 [date]=128 [csv]=16384)
+declare -A max_len=([line]=4096 [batch]=16384 [date]=128 [csv]=16384 [xlsx]=65536 [ods]=65536)
 for target in $targets; do
   mkdir -p "corpus/$target" "findings/$target"
   options=(-timeout=20 -rss_limit_mb=2048 -max_len="${max_len[$target]:-4096}"

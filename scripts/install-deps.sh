@@ -10,6 +10,9 @@ packages=(
   dpkg-dev                  # cpack -G DEB: the package's library dependencies
   man-db                    # the package test reads the manual page
   libcsv-dev                # comma-separated donation lists
+  libzip-dev libexpat1-dev  # spreadsheet lists: workbooks are zip archives of XML
+  libxlsxwriter-dev         # the reading benchmark's workbook
+  zip unzip                 # the hostile workbooks of the tests, the fuzzers' seeds
   libgtest-dev googletest   # unit tests
   xvfb xauth                # window tests and screenshots without a screen
   clang libclang-rt-14-dev  # fuzzing (libFuzzer with the sanitizers)

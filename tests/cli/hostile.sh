@@ -391,6 +391,118 @@ batch columnspercent 1 --columns='%s%n,%d,%x' small.tsv
 expect_line columnspercent txt \
   "! Argument-Issue: Column %s%n of --columns is not among the column captions of $work/small.tsv; the list is not read"
 
+# ---- spreadsheet lists ----
+
+# A workbook put together here with zip(1): workbook.xml (its first line
+# may be given), its relationships and one sheet "Gifts" whose sheetData
+# holds the rows given (or whose part is given whole, as a file).
+# xlsx NAME ROWS [WORKBOOK-PROLOGUE [SHEET-FILE]] makes NAME.xlsx.
+xlsx() {
+  local name=$1 rows=$2 prologue=${3:-} sheet=${4:-} parts
+  parts=$(mktemp -d -p "$work")
+  mkdir -p "$parts/xl/_rels" "$parts/xl/worksheets"
+  printf '%s<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Gifts" sheetId="1" r:id="rId1"/></sheets></workbook>' \
+    "$prologue" >"$parts/xl/workbook.xml"
+  printf '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>' \
+    >"$parts/xl/_rels/workbook.xml.rels"
+  if [ -n "$sheet" ]; then
+    mv "$sheet" "$parts/xl/worksheets/sheet1.xml"
+  else
+    printf '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>%s</sheetData></worksheet>' \
+      "$rows" >"$parts/xl/worksheets/sheet1.xml"
+  fi
+  (cd "$parts" && zip -q -r -X "$work/$name.xlsx" .)
+  rm -rf "$parts"
+}
+# An inline-string row of a gift: row NUMBER NAME SERIAL AMOUNT.
+row() {
+  printf '<row r="%s"><c r="A%s" t="inlineStr"><is><t>%s</t></is></c><c r="B%s" t="inlineStr"><is><t>%s</t></is></c><c r="C%s"><v>%s</v></c></row>' \
+    "$1" "$1" "$2" "$1" "$3" "$1" "$4"
+}
+# ods NAME TABLE-ROWS [MANIFEST-EXTRA] makes NAME.ods of one table "Gifts".
+ods() {
+  local parts
+  parts=$(mktemp -d -p "$work")
+  mkdir -p "$parts/META-INF"
+  printf 'application/vnd.oasis.opendocument.spreadsheet' >"$parts/mimetype"
+  printf '<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0"><manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml">%s</manifest:file-entry></manifest:manifest>' \
+    "${3:-}" >"$parts/META-INF/manifest.xml"
+  printf '<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet><table:table table:name="Gifts">%s</table:table></office:spreadsheet></office:body></office:document-content>' \
+    "$2" >"$parts/content.xml"
+  (cd "$parts" && zip -q -X "$work/$1.ods" mimetype && zip -q -r -X "$work/$1.ods" .)
+  rm -rf "$parts"
+}
+gift_rows="$(row 1 Ada 2020-12-25 1250)$(row 2 Bob 2021-01-05 7)"
+
+# Workbooks that cannot be read: an error naming the file (and the sheet,
+# once it is open) and why, the other list of the run still read, and the
+# closing counts.
+laughs='<!DOCTYPE lolz [<!ENTITY lol "lol"><!ENTITY lol1 "&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;"><!ENTITY lol2 "&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;&lol1;"><!ENTITY lol3 "&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;">]>'
+xlsx laughs "$gift_rows" "$laughs"
+printf '<!DOCTYPE w [<!ENTITY secret SYSTEM "file:///etc/passwd">]><worksheet><sheetData><row r="1"><c t="inlineStr"><is><t>&secret;</t></is></c></row></sheetData></worksheet>' >external.xml
+xlsx external "" "" external.xml
+xlsx plain "$gift_rows"
+head -c 300 plain.xlsx >truncated.xlsx
+(mkdir encrypted && cd encrypted && unzip -q ../plain.xlsx && zip -q -r -X -P secret ../encrypted.xlsx .)
+{ printf '\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1'; head -c 4096 /dev/zero; } >compound.xlsx
+ods encryptedods "<table:table-row><table:table-cell office:value-type=\"string\"><text:p>Ada</text:p></table:table-cell></table:table-row>" \
+  '<manifest:encryption-data manifest:checksum-type="SHA1/1K" manifest:checksum="x"/>'
+xlsx badstring '<row r="1"><c r="A1" t="s"><v>7</v></c></row>'
+printf 'Ada\t12/25/2020\t1250\n' >ada.tsv
+workbooks=(
+  "laughs.xlsx|its part xl/workbook.xml declares a document type, which no workbook part does; it is not read"
+  "external.xlsx, sheet Gifts|its part xl/worksheets/sheet1.xml declares a document type, which no workbook part does; it is not read"
+  "truncated.xlsx|the file is not a zip archive, as a workbook is; it may be damaged"
+  "encrypted.xlsx|the workbook is encrypted with a password; save it without one"
+  "compound.xlsx|the file is an encrypted workbook or an old binary one (.xls); save it as a workbook without a password"
+  "encryptedods.ods|the workbook is encrypted with a password; save it without one"
+  "badstring.xlsx, sheet Gifts|its sheet refers to shared string 7, which it does not have"
+)
+for case in "${workbooks[@]}"; do
+  IFS='|' read -r place reason <<<"$case"
+  batch workbook 1 "${place%%,*}" ada.tsv
+  expect_line workbook txt "? ERROR: Reading $work/$place failed: $reason"
+  expect_line workbook txt "! Total of all years \$1250.00"
+  expect_no workbook txt "root:"
+done
+# The sheet's failure comes once its rows are read: they are kept.
+batch badstringrow 1 badstring.xlsx
+expect_line badstringrow txt "!        0 lines read"
+
+# A zip bomb: a sheet of two gifts, then 200 MB of blanks that zip makes
+# about 200 kB of; the inflation is stopped long before its end, the two
+# gifts kept.
+{
+  printf '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>%s' "$gift_rows"
+  head -c 200000000 /dev/zero | tr '\0' ' '
+  printf '</sheetData></worksheet>'
+} >bomb.xml
+xlsx bomb "" "" bomb.xml
+batch bomb 1 bomb.xlsx
+expect_line bomb txt "? ERROR: Reading $work/bomb.xlsx, sheet Gifts failed after row 2: its parts inflate to more than 4096 MiB, or to more than 250 times the size of the file (a zip bomb)"
+expect_line bomb txt "!        2 funding amounts seen"
+expect_line bomb txt "! Total of all years \$1257.00"
+
+# A sheet whose part is damaged after its rows (a byte of an amount changed
+# in a part stored without compression): the rows are read, then the
+# damage is an error; nothing read before it is lost.
+(mkdir stored && cd stored && unzip -q ../plain.xlsx && zip -q -r -X -0 ../stored.xlsx .)
+LC_ALL=C sed 's/<v>1250</<v>9250</' stored.xlsx >damaged.xlsx
+batch damaged 1 damaged.xlsx
+expect_line damaged txt "? ERROR: Reading $work/damaged.xlsx, sheet Gifts failed after row 2: its part xl/worksheets/sheet1.xml is damaged (CRC error)"
+expect_line damaged txt "!        2 funding amounts seen"
+
+# Repeats beyond every sheet: a row repeated a thousand times is a
+# thousand gifts; a cell repeated two thousand million times is one long
+# line; empty rows repeated past the last row a sheet has leave the row
+# after them past it, an error.
+cell='<table:table-cell office:value-type="string"><text:p>Ada</text:p></table:table-cell><table:table-cell office:value-type="date" office:date-value="2020-12-25"/><table:table-cell office:value-type="float" office:value="1"/>'
+ods repeats "<table:table-row table:number-rows-repeated=\"1000\">$cell</table:table-row><table:table-row><table:table-cell table:number-columns-repeated=\"2000000000\" office:value-type=\"string\"><text:p>x</text:p></table:table-cell></table:table-row><table:table-row table:number-rows-repeated=\"99999999999999999999\"/><table:table-row>$cell</table:table-row>"
+batch repeats 1 repeats.ods
+expect_line repeats txt "!        1000 funding amounts seen"
+expect_line repeats txt "$work/repeats.ods, sheet Gifts, row 1001 Line is longer than 510 characters; the rest of it is ignored"
+expect_line repeats txt "? ERROR: Reading $work/repeats.ods, sheet Gifts failed after row 1001: the sheet goes on past row 16777216, the last a sheet may have"
+
 # ---- the worksheet's options and its CSV file ----
 
 # Absurd first years and months: an arguments error naming the value, and a

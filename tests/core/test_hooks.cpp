@@ -41,6 +41,7 @@ void CoreTest::SetUp() {
     messagesReset();
     analysisReset();
     columnsChoose(nullptr);
+    sheetChoose(nullptr);
     readingQuickPaths = true;
     testHooks = TestHooks();
     pReport = std::tmpfile();

@@ -32,8 +32,8 @@ struct TestHooks {
 
 extern TestHooks testHooks;
 
-// Resets the channel, the donor table with all totals, the columns chosen
-// for the lists, the readers' quick paths (on), and the hooks; gives
+// Resets the channel, the donor table with all totals, the columns and the
+// sheet chosen for the lists, the readers' quick paths (on), and the hooks; gives
 // the channel a temporary report file whose text reportText() returns.
 class CoreTest : public ::testing::Test {
 protected:
