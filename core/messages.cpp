@@ -227,6 +227,8 @@ void messagesSetInputSheet(const char* pSheet) {
     std::snprintf(inputSheet, sizeof inputSheet, "%s", pSheet ? pSheet : "");
 }
 
+const char* messagesInputSheet() { return inputSheet; }
+
 bool messagesIsStandardOutput(const char* path) {
     struct stat named, out;
     return stat(path, &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 && named.st_dev == out.st_dev &&

@@ -64,6 +64,8 @@ const char* messagesInputFileName();
 // or "": none).  With a sheet, a message's place is written "FILE, sheet
 // SHEET, row N" where it is otherwise "FILE:N".
 void messagesSetInputSheet(const char* pSheet);
+// The sheet set by messagesSetInputSheet ("" for none).
+const char* messagesInputSheet();
 // Sets the report file (null: none), named pName in the message about a
 // failed write.  The stream may be stdout itself, which is then written once.
 void messagesSetOutputFile(FILE* pFile, const char* pName = nullptr);

@@ -39,8 +39,11 @@ int addMessageToPanel(MessageType_t msgType, long lineNumber, const char* pMessa
         // Rows of several lists look alike but for the list they are about.
         std::string list = messagesInputFileName();
         if (!list.empty()) line += ' ' + list.substr(list.rfind('/') + 1);
+        // A sheet's rows are told by their row, as the batch messages do.
+        std::string sheet = messagesInputSheet();
+        if (!sheet.empty()) line += ", sheet " + sheet + ",";
         char number[32];
-        std::snprintf(number, sizeof number, " line %ld:", lineNumber);
+        std::snprintf(number, sizeof number, sheet.empty() ? " line %ld:" : " row %ld:", lineNumber);
         line += number;
     }
     line += ' ';

@@ -87,7 +87,8 @@ const MenuEntry helpMenu[] = {
 
 // The open dialog's choice of files: the usual exports of a spreadsheet,
 // or any file at all.
-const wxString listWildcard = "Donation lists (*.tsv;*.txt;*.csv)|*.tsv;*.txt;*.csv|All files|*";
+const wxString listWildcard =
+    "Donation lists (*.tsv;*.txt;*.csv;*.xlsx;*.ods)|*.tsv;*.txt;*.csv;*.xlsx;*.ods|All files|*";
 
 // Lists dropped on the main window are read as if chosen in the open dialog.
 class ListDropTarget : public wxFileDropTarget {

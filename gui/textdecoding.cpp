@@ -120,6 +120,15 @@ DonationListText decodeDonationList(std::string bytes, int readError, ListFormat
     list.bytes = textOf(std::move(bytes));
     list.readError = readError;
     list.format = format;
+    if (listIsWorkbook(format)) {
+        // A sheet is shown as the lines of its rows' cells, row n as line n.
+        MemoryByteSource source(list.bytes.data(), list.bytes.size(), readError);
+        std::vector<std::string> rows;
+        sheetShownLines(source, format == ListOds ? SheetOds : SheetXlsx, rows);
+        list.shownLines.reserve(rows.size());
+        for (const std::string& row : rows) list.shownLines.push_back(decodeLine(row.data(), row.size(), true));
+        return list;
+    }
     struct Span {
         size_t start, size;
     };

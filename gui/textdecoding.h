@@ -28,7 +28,8 @@ struct DonationListText {
 // at line feeds and at carriage returns that no line feed follows, a
 // leading UTF-8 byte order mark dropped, a line cut short by a read error
 // left out) and decodes them; never fails.  The lines are shown as they
-// are in either format.
+// are in either text format; a workbook's chosen sheet is shown as the
+// lines of its rows' cells, row n as line n (sheetShownLines).
 DonationListText decodeDonationList(std::string bytes, int readError = 0, ListFormat_t format = ListTabs);
 
 // Text of the core (names and lines from donation lists included) as the

@@ -21,6 +21,7 @@
 #include "identifiers.h"
 #include "mainframe.h"
 #include "columns.h"
+#include "sheetreader.h"
 #include "analysis.h"
 #include "messages.h"
 #include "textpanel.h"
@@ -208,6 +209,7 @@ void WindowTest::SetUp() {
     messagesReset();
     analysisReset();
     columnsChoose(nullptr);
+    sheetChoose(nullptr);
     forgetDonationLists();
     pLog = new KeptLog;
     pOldLog = wxLog::SetActiveTarget(pLog);

@@ -26,6 +26,7 @@
 #include "identifiers.h"
 #include "mainframe.h"
 #include "analysis.h"
+#include "sheetreader.h"
 #include "host_hooks.h"
 #include "messages.h"
 #include "controls.h"
@@ -736,6 +737,38 @@ INSTANTIATE_TEST_SUITE_P(Encodings, EncodedListTest,
                          ::testing::Values(EncodedList{"utf8_bom_crlf.tsv", 5}, EncodedList{"utf8_cr.tsv", 5},
                                            EncodedList{"cp1252.tsv", 3}, EncodedList{"utf16le_crlf.tsv", 5},
                                            EncodedList{"utf16be_crlf.tsv", 5}));
+
+// A sheet of a workbook, chosen by name, shows its rows as lines of their
+// cells (row n on line n, an empty row as an empty line), coloured and read
+// as the batch reader reads them, and its problems name the sheet and row.
+class WorkbookListTest : public WindowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WorkbookListTest, ShowsTheChosenSheetRowByRow) {
+    {
+        sheetChoose("Gifts");
+        std::string path = fixture((std::string("../sheets/") + GetParam()).c_str());
+        readFile(path);
+        ASSERT_NE(viewerText(0), nullptr);
+        wxTextCtrl* pText = viewerText(0);
+        std::vector<wxString> expected = {
+            "Donor\tGift Date\tAmount",       "Ada Lovelace\t12/25/2020\t1250", "",
+            "Bob Builder\t3/1/2021\t12.345",  "Carol Formula\t2/28/2021\t50",
+            "Dee Typed\t3/4/2021\t$1,000.00", "Eve Twoline\t4/15/2021\t-5",
+        };
+        EXPECT_EQ(lines(pText), expected);
+        expectColours(pText, {
+                                 {1, LineIsFundingAmount, true, blue, false, {}},
+                                 {6, LineIsFundingAmount, true, blue, false, {}},
+                             });
+        EXPECT_GE(problemRow(wxString(", sheet Gifts, row 1: ")), 0) << "the header row is told by its row";
+        std::vector<DonorSnapshot> shown = donorTable();
+        ASSERT_EQ(shown.size(), 5u);
+        EXPECT_EQ(shown[1].total, 1235) << "12.345 is $12.35";
+        expectBatchReaderAgrees(path, shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workbooks, WorkbookListTest, ::testing::Values("gifts.xlsx", "gifts.ods"));
 
 // What each kind of message puts into the two panels.
 TEST_F(WindowTest, MessagesReachThePanelsByKind) {
