@@ -137,7 +137,8 @@ TEST_F(WindowTest, OpenDialogTakesSeveralListsAndRemembersTheirFolder) {
     readFile(roles);
     ASSERT_EQ(dialogs.seen.size(), 1u);
     EXPECT_TRUE(dialogs.seen[0].style & wxFD_MULTIPLE);
-    EXPECT_EQ(dialogs.seen[0].wildcard, "Donation lists (*.tsv;*.txt;*.csv;*.xlsx;*.ods)|*.tsv;*.txt;*.csv;*.xlsx;*.ods|All files|*");
+    EXPECT_EQ(dialogs.seen[0].wildcard,
+              "Donation lists (*.tsv;*.txt;*.csv;*.xlsx;*.ods)|*.tsv;*.txt;*.csv;*.xlsx;*.ods|All files|*");
     ASSERT_NE(viewer(0), nullptr);
     EXPECT_EQ(viewer(0)->GetTitle(), "File: " + wxString(roles));
     EXPECT_EQ(allDonors[0].source, SourceOfficer);

@@ -255,8 +255,10 @@ TEST_F(WindowTest, NulByteAndLongLineAreReadAsTheBatchReaderReadsThem) {
                           {2, LineIsFundingAmount, true, blue, false, {}}});
     std::vector<wxString> problems = problemLines();
     ASSERT_EQ(problems.size(), 2u);
-    EXPECT_EQ(problems[0], "? ERROR: odd_bytes.tsv line 1: Line holds a NUL byte at character 16; the line is not read");
-    EXPECT_EQ(problems[1], "% WARNING: odd_bytes.tsv line 2: Line is longer than 510 characters; the rest of it is ignored");
+    EXPECT_EQ(problems[0],
+              "? ERROR: odd_bytes.tsv line 1: Line holds a NUL byte at character 16; the line is not read");
+    EXPECT_EQ(problems[1],
+              "% WARNING: odd_bytes.tsv line 2: Line is longer than 510 characters; the rest of it is ignored");
     expectPositionsMatchViewer(pFrame, 0, 2);
 
     std::vector<DonorSnapshot> shown = donorTable();
@@ -328,7 +330,8 @@ TEST_F(WindowTest, EmptyAndBinaryFilesAreReadWithoutHarm) {
     EXPECT_EQ(report.back(), "! Reading sources of funding from '" + wxString(binary) + "'");
     bool credited = false;
     for (int i = 0; i < static_cast<int>(numberOfDonors); ++i)
-        credited = credited || (std::string(allDonors[i].donorName) == "After The Noise" && allDonors[i].totalDonations == 500);
+        credited = credited ||
+                   (std::string(allDonors[i].donorName) == "After The Noise" && allDonors[i].totalDonations == 500);
     EXPECT_TRUE(credited) << "the line after the noise is read";
     std::remove(empty.c_str());
     std::remove(binary.c_str());
@@ -357,11 +360,10 @@ TEST_F(WindowTest, ClickOnProblemShowsTheLineInTheRightViewer) {
     EXPECT_TRUE(viewer(1)->IsShown());
     pSecond->GetSelection(&from, &to);
     EXPECT_EQ(from, pSecond->XYToPosition(0, 3));
-    EXPECT_EQ(pSecond->GetStringSelection(),
-              wxString::FromUTF8("Zo\xC3\xAB \xE2\x80\x9C" "Beth\xE2\x80\x9D Kr\xC3\xA4mer without a tab"));
+    EXPECT_EQ(pSecond->GetStringSelection(), wxString::FromUTF8("Zo\xC3\xAB \xE2\x80\x9C"
+                                                                "Beth\xE2\x80\x9D Kr\xC3\xA4mer without a tab"));
     pFirst->GetSelection(&from, &to);
     EXPECT_EQ(from, to) << "the other viewer is left alone";
-
 }
 
 TEST_F(WindowTest, ClosedViewerFreesItsSlotAndItsProblemsLeadNowhere) {
@@ -470,7 +472,8 @@ TEST_F(WindowTest, SaveWritesThePanelAfterAskingBeforeReplacing) {
 
     wxTextCtrl* pReport = pFrame->pReportPanel->pText;
     std::string expected;
-    for (int i = 0; i < pReport->GetNumberOfLines(); ++i) expected += pReport->GetLineText(i).utf8_str().data() + std::string("\n");
+    for (int i = 0; i < pReport->GetNumberOfLines(); ++i)
+        expected += pReport->GetLineText(i).utf8_str().data() + std::string("\n");
     std::string saved = fileText(path);
     EXPECT_EQ(saved, expected);
     EXPECT_EQ(saved.substr(saved.size() - 2), "\n\n") << "one more line break after the last report line";
@@ -613,7 +616,7 @@ TEST_F(WindowTest, TypedYearIsTheYearCalculated) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         gtk_entry_set_text(GTK_ENTRY(pYear->GetHandle()), c.typed); // as typed, focus still in the box
-        command(CommandCalculate);                                     // Alt-C
+        command(CommandCalculate);                                  // Alt-C
         wxString expected = wxString::Format("! Form 990 report is for year %d", c.calculated);
         std::vector<wxString> report = reportLines();
         EXPECT_TRUE(hasLine(report, expected));
@@ -706,10 +709,12 @@ TEST_P(EncodedListTest, LoadsShowsAndClassifiesLikeTheBatchReader) {
     ASSERT_NE(viewerText(0), nullptr);
     wxTextCtrl* pText = viewerText(0);
     std::vector<wxString> expected = {
-        wxString::FromUTF8("Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez\t12/25/2020\t$100.00"),
+        wxString::FromUTF8("Jos\xC3\xA9 N\xC3\xBA\xC3\xB1"
+                           "ez\t12/25/2020\t$100.00"),
         wxString::FromUTF8("Caf\xC3\xA9 Soci\xC3\xA9t\xC3\xA9\tCharity"),
         wxString::FromUTF8("Caf\xC3\xA9 Soci\xC3\xA9t\xC3\xA9\t1/15/2021\t$2,000.00"),
-        wxString::FromUTF8("Zo\xC3\xAB \xE2\x80\x9C" "Beth\xE2\x80\x9D Kr\xC3\xA4mer without a tab"),
+        wxString::FromUTF8("Zo\xC3\xAB \xE2\x80\x9C"
+                           "Beth\xE2\x80\x9D Kr\xC3\xA4mer without a tab"),
         wxString::FromUTF8("Zo\xC3\xAB\t12/25/2020\t7\xE2\x82\xAC"),
         wxString::FromUTF8("Zo\xC3\xAB\t12/26/2020\t$30.00"),
     };
@@ -751,9 +756,9 @@ TEST_P(WorkbookListTest, ShowsTheChosenSheetRowByRow) {
         ASSERT_NE(viewerText(0), nullptr);
         wxTextCtrl* pText = viewerText(0);
         std::vector<wxString> expected = {
-            "Donor\tGift Date\tAmount",       "Ada Lovelace\t12/25/2020\t1250", "",
-            "Bob Builder\t3/1/2021\t12.345",  "Carol Formula\t2/28/2021\t50",
-            "Dee Typed\t3/4/2021\t$1,000.00", "Eve Twoline\t4/15/2021\t-5",
+            "Donor\tGift Date\tAmount",      "Ada Lovelace\t12/25/2020\t1250", "",
+            "Bob Builder\t3/1/2021\t12.345", "Carol Formula\t2/28/2021\t50",   "Dee Typed\t3/4/2021\t$1,000.00",
+            "Eve Twoline\t4/15/2021\t-5",
         };
         EXPECT_EQ(lines(pText), expected);
         expectColours(pText, {
@@ -784,7 +789,8 @@ TEST_F(WindowTest, MessagesReachThePanelsByKind) {
         {[] { messagesStartInfo(12, 40); }, "! INFO: line 12: first", "! INFO: second", 1},
         {[] { messagesStartWarning(3, 7); }, "% WARNING: line 3: first", "% WARNING: second", 2},
         {[] { messagesStartError(0, -1); }, "? ERROR: first", "? ERROR: second", 2},
-        {[] { messagesStartCalculationError(); }, "? ERROR in calculations: first", "? ERROR in calculations: second", 2},
+        {[] { messagesStartCalculationError(); }, "? ERROR in calculations: first", "? ERROR in calculations: second",
+         2},
         {[] { messagesStartBug(9, -1); }, "? BUG: line 9: first", "? BUG: second", 2},
     };
     for (const Case& c : cases) {
@@ -837,6 +843,7 @@ TEST_F(WindowTest, HelpTextsAndUsageAreShown) {
     EXPECT_EQ(dialogs.seen[0].caption, caption);
     EXPECT_TRUE(dialogs.seen[0].message.StartsWith("Quindlemarr version 2(4)-11\n\n"));
     EXPECT_EQ(dialogs.seen[1].caption, caption);
-    EXPECT_TRUE(dialogs.seen[1].message.StartsWith("Public support calculation for a 501(c)(3) charity is complex. \n"));
+    EXPECT_TRUE(
+        dialogs.seen[1].message.StartsWith("Public support calculation for a 501(c)(3) charity is complex. \n"));
     EXPECT_TRUE(dialogs.seen[2].message.Contains("--finalYear")) << "the usage reaches the user in a box";
 }
