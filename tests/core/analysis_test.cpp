@@ -42,24 +42,34 @@ protected:
     Analysis_t last{}; // what the last analysis found
 };
 
-// $100,000 of total support: a private donor whose five-year sum is around
-// the two-percent threshold of $2,000 and a government that is never limited.
+// $100,000 of total support: a private donor or a donor-advised fund whose
+// five-year sum is around the two-percent threshold of $2,000 and a
+// government that is never limited.  A name exactly at the threshold is not
+// over it: no excess, no detail and, for a fund, no warning.
 TEST_F(AnalysisTest, TwoPercentLimitTakesOnlyTheExcessOverTheThreshold) {
     struct Case {
+        FundingSource_t kind;
         long donorCents;
         const char* line5; // expected line 5, or null when it must be absent
         const char* line6;
+        const char* excess; // the detail line of the name's excess, or null when the name is not over
     } cases[] = {
-        {300000, "!       Part II line  5 column f     $1000.00 (exceeds 2 percent)",
-         "!       Part II line  6 column f    $99000.00 (public support)"},
-        {200000, nullptr, "!       Part II line  6 column f   $100000.00 (public support)"},
-        {200001, "!       Part II line  5 column f        $0.01 (exceeds 2 percent)",
-         "!       Part II line  6 column f    $99999.99 (public support)"},
+        {SourceDonor, 300000, "!       Part II line  5 column f     $1000.00 (exceeds 2 percent)",
+         "!       Part II line  6 column f    $99000.00 (public support)", "    $1000.00"},
+        {SourceDonor, 199999, nullptr, "!       Part II line  6 column f   $100000.00 (public support)", nullptr},
+        {SourceDonor, 200000, nullptr, "!       Part II line  6 column f   $100000.00 (public support)", nullptr},
+        {SourceDonor, 200001, "!       Part II line  5 column f        $0.01 (exceeds 2 percent)",
+         "!       Part II line  6 column f    $99999.99 (public support)", "       $0.01"},
+        {SourceDAF, 199999, nullptr, "!       Part II line  6 column f   $100000.00 (public support)", nullptr},
+        {SourceDAF, 200000, nullptr, "!       Part II line  6 column f   $100000.00 (public support)", nullptr},
+        {SourceDAF, 200001, "!       Part II line  5 column f        $0.01 (exceeds 2 percent)",
+         "!       Part II line  6 column f    $99999.99 (public support)", "       $0.01"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.donorCents);
-        freshCase(VerbosityExplaination, 2020);
+        SCOPED_TRACE(testing::Message() << fundingSourceName(c.kind) << " " << c.donorCents);
+        freshCase(VerbosityAllData, 2020);
         bind("City", SourceGovernment);
+        bind("Ann", c.kind);
         give("City", 2018, 10000000 - c.donorCents);
         give("Ann", 2020, c.donorCents);
         std::string report = analyze();
@@ -73,6 +83,16 @@ TEST_F(AnalysisTest, TwoPercentLimitTakesOnlyTheExcessOverTheThreshold) {
             EXPECT_EQ(report.find("Part II line  5"), std::string::npos) << report;
         EXPECT_TRUE(hasLine(report, c.line6)) << report;
         EXPECT_TRUE(hasLine(report, "!       Part II line 11 column f   $100000.00 (total support)")) << report;
+        std::string total = "!         Donor[1] Ann has total donations " + std::string(moneyToString(c.donorCents, 0));
+        EXPECT_EQ(hasLine(report, total), c.excess != nullptr) << report;
+        if (c.excess) {
+            EXPECT_TRUE(hasLine(report, "!         " + std::string(c.excess) +
+                                            " of which exceeds the 5 year two percent limit"))
+                << report;
+        }
+        EXPECT_EQ(report.find("exceeded the two percent limit") != std::string::npos,
+                  c.excess != nullptr && c.kind == SourceDAF)
+            << report;
     }
 }
 
@@ -238,16 +258,53 @@ TEST_F(AnalysisTest, OnePercentLimitIsTestedPerPayerAndYear) {
     }
 }
 
-// With line 13 at $1,000,000.00 the limit is one percent, $10,000.00.
+// Above $500,000.00 of line 13 the limit is one percent of line 13,
+// truncated to the cent: of line 13, not of line 6 or 9 (the support lines
+// before investment income, old business and other income) nor of line 4.
+// Of each year's line 13 of $1,000,000.00 (or a cent or 99 cents more),
+// $400,000.00 is the bank's, old business' and other income, $600,000.00
+// (less a cent when line 13 is $999,999.99) gifts and the tickets.
 TEST_F(AnalysisTest, OnePercentLimitAboveTheFloor) {
-    settings.finalYear = 2020;
-    bind("City", SourceGovernment);
-    bind("Tickets", SourceAdmissions);
-    give("Tickets", 2020, 1500000);
-    give("City", 2020, 98500000);
-    std::string report = analyze();
-    EXPECT_TRUE(hasLine(report, "!           Part III line 7b column e    $5000.00")) << report;
-    EXPECT_TRUE(hasLine(report, "!       Part III line  8 column f   $995000.00 (public support)")) << report;
+    struct Case {
+        long line13, tickets;
+        const char* line7b; // null: absent
+        const char* line8;
+    } cases[] = {
+        {100000000, 1500000, "!           Part III line 7b column e    $5000.00",
+         "!       Part III line  8 column f   $595000.00 (public support)"},
+        {100000000, 999999, nullptr, "!       Part III line  8 column f   $600000.00 (public support)"},
+        {100000000, 1000000, nullptr, "!       Part III line  8 column f   $600000.00 (public support)"},
+        {100000000, 1000001, "!           Part III line 7b column e       $0.01",
+         "!       Part III line  8 column f   $599999.99 (public support)"},
+        // 1% of $1,000,000.99 is $10,000.00, truncated.
+        {100000099, 1000001, "!           Part III line 7b column e       $0.01",
+         "!       Part III line  8 column f   $600000.98 (public support)"},
+        // 1% of $999,999.99 is $9,999.99.
+        {99999999, 1000000, "!           Part III line 7b column e       $0.01",
+         "!       Part III line  8 column f   $599999.98 (public support)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.line13 << " " << c.tickets);
+        freshCase(VerbosityForm, 2020);
+        bind("City", SourceGovernment);
+        bind("Tickets", SourceAdmissions);
+        bind("Bank", SourceInvestment);
+        bind("Old Co", SourceOldBusiness);
+        bind("Rentals", SourceOtherIncome);
+        give("Tickets", 2020, c.tickets);
+        give("Bank", 2020, 20000000);
+        give("Old Co", 2020, 10000000);
+        give("Rentals", 2020, 10000000);
+        give("City", 2020, c.line13 - 40000000 - c.tickets);
+        std::string report = analyze();
+        SCOPED_TRACE(report);
+        EXPECT_TRUE(hasLine(report, "!           Part III line 13 column e" + std::string(moneyToString(c.line13, 12))));
+        if (c.line7b)
+            EXPECT_TRUE(hasLine(report, c.line7b));
+        else
+            EXPECT_EQ(report.find("line 7b"), std::string::npos);
+        EXPECT_TRUE(hasLine(report, c.line8));
+    }
 }
 
 TEST_F(AnalysisTest, EarlyYearNotesCoverTheFirstThreeCalendarYears) {
