@@ -234,6 +234,8 @@ TEST_F(AnalysisTest, OnePercentLimitIsTestedPerPayerAndYear) {
         {{{SourceSales, 400000}, {SourceSales, 400000}}, nullptr},
         {{{SourceRevenue, 500000}}, nullptr},
         {{{SourceNotUnrelated, 500001}}, "!           Part III line 7b column e       $0.01"},
+        {{{SourceSales, 500001}}, "!           Part III line 7b column e       $0.01"},
+        {{{SourceRevenue, 600000}}, "!           Part III line 7b column e    $1000.00"},
     };
     for (const Case& c : cases) {
         freshCase(VerbosityForm, 2020);
@@ -307,23 +309,45 @@ TEST_F(AnalysisTest, OnePercentLimitAboveTheFloor) {
     }
 }
 
+// The early-year note goes on the rows of the first three calendar years
+// from the first year with donations, rows or not: in the first case 2017
+// has no row and 2018 is the fourth year; in the second 2017 is the third.
+// A year whose amounts add up below zero (refunds alone) is a year with
+// donations like any other.
 TEST_F(AnalysisTest, EarlyYearNotesCoverTheFirstThreeCalendarYears) {
-    give("Ann", 2015, 5000000);
-    give("Bob", 2016, 5000001);
-    give("Cy", 2018, 1000);
-    std::string report = analyze();
-    EXPECT_EQ(between(report, "! Donations by year", "! Total"),
-              "! Donations by year\n"
-              "!           Percent of all years\n"
-              "!            !        Total for year\n"
-              "!            !         !          Total Ever\n"
-              "!            !         !           !\n"
-              "!   2015     49.9%   $50000.00  $100010.01  early year below $50K\n"
-              "!   2016     49.9%   $50000.01  $100010.01  early year exceeds $50K by        $0.01\n"
-              "!   2018      0.0%      $10.00  $100010.01\n"
-              "!\n")
-        << report;
-    EXPECT_TRUE(hasLine(report, "! Total of all years $100010.01")) << report;
+    struct Case {
+        std::vector<std::pair<int, long>> amounts; // year, cents
+        const char* rows;
+        const char* total;
+    } cases[] = {
+        {{{2015, 5000000}, {2016, 5000001}, {2018, 1000}},
+         "!   2015     49.9%   $50000.00  $100010.01  early year below $50K\n"
+         "!   2016     49.9%   $50000.01  $100010.01  early year exceeds $50K by        $0.01\n"
+         "!   2018      0.0%      $10.00  $100010.01\n",
+         "! Total of all years $100010.01"},
+        {{{2015, -1000}, {2017, 2000}, {2018, 3000}},
+         "!   2015    -25.0%     -$10.00      $40.00  early year below $50K\n"
+         "!   2017     50.0%      $20.00      $40.00  early year below $50K\n"
+         "!   2018     75.0%      $30.00      $40.00\n",
+         "! Total of all years $40.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        freshCase(VerbosityForm, -1);
+        std::string names = "ABCDE";
+        for (size_t k = 0; k < c.amounts.size(); ++k)
+            give(names.substr(k, 1).c_str(), c.amounts[k].first, c.amounts[k].second);
+        std::string report = analyze();
+        EXPECT_EQ(between(report, "! Donations by year", "! Total"),
+                  std::string("! Donations by year\n"
+                              "!           Percent of all years\n"
+                              "!            !        Total for year\n"
+                              "!            !         !          Total Ever\n"
+                              "!            !         !           !\n") +
+                      c.rows + "!\n")
+            << report;
+        EXPECT_TRUE(hasLine(report, c.total)) << report;
+    }
 }
 
 TEST_F(AnalysisTest, NoDonationsAtAll) {
@@ -513,8 +537,11 @@ TEST_F(AnalysisTest, FinalYearsAtAndBeyondTheEndsOfTheTable) {
     }
 }
 
+// Cy's amount of 1900 is in the running total of the summary, but in no sum
+// of "last 5 years": the year 1900 never counts there.
 TEST_F(AnalysisTest, FinalYear1905UsesTheFirstYearsOfTheTable) {
     settings.finalYear = 1905;
+    give("Cy", 1900, 50000);
     give("Ann", 1901, 100000);
     give("Bob", 1905, 200000);
     std::string report = analyze();
@@ -523,11 +550,11 @@ TEST_F(AnalysisTest, FinalYear1905UsesTheFirstYearsOfTheTable) {
     EXPECT_TRUE(hasLine(report, "!       Part II line  1 column f     $3000.00"));
     EXPECT_EQ(between(report, "! Year     this year", "!\n"),
               "! Year     this year        last 5 years          Sum of only the form 990 years\n"
-              "! 1905      $2000.00            $3000.00            $3000.00\n"
+              "! 1905      $2000.00            $3000.00            $3500.00\n"
               "! 1904         $0.00            $1000.00               $0.00\n"
               "! 1903         $0.00            $1000.00               $0.00\n"
               "! 1902         $0.00            $1000.00               $0.00\n"
-              "! 1901      $1000.00            $1000.00            $1000.00\n");
+              "! 1901      $1000.00            $1000.00            $1500.00\n");
 }
 
 // What each message level adds to the report.
@@ -602,6 +629,37 @@ TEST_F(AnalysisTest, SourcesAndOfficersListing) {
               "!\n"
               "!\n")
         << report;
+}
+
+// The excluded givers are the names of a disqualified kind whose total is
+// not zero: refunds alone (below zero) are listed, amounts that cancel out
+// are not, and a donor never is.
+TEST_F(AnalysisTest, ExcludedGiversAreDisqualifiedNamesWithATotal) {
+    messagesSetVerbosity(VerbosityAllData);
+    struct Name {
+        const char* name;
+        FundingSource_t kind;
+        std::vector<std::pair<int, long>> amounts; // year, cents
+        bool listed;
+    } names[] = {
+        {"Ann", SourceDonor, {{2020, 1000000}}, false},
+        {"Olive", SourceOfficer, {{2020, 50000}}, true},
+        {"Dee", SourceDirector, {{2020, -10000}}, true},
+        {"Tess", SourceTrustee, {{2019, 10000}, {2020, -10000}}, false},
+        {"Fay", SourceFamily, {{2020, 20000}}, true},
+    };
+    for (const Name& n : names) {
+        bind(n.name, n.kind);
+        for (const auto& amount : n.amounts) give(n.name, amount.first, amount.second);
+    }
+    std::string report = analyze();
+    std::string listing = between(report, "! Excluded givers", "!  All officers gave:");
+    for (int i = 0; i < static_cast<int>(sizeof names / sizeof names[0]); ++i) {
+        std::string head = "!    Donor[" + std::to_string(i) + "] '" + names[i].name + "' type " +
+                           fundingSourceName(names[i].kind) + " gave a total of ";
+        EXPECT_EQ(listing.find(head) != std::string::npos, names[i].listed) << head << "\n" << listing;
+    }
+    EXPECT_TRUE(hasLine(report, "!  All officers gave: $600.00")) << report;
 }
 
 // Names past the first 512 of the table count in every figure and listing:
@@ -806,6 +864,7 @@ TEST_F(AnalysisTest, FinalYearOfTheNextAnalysisIsKnownBeforeIt) {
         {-1, {}, -1},
         {-1, {{2019, 100}, {2021, 100}}, 2021},
         {-1, {{2019, 100}, {2021, 100}, {2021, -100}}, 2019},
+        {-1, {{2019, 100}, {2021, -100}}, 2021}, // refunds alone do not sum to zero
         {2020, {{2019, 100}, {2023, 100}}, 2020},
         {2156, {}, 2156},
     };
