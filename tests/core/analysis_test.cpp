@@ -42,24 +42,34 @@ protected:
     Analysis_t last{}; // what the last analysis found
 };
 
-// $100,000 of total support: a private donor whose five-year sum is around
-// the two-percent threshold of $2,000 and a government that is never limited.
+// $100,000 of total support: a private donor or a donor-advised fund whose
+// five-year sum is around the two-percent threshold of $2,000 and a
+// government that is never limited.  A name exactly at the threshold is not
+// over it: no excess, no detail and, for a fund, no warning.
 TEST_F(AnalysisTest, TwoPercentLimitTakesOnlyTheExcessOverTheThreshold) {
     struct Case {
+        FundingSource_t kind;
         long donorCents;
         const char* line5; // expected line 5, or null when it must be absent
         const char* line6;
+        const char* excess; // the detail line of the name's excess, or null when the name is not over
     } cases[] = {
-        {300000, "!       Part II line  5 column f     $1000.00 (exceeds 2 percent)",
-         "!       Part II line  6 column f    $99000.00 (public support)"},
-        {200000, nullptr, "!       Part II line  6 column f   $100000.00 (public support)"},
-        {200001, "!       Part II line  5 column f        $0.01 (exceeds 2 percent)",
-         "!       Part II line  6 column f    $99999.99 (public support)"},
+        {SourceDonor, 300000, "!       Part II line  5 column f     $1000.00 (exceeds 2 percent)",
+         "!       Part II line  6 column f    $99000.00 (public support)", "    $1000.00"},
+        {SourceDonor, 199999, nullptr, "!       Part II line  6 column f   $100000.00 (public support)", nullptr},
+        {SourceDonor, 200000, nullptr, "!       Part II line  6 column f   $100000.00 (public support)", nullptr},
+        {SourceDonor, 200001, "!       Part II line  5 column f        $0.01 (exceeds 2 percent)",
+         "!       Part II line  6 column f    $99999.99 (public support)", "       $0.01"},
+        {SourceDAF, 199999, nullptr, "!       Part II line  6 column f   $100000.00 (public support)", nullptr},
+        {SourceDAF, 200000, nullptr, "!       Part II line  6 column f   $100000.00 (public support)", nullptr},
+        {SourceDAF, 200001, "!       Part II line  5 column f        $0.01 (exceeds 2 percent)",
+         "!       Part II line  6 column f    $99999.99 (public support)", "       $0.01"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.donorCents);
-        freshCase(VerbosityExplaination, 2020);
+        SCOPED_TRACE(testing::Message() << fundingSourceName(c.kind) << " " << c.donorCents);
+        freshCase(VerbosityAllData, 2020);
         bind("City", SourceGovernment);
+        bind("Ann", c.kind);
         give("City", 2018, 10000000 - c.donorCents);
         give("Ann", 2020, c.donorCents);
         std::string report = analyze();
@@ -73,6 +83,16 @@ TEST_F(AnalysisTest, TwoPercentLimitTakesOnlyTheExcessOverTheThreshold) {
             EXPECT_EQ(report.find("Part II line  5"), std::string::npos) << report;
         EXPECT_TRUE(hasLine(report, c.line6)) << report;
         EXPECT_TRUE(hasLine(report, "!       Part II line 11 column f   $100000.00 (total support)")) << report;
+        std::string total = "!         Donor[1] Ann has total donations " + std::string(moneyToString(c.donorCents, 0));
+        EXPECT_EQ(hasLine(report, total), c.excess != nullptr) << report;
+        if (c.excess) {
+            EXPECT_TRUE(hasLine(report, "!         " + std::string(c.excess) +
+                                            " of which exceeds the 5 year two percent limit"))
+                << report;
+        }
+        EXPECT_EQ(report.find("exceeded the two percent limit") != std::string::npos,
+                  c.excess != nullptr && c.kind == SourceDAF)
+            << report;
     }
 }
 
@@ -214,6 +234,8 @@ TEST_F(AnalysisTest, OnePercentLimitIsTestedPerPayerAndYear) {
         {{{SourceSales, 400000}, {SourceSales, 400000}}, nullptr},
         {{{SourceRevenue, 500000}}, nullptr},
         {{{SourceNotUnrelated, 500001}}, "!           Part III line 7b column e       $0.01"},
+        {{{SourceSales, 500001}}, "!           Part III line 7b column e       $0.01"},
+        {{{SourceRevenue, 600000}}, "!           Part III line 7b column e    $1000.00"},
     };
     for (const Case& c : cases) {
         freshCase(VerbosityForm, 2020);
@@ -238,35 +260,94 @@ TEST_F(AnalysisTest, OnePercentLimitIsTestedPerPayerAndYear) {
     }
 }
 
-// With line 13 at $1,000,000.00 the limit is one percent, $10,000.00.
+// Above $500,000.00 of line 13 the limit is one percent of line 13,
+// truncated to the cent: of line 13, not of line 6 or 9 (the support lines
+// before investment income, old business and other income) nor of line 4.
+// Of each year's line 13 of $1,000,000.00 (or a cent or 99 cents more),
+// $400,000.00 is the bank's, old business' and other income, $600,000.00
+// (less a cent when line 13 is $999,999.99) gifts and the tickets.
 TEST_F(AnalysisTest, OnePercentLimitAboveTheFloor) {
-    settings.finalYear = 2020;
-    bind("City", SourceGovernment);
-    bind("Tickets", SourceAdmissions);
-    give("Tickets", 2020, 1500000);
-    give("City", 2020, 98500000);
-    std::string report = analyze();
-    EXPECT_TRUE(hasLine(report, "!           Part III line 7b column e    $5000.00")) << report;
-    EXPECT_TRUE(hasLine(report, "!       Part III line  8 column f   $995000.00 (public support)")) << report;
+    struct Case {
+        long line13, tickets;
+        const char* line7b; // null: absent
+        const char* line8;
+    } cases[] = {
+        {100000000, 1500000, "!           Part III line 7b column e    $5000.00",
+         "!       Part III line  8 column f   $595000.00 (public support)"},
+        {100000000, 999999, nullptr, "!       Part III line  8 column f   $600000.00 (public support)"},
+        {100000000, 1000000, nullptr, "!       Part III line  8 column f   $600000.00 (public support)"},
+        {100000000, 1000001, "!           Part III line 7b column e       $0.01",
+         "!       Part III line  8 column f   $599999.99 (public support)"},
+        // 1% of $1,000,000.99 is $10,000.00, truncated.
+        {100000099, 1000001, "!           Part III line 7b column e       $0.01",
+         "!       Part III line  8 column f   $600000.98 (public support)"},
+        // 1% of $999,999.99 is $9,999.99.
+        {99999999, 1000000, "!           Part III line 7b column e       $0.01",
+         "!       Part III line  8 column f   $599999.98 (public support)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.line13 << " " << c.tickets);
+        freshCase(VerbosityForm, 2020);
+        bind("City", SourceGovernment);
+        bind("Tickets", SourceAdmissions);
+        bind("Bank", SourceInvestment);
+        bind("Old Co", SourceOldBusiness);
+        bind("Rentals", SourceOtherIncome);
+        give("Tickets", 2020, c.tickets);
+        give("Bank", 2020, 20000000);
+        give("Old Co", 2020, 10000000);
+        give("Rentals", 2020, 10000000);
+        give("City", 2020, c.line13 - 40000000 - c.tickets);
+        std::string report = analyze();
+        SCOPED_TRACE(report);
+        EXPECT_TRUE(hasLine(report, "!           Part III line 13 column e" + std::string(moneyToString(c.line13, 12))));
+        if (c.line7b)
+            EXPECT_TRUE(hasLine(report, c.line7b));
+        else
+            EXPECT_EQ(report.find("line 7b"), std::string::npos);
+        EXPECT_TRUE(hasLine(report, c.line8));
+    }
 }
 
+// The early-year note goes on the rows of the first three calendar years
+// from the first year with donations, rows or not: in the first case 2017
+// has no row and 2018 is the fourth year; in the second 2017 is the third.
+// A year whose amounts add up below zero (refunds alone) is a year with
+// donations like any other.
 TEST_F(AnalysisTest, EarlyYearNotesCoverTheFirstThreeCalendarYears) {
-    give("Ann", 2015, 5000000);
-    give("Bob", 2016, 5000001);
-    give("Cy", 2018, 1000);
-    std::string report = analyze();
-    EXPECT_EQ(between(report, "! Donations by year", "! Total"),
-              "! Donations by year\n"
-              "!           Percent of all years\n"
-              "!            !        Total for year\n"
-              "!            !         !          Total Ever\n"
-              "!            !         !           !\n"
-              "!   2015     49.9%   $50000.00  $100010.01  early year below $50K\n"
-              "!   2016     49.9%   $50000.01  $100010.01  early year exceeds $50K by        $0.01\n"
-              "!   2018      0.0%      $10.00  $100010.01\n"
-              "!\n")
-        << report;
-    EXPECT_TRUE(hasLine(report, "! Total of all years $100010.01")) << report;
+    struct Case {
+        std::vector<std::pair<int, long>> amounts; // year, cents
+        const char* rows;
+        const char* total;
+    } cases[] = {
+        {{{2015, 5000000}, {2016, 5000001}, {2018, 1000}},
+         "!   2015     49.9%   $50000.00  $100010.01  early year below $50K\n"
+         "!   2016     49.9%   $50000.01  $100010.01  early year exceeds $50K by        $0.01\n"
+         "!   2018      0.0%      $10.00  $100010.01\n",
+         "! Total of all years $100010.01"},
+        {{{2015, -1000}, {2017, 2000}, {2018, 3000}},
+         "!   2015    -25.0%     -$10.00      $40.00  early year below $50K\n"
+         "!   2017     50.0%      $20.00      $40.00  early year below $50K\n"
+         "!   2018     75.0%      $30.00      $40.00\n",
+         "! Total of all years $40.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        freshCase(VerbosityForm, -1);
+        std::string names = "ABCDE";
+        for (size_t k = 0; k < c.amounts.size(); ++k)
+            give(names.substr(k, 1).c_str(), c.amounts[k].first, c.amounts[k].second);
+        std::string report = analyze();
+        EXPECT_EQ(between(report, "! Donations by year", "! Total"),
+                  std::string("! Donations by year\n"
+                              "!           Percent of all years\n"
+                              "!            !        Total for year\n"
+                              "!            !         !          Total Ever\n"
+                              "!            !         !           !\n") +
+                      c.rows + "!\n")
+            << report;
+        EXPECT_TRUE(hasLine(report, c.total)) << report;
+    }
 }
 
 TEST_F(AnalysisTest, NoDonationsAtAll) {
@@ -456,8 +537,11 @@ TEST_F(AnalysisTest, FinalYearsAtAndBeyondTheEndsOfTheTable) {
     }
 }
 
+// Cy's amount of 1900 is in the running total of the summary, but in no sum
+// of "last 5 years": the year 1900 never counts there.
 TEST_F(AnalysisTest, FinalYear1905UsesTheFirstYearsOfTheTable) {
     settings.finalYear = 1905;
+    give("Cy", 1900, 50000);
     give("Ann", 1901, 100000);
     give("Bob", 1905, 200000);
     std::string report = analyze();
@@ -466,11 +550,11 @@ TEST_F(AnalysisTest, FinalYear1905UsesTheFirstYearsOfTheTable) {
     EXPECT_TRUE(hasLine(report, "!       Part II line  1 column f     $3000.00"));
     EXPECT_EQ(between(report, "! Year     this year", "!\n"),
               "! Year     this year        last 5 years          Sum of only the form 990 years\n"
-              "! 1905      $2000.00            $3000.00            $3000.00\n"
+              "! 1905      $2000.00            $3000.00            $3500.00\n"
               "! 1904         $0.00            $1000.00               $0.00\n"
               "! 1903         $0.00            $1000.00               $0.00\n"
               "! 1902         $0.00            $1000.00               $0.00\n"
-              "! 1901      $1000.00            $1000.00            $1000.00\n");
+              "! 1901      $1000.00            $1000.00            $1500.00\n");
 }
 
 // What each message level adds to the report.
@@ -545,6 +629,37 @@ TEST_F(AnalysisTest, SourcesAndOfficersListing) {
               "!\n"
               "!\n")
         << report;
+}
+
+// The excluded givers are the names of a disqualified kind whose total is
+// not zero: refunds alone (below zero) are listed, amounts that cancel out
+// are not, and a donor never is.
+TEST_F(AnalysisTest, ExcludedGiversAreDisqualifiedNamesWithATotal) {
+    messagesSetVerbosity(VerbosityAllData);
+    struct Name {
+        const char* name;
+        FundingSource_t kind;
+        std::vector<std::pair<int, long>> amounts; // year, cents
+        bool listed;
+    } names[] = {
+        {"Ann", SourceDonor, {{2020, 1000000}}, false},
+        {"Olive", SourceOfficer, {{2020, 50000}}, true},
+        {"Dee", SourceDirector, {{2020, -10000}}, true},
+        {"Tess", SourceTrustee, {{2019, 10000}, {2020, -10000}}, false},
+        {"Fay", SourceFamily, {{2020, 20000}}, true},
+    };
+    for (const Name& n : names) {
+        bind(n.name, n.kind);
+        for (const auto& amount : n.amounts) give(n.name, amount.first, amount.second);
+    }
+    std::string report = analyze();
+    std::string listing = between(report, "! Excluded givers", "!  All officers gave:");
+    for (int i = 0; i < static_cast<int>(sizeof names / sizeof names[0]); ++i) {
+        std::string head = "!    Donor[" + std::to_string(i) + "] '" + names[i].name + "' type " +
+                           fundingSourceName(names[i].kind) + " gave a total of ";
+        EXPECT_EQ(listing.find(head) != std::string::npos, names[i].listed) << head << "\n" << listing;
+    }
+    EXPECT_TRUE(hasLine(report, "!  All officers gave: $600.00")) << report;
 }
 
 // Names past the first 512 of the table count in every figure and listing:
@@ -749,6 +864,7 @@ TEST_F(AnalysisTest, FinalYearOfTheNextAnalysisIsKnownBeforeIt) {
         {-1, {}, -1},
         {-1, {{2019, 100}, {2021, 100}}, 2021},
         {-1, {{2019, 100}, {2021, 100}, {2021, -100}}, 2019},
+        {-1, {{2019, 100}, {2021, -100}}, 2021}, // refunds alone do not sum to zero
         {2020, {{2019, 100}, {2023, 100}}, 2020},
         {2156, {}, 2156},
     };

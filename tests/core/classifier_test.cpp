@@ -368,16 +368,48 @@ TEST_F(ClassifierTest, BindsANameOnceAndRefusesASecondKind) {
     EXPECT_EQ(numberOfDonors, 1u);
 }
 
+// A keyword line for a name whose amounts so far do not add up to zero
+// binds it all the same and says so; amounts that add up to exactly zero
+// leave nothing to say.  A total below zero (refunds only) is not zero.
 TEST_F(ClassifierTest, BindsANameThatHoldsAmountsButSaysSo) {
-    EXPECT_EQ(processLine("Pat Quill\t3/3/2021\t100", 2, -1), LineIsFundingAmount);
-    EXPECT_EQ(processLine("pat quill\tOfficer", 3, -1), LineIsSourceType);
-    EXPECT_EQ(seenMessages(),
-              (std::vector<Seen>{
-                  {kError, "Name Pat Quill can only have one funding purpose."},
-                  {kError, "    Associate the purpose keyword with a name before reading any funding lines"}}));
-    EXPECT_EQ(allDonors[0].source, SourceOfficer);
-    EXPECT_EQ(reportText(), ":3 Name Pat Quill can only have one funding purpose.\n"
-                            "? ERROR:     Associate the purpose keyword with a name before reading any funding lines\n");
+    const std::vector<Seen> saysSo = {
+        {kError, "Name Pat Quill can only have one funding purpose."},
+        {kError, "    Associate the purpose keyword with a name before reading any funding lines"}};
+    const struct {
+        std::vector<const char*> amounts; // of Pat Quill before the keyword line
+        bool said;
+    } cases[] = {
+        {{}, false},
+        {{"100"}, true},
+        {{"0.01"}, true},           // just above zero
+        {{"-0.01"}, true},          // just below: a refund alone
+        {{"-100"}, true},           // refunds only
+        {{"100", "-100"}, false},   // exactly zero
+        {{"100", "-100.01"}, true}, // a cent below zero
+    };
+    for (const auto& c : cases) {
+        std::string amounts = "amounts before the keyword:";
+        for (const char* amount : c.amounts) amounts += std::string(" ") + amount;
+        SCOPED_TRACE(amounts);
+        analysisReset();
+        messagesSetOutputFile(pReport);
+        testHooks.pieces.clear();
+        std::string before = reportText();
+        long lineNumber = 1;
+        for (const char* amount : c.amounts) {
+            std::string line = std::string("Pat Quill\t3/3/2021\t") + amount;
+            EXPECT_EQ(processLine(line.c_str(), ++lineNumber, -1), LineIsFundingAmount);
+        }
+        EXPECT_EQ(processLine("pat quill\tOfficer", ++lineNumber, -1), LineIsSourceType);
+        EXPECT_EQ(seenMessages(), c.said ? saysSo : std::vector<Seen>{});
+        EXPECT_EQ(allDonors[0].source, SourceOfficer);
+        EXPECT_EQ(reportText().substr(before.size()),
+                  c.said ? ":" + std::to_string(lineNumber) +
+                               " Name Pat Quill can only have one funding purpose.\n"
+                               "? ERROR:     Associate the purpose keyword with a name before reading any funding "
+                               "lines\n"
+                         : "");
+    }
 }
 
 TEST_F(ClassifierTest, ReportsLookupsAndBindingsAtTheDebuggingLevelOnly) {

@@ -124,6 +124,39 @@ const ColumnsCase columnsCases[] = {
      "!        1 line with unexpected format\n"
      "!        2 lines read\n",
      {{"Ann", 500}}},
+    // One column out of the first three places, the other two in theirs:
+    // the columns are chosen, and the column in its place (a memo of
+    // digits here) is not read as the value it stands for.
+    {"the amount after a memo, name and date first",
+     nullptr,
+     ListTabs,
+     "Name\tDate\tMemo\tAmount\nAnn\t1/2/2021\t7\t5\n",
+     "list:1 Taking the name from column 1 (Name), the date from column 2 (Date) and the amount from column 4 "
+     "(Amount); other columns are ignored\n"
+     "!        1 funding amounts seen\n"
+     "!        1 line with unexpected format\n"
+     "!        2 lines read\n",
+     {{"Ann", 500}}},
+    {"the date after a memo, name and amount in their places",
+     nullptr,
+     ListCsv,
+     "Donor,Memo,Amount,Date\nAnn,12/31/2020,5,1/2/2021\n",
+     "list:1 Taking the name from column 1 (Donor), the date from column 4 (Date) and the amount from column 3 "
+     "(Amount); other columns are ignored\n"
+     "!        1 funding amounts seen\n"
+     "!        1 line with unexpected format\n"
+     "!        2 lines read\n",
+     {{"Ann", 500}}},
+    {"the name after a memo, date and amount in their places",
+     nullptr,
+     ListTabs,
+     "Memo\tDate\tAmount\tName\nBob\t1/2/2021\t5\tAnn\n",
+     "list:1 Taking the name from column 4 (Name), the date from column 2 (Date) and the amount from column 3 "
+     "(Amount); other columns are ignored\n"
+     "!        1 funding amounts seen\n"
+     "!        1 line with unexpected format\n"
+     "!        2 lines read\n",
+     {{"Ann", 500}}},
     {"a caption missing: read as written",
      nullptr,
      ListTabs,

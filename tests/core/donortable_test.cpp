@@ -336,9 +336,11 @@ TEST_F(DonorTableTest, KeepsAYearOutsideTheTableInTheTotalOnly) {
     ASSERT_NE(in2156, -1);
     processFundingAmount("Future Fund", localDate(2155, 12, 31), 300, 4, -1);
     processFundingAmount("Future Fund", in2156, 200, 5, -1);
-    EXPECT_EQ(seenMessages(), (std::vector<Seen>{{kError, "Invalid year 2156 for donor Future Fund"}}));
+    processFundingAmount("Future Fund", localDate(1899, 12, 31), 50, 6, -1); // only through the table itself
+    EXPECT_EQ(seenMessages(), (std::vector<Seen>{{kError, "Invalid year 2156 for donor Future Fund"},
+                                                 {kError, "Invalid year 1899 for donor Future Fund"}}));
     EXPECT_EQ(testHooks.pieces[0].lineNumber, 5);
-    EXPECT_EQ(allDonors[0].totalDonations, 500);
+    EXPECT_EQ(allDonors[0].totalDonations, 550);
     EXPECT_EQ(allDonors[0].yearTotals[255], 300);
 }
 
@@ -371,6 +373,35 @@ TEST_F(DonorTableTest, RefusesAnAmountThatWouldOverflowTheTotals) {
     processFundingAmount("Odd Caller", localDate(2024, 3, 1), LONG_MAX, 32, -1);
     EXPECT_EQ(testHooks.pieces.size(), 2u);
     EXPECT_EQ(allDonors[0].totalDonations, 0);
+}
+
+// The amounts' magnitudes add up to less than LONG_MAX / 8, never to it:
+// an amount that would take them exactly there is refused, one a cent
+// smaller is taken.
+TEST_F(DonorTableTest, RefusesTheAmountThatWouldReachTheLimitOfTheTotals) {
+    const long limit = LONG_MAX / 8;
+    const struct {
+        long first, second;
+        bool firstTaken, secondTaken;
+    } cases[] = {
+        {limit - 1, 1, true, false},
+        {limit - 2, 1, true, true},
+        {-(limit - 1), -1, true, false},
+        {limit - 2, -1, true, true},
+        {limit, -1, false, true},
+        {-limit, 1, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.first << " then " << c.second);
+        analysisReset();
+        testHooks.pieces.clear();
+        processFundingAmount("Edge", localDate(2024, 3, 1), c.first, 1, -1);
+        EXPECT_EQ(testHooks.pieces.empty(), c.firstTaken);
+        testHooks.pieces.clear();
+        processFundingAmount("Edge", localDate(2024, 3, 1), c.second, 2, -1);
+        EXPECT_EQ(testHooks.pieces.empty(), c.secondTaken);
+        EXPECT_EQ(allDonors[0].totalDonations, (c.firstTaken ? c.first : 0) + (c.secondTaken ? c.second : 0));
+    }
 }
 
 TEST_F(DonorTableTest, ReportsLookupsAtTheDebuggingLevel) {

@@ -60,18 +60,37 @@ TEST_F(WorksheetTest, SupportTestsAtTheirBoundaries) {
 }
 
 // This year fails; last year's window (2020 to 2024) holds the charity's
-// gift of 2020, so the boxes 16b/17b and 19b follow last year's ratios.
+// gift of 2020, so the boxes 16b/17b and 19b follow last year's ratios, and
+// the verdicts name last year's lines.
 TEST_F(WorksheetTest, LastYearsFiguresDecide16b17bAnd19b) {
+    const std::string notPartIII = "! Part III: the organization does not qualify under Part III: check box 20 "
+                                   "(Private foundation) and see the instructions.";
     struct Case {
         long charity2020;
         long lastYearRatio; // II 15 and III 16, hundredths
         const char* boxes;
+        std::vector<std::string> verdicts;
     } cases[] = {
         // Last year: 100,000 of 100,000 + 100,000 = 50.00%; this year 0 of
         // 100,000 + 900,000.
-        {100000, 5000, "II.16b III.19b"},
+        {100000,
+         5000,
+         "II.16b III.19b",
+         {"! Part II: check box 16b (33 1/3% support test - last year) on line 15, 50.00%.",
+          "! Part III: check box 19b (33 1/3% support tests - last year) on line 16, 50.00% and line 18, 0.00%."}},
+        // Last year: 50,000 of 150,000, exactly one third: 16b (at least a
+        // third), not 19b (more than a third).
+        {50000,
+         3333,
+         "II.16b III.20",
+         {"! Part II: check box 16b (33 1/3% support test - last year) on line 15, 33.33%.", notPartIII}},
         // Last year: 20,000 of 120,000 = 16.67%: 10% but not one third.
-        {20000, 1667, "II.17b III.20"},
+        {20000,
+         1667,
+         "II.17b III.20",
+         {"! Part II: check box 17b (10% facts-and-circumstances test - last year) on line 15, 16.67%.",
+          "!   The organization must also meet the facts-and-circumstances test and explain in Part VI how it does.",
+          notPartIII}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.charity2020);
@@ -87,6 +106,10 @@ TEST_F(WorksheetTest, LastYearsFiguresDecide16b17bAnd19b) {
         EXPECT_EQ(checkedBoxes(sheet), c.boxes);
         // Last year's own boxes are not decided.
         EXPECT_EQ(sheet.lastYear.lines[FormLineII16a][worksheetColumnF].kind, CellEmpty);
+        settings.finalYear = finalYear;
+        settings.worksheet = true;
+        std::string section = between(analyze(), "! SCHEDULE A WORKSHEET", "! INFO");
+        for (const std::string& line : c.verdicts) EXPECT_TRUE(hasLine(section, line)) << line << "\n" << section;
     }
 }
 
@@ -311,6 +334,12 @@ TEST_F(WorksheetTest, HypotheticalGiftOfANewDonor) {
         {500001, 119000, {181000, 31000, 381001}, 593001, 500001},
         // 6,450,000: 129,000.
         {1000000, 129000, {171000, 21000, 871000}, 1063000, 1000000},
+        // Bob's 1,500.00 around the limit.  7,499,999: 149,999, a cent under
+        // his gifts; 7,500,000: exactly his gifts, so he is not over it and
+        // is not listed (not with an excess of 0.00); 7,500,050: 150,001.
+        {2049999, 149999, {150001, 1, 1900000}, 2050002, 2049999},
+        {2050000, 150000, {150000, 1900000}, 2050000, 2050000},
+        {2050050, 150001, {149999, 1900049}, 2050048, 2050050},
         // Below zero counts as no gift.
         {-5, 109000, {191000, 41000}, 232000, 0},
     };
@@ -343,7 +372,9 @@ TEST_F(WorksheetTest, HypotheticalGiftOfANewDonor) {
 //   no gift: all gifts 50,010,000, 2% 1,000,200 < Dee's 1,010,000;
 //   10,000.00: 51,010,000, 2% 1,020,200: neither Dee nor the new donor
 //     (1,000,000) gave more;
-//   20,000.00: 52,010,000, 2% 1,040,200: only the new donor.
+//   20,000.00: 52,010,000, 2% 1,040,200: only the new donor;
+//   4,899.99: 50,499,999, 2% a little under Dee's 1,010,000; 4,900.00:
+//     50,500,000, of which Dee's gifts are exactly 2%, not more.
 TEST_F(WorksheetTest, HypotheticalGiftCountsInTheContributorBase) {
     bind("City", SourceGovernment);
     give("City", 2025, 49000000);
@@ -355,6 +386,8 @@ TEST_F(WorksheetTest, HypotheticalGiftCountsInTheContributorBase) {
         {0, {1}},
         {1000000, {}},
         {2000000, {worksheetNewDonor}},
+        {489999, {1}},
+        {490000, {}},
     };
     for (const Case& c : cases) {
         std::vector<int> contributors;
@@ -367,25 +400,33 @@ TEST_F(WorksheetTest, HypotheticalGiftCountsInTheContributorBase) {
 }
 
 // Line 7b: each payer's receipts of a year over the larger of $5,000 and 1%
-// of that year's line 13.
+// of that year's line 13.  The gift shop's receipts are exactly the limit in
+// both years: not over it, so not listed; the fees (revenue, a receipt like
+// admissions) are a cent over 1% of 2025's line 13.
 TEST_F(WorksheetTest, LargeReceiptsOverTheYearsLimit) {
     bind("City", SourceGovernment);
     bind("Tickets", SourceAdmissions);
     bind("Cafe", SourceNotUnrelated);
+    bind("Gift Shop", SourceSales);
+    bind("Fees", SourceRevenue);
     give("Tickets", 2024, 600000);
     give("Cafe", 2024, 500001);
-    give("City", 2024, 8899999); // line 13(d) = 10,000,000: 1% = 100,000, limit 500,000
+    give("Gift Shop", 2024, 500000);
+    give("City", 2024, 8399999); // line 13(d) = 10,000,000: 1% = 100,000, limit 500,000
     give("Tickets", 2025, 1500000);
-    give("City", 2025, 98500000); // line 13(e) = 100,000,000: 1% = 1,000,000
+    give("Gift Shop", 2025, 1000000);
+    give("Fees", 2025, 1000001);
+    give("City", 2025, 96499999); // line 13(e) = 100,000,000: 1% = 1,000,000
     Worksheet_t sheet = compute();
     const WorksheetFigures_t& figures = sheet.thisYear;
-    ASSERT_EQ(figures.largeReceipts.size(), 3u);
+    ASSERT_EQ(figures.largeReceipts.size(), 4u);
     const WorksheetLargeReceipt_t expected[] = {
         {2024, 1, 600000, 100000, 500000, 100000},
         {2024, 2, 500001, 100000, 500000, 1},
         {2025, 1, 1500000, 1000000, 1000000, 500000},
+        {2025, 4, 1000001, 1000000, 1000000, 1},
     };
-    for (size_t k = 0; k < 3; ++k) {
+    for (size_t k = 0; k < 4; ++k) {
         const WorksheetLargeReceipt_t& entry = figures.largeReceipts[k];
         EXPECT_EQ(entry.year, expected[k].year);
         EXPECT_EQ(entry.donor, expected[k].donor);
@@ -394,7 +435,7 @@ TEST_F(WorksheetTest, LargeReceiptsOverTheYearsLimit) {
         EXPECT_EQ(entry.limit, expected[k].limit);
         EXPECT_EQ(entry.excess, expected[k].excess);
     }
-    EXPECT_EQ(amounts(figures, FormLineIII7b), (Row{0, 0, 0, 100001, 500000, 600001}));
+    EXPECT_EQ(amounts(figures, FormLineIII7b), (Row{0, 0, 0, 100001, 500001, 600002}));
 }
 
 TEST_F(WorksheetTest, FinalYearsOutsideTheTableAreNotComputed) {

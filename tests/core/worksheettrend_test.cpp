@@ -173,6 +173,23 @@ const Amounts sixteenSmallDonors = alike("Donor", 16, SourceDonor, 2025, 20,
                                              {"Rentals", SourceOtherIncome, 2025, 173},
                                          });
 
+// Two donors whose gifts are a few cents apart, Ann's 1.02 and Bob's 0.99,
+// a charity's 13.82 and rentals' 0.83, all in 2025: 11(f) = 1,666, L = 33,
+// line 5 = 69 + 66 and line 6 = 1,448: 16a.  A gift g over the limit L =
+// (1,666 + g) / 50 counts for L only.  Bob falls under the limit from g =
+// 3,284 (L = 99), Ann from 3,434 (L = 102): between them three blocks of
+// fifty cents (L = 99, 100, 101) in which line 6 is 1,583 + g - (102 - L) -
+// (g - L) = 1,481 + 2L and 3 x line 6 - 11(f) = 2,777 + 6L - g.  Kept up to
+// 3,371 in the first block, 3,377 in the second (its last gifts lose the
+// box) and 3,383 in the third, whose first gift already loses it: the box
+// is first lost inside the middle block.
+const Amounts donorsCentsApart = {
+    {"Ann", SourceDonor, 2025, 102},
+    {"Bob", SourceDonor, 2025, 99},
+    {"Charity", SourceCharity, 2025, 1382},
+    {"Rentals", SourceOtherIncome, 2025, 83},
+};
+
 // Part III, all in 2025: the city's 280,000.00, Dee's 6,000.00 and rentals'
 // 550,000.00.  All gifts to 2025 are 28,600,000; Dee's 600,000 x 50 is more:
 // she is a substantial contributor, line 8 is the city's 28,000,000 against
@@ -241,6 +258,7 @@ const HeadroomCase headroomCases[] = {
     {"city and rentals", cityAndRentals, WorksheetPartII, HeadroomUpTo, 11487, {}},
     {"city and rentals in cents", cityAndRentalsInCents, WorksheetPartII, HeadroomUpTo, 65, {}},
     {"sixteen small donors", sixteenSmallDonors, WorksheetPartII, HeadroomUpTo, 31, {50, 82}},
+    {"donors cents apart", donorsCentsApart, WorksheetPartII, HeadroomUpTo, 3377, {}},
     {"substantial donors", substantialDonorsThreshold, WorksheetPartIII, HeadroomUpTo, 583673, {1400000, 2199999}},
     {"tickets over 1%", ticketsOverOnePercent, WorksheetPartIII, HeadroomUpTo, 824703, {}},
     {"thirty-three sellers", thirtyThreeSellers, WorksheetPartIII, HeadroomUpTo, 590198, {590200, 590297}},
