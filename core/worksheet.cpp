@@ -80,7 +80,7 @@ constexpr unsigned receiptKinds = kindsWhere(&KindRule::receipt);
 enum Formation {
     Years,            // (a) to (e): the calendar years of the columns
     FromKinds,        // (a) to (e): the amounts of the names of the kinds; (f) their sum
-    FromKindsNoLoss,  // the same, a year whose sum is below zero counting zero
+    FromKindsNoLoss,  // the same, a year whose sum is below zero (a net loss) entered as zero
     KindsOverWindow,  // (f) only: the amounts of the kinds over the five years
     SumOfLines,       // every column: the sum of the operand lines
     Difference,       // (f) only: the first operand less the second
@@ -179,7 +179,7 @@ constexpr FormRow formRows[] = {
      fromKinds(kind(SourceInvestment))},
     {FormLineII9,
      {II, "9", "Net income from unrelated business activities"},
-     fromKinds(kind(SourceUnrelatedBusiness) | kind(SourceOldBusiness))},
+     fromKindsNoLoss(kind(SourceUnrelatedBusiness) | kind(SourceOldBusiness))},
     {FormLineII10, {II, "10", "Other income"}, fromKinds(kind(SourceOtherIncome))},
     {FormLineII11,
      {II, "11", "Total support (lines 7 through 10)"},
@@ -233,7 +233,7 @@ constexpr FormRow formRows[] = {
     {FormLineIII10c, {III, "10c", "Add lines 10a and 10b"}, sum({FormLineIII10a, FormLineIII10b})},
     {FormLineIII11,
      {III, "11", "Net income from unrelated business activities not in line 10b"},
-     fromKinds(kind(SourceOldBusiness))},
+     fromKindsNoLoss(kind(SourceOldBusiness))},
     {FormLineIII12, {III, "12", "Other income"}, fromKinds(kind(SourceOtherIncome))},
     {FormLineIII13,
      {III, "13", "Total support (lines 9, 10c, 11 and 12)"},
@@ -417,11 +417,13 @@ private:
     void formOverOnePercent(const Formed& how, WorksheetCell_t* cells);
     WorksheetCell_t boxCell(const FormRow& row);
     bool earlierBoxChecked(const FormRow& row);
+    bool stoppedBefore(const FormRow& row);
 };
 
 void Figures::form(const FormRow& row) {
     WorksheetCell_t* cells = out.lines[row.line];
     for (int c = 0; c < worksheetColumns; ++c) cells[c] = emptyCell;
+    if (stoppedBefore(row)) return;
     const Formed& how = row.formed;
     switch (how.how) {
     case Years:
@@ -557,6 +559,18 @@ WorksheetCell_t Figures::boxCell(const FormRow& row) {
     return {CellBox, checked && !earlierBoxChecked(row) ? 1L : 0L};
 }
 
+// Whether the row comes after its Part's first-five-years box and that box
+// is checked: the form says to stop there, so the row stays empty.
+bool Figures::stoppedBefore(const FormRow& row) {
+    if (pLastYear == nullptr) return false; // last year's boxes are not decided
+    for (unsigned line = 0; line < row.line; ++line) {
+        const FormRow& earlier = formRows[line];
+        if (earlier.text.part == row.text.part && earlier.formed.how == Box && earlier.formed.test == FirstFiveYears)
+            return need(earlier.line)[columnF].value == 1;
+    }
+    return false;
+}
+
 bool Figures::earlierBoxChecked(const FormRow& row) {
     for (unsigned line = 0; line < row.line; ++line) {
         const FormRow& earlier = formRows[line];
@@ -652,4 +666,19 @@ Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift) {
 
 const FormLineText_t& worksheetLineText(FormLine_t line) {
     return formRows[line < FormLineCount ? static_cast<unsigned>(line) : 0u].text;
+}
+
+FormLine_t worksheetCheckedBox(const WorksheetFigures_t& figures, WorksheetPart_t part) {
+    for (const FormRow& row : formRows) {
+        const WorksheetCell_t& cell = figures.lines[row.line][columnF];
+        if (row.text.part == part && cell.kind == CellBox && cell.value == 1) return row.line;
+    }
+    return FormLineCount;
+}
+
+bool worksheetStopped(const WorksheetFigures_t& figures, WorksheetPart_t part) {
+    for (const FormRow& row : formRows)
+        if (row.text.part == part && row.formed.how == Box && row.formed.test == FirstFiveYears)
+            return figures.lines[row.line][columnF].value == 1;
+    return false;
 }

@@ -237,12 +237,24 @@ bool worksheetWriteCsv(FILE* pFile, const Worksheet_t& sheet);
 // The part, number and caption of a form line.
 const FormLineText_t& worksheetLineText(FormLine_t line);
 
+// The box of the Part that the figures check; FormLineCount when none is
+// (last year's figures, or a final year not computed).
+FormLine_t worksheetCheckedBox(const WorksheetFigures_t& figures, WorksheetPart_t part);
+
+// Whether the Part's first-five-years box (Part II line 13, Part III line
+// 14) is checked, where the form says to stop: the Part's later lines are
+// then empty.
+bool worksheetStopped(const WorksheetFigures_t& figures, WorksheetPart_t part);
+
 // The text of a cell as the report shows it ("1,234.56", "40.47%", "[X]",
 // "2025"; an empty cell is an empty text), written into pOut of size bytes.
 const char* worksheetCellText(char* pOut, size_t size, const WorksheetCell_t& cell);
 
 // One final year of the trend: the worksheet of that year computed alone,
-// reduced to its percentages and the box checked in each Part.
+// reduced to its percentages and the box checked in each Part.  In a year
+// within the first five years, where the form stops at box 13 (14), the
+// percentages are those the lines would have without the first year, for
+// information.
 struct WorksheetTrendPoint_t {
     long finalYear;
     WorksheetCell_t partII14;  // CellPercent, or CellEmpty when line 11(f) is not above zero
@@ -269,6 +281,10 @@ struct WorksheetHeadroom_t {
     WorksheetHeadroomKind_t kind;
     long largestGift; // cents: HeadroomUpTo as above (0: even one cent loses the box);
                       // HeadroomAnyGift: worksheetLargestGift; otherwise 0
+    // The final year is within the organisation's first five years: the
+    // form stops at box 13 (14), and the headroom is that of the support
+    // test as if it did not, for information.
+    bool firstFiveYears;
 };
 
 // Public support at a glance: the trend over the final years that the lists
@@ -290,7 +306,9 @@ std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear);
 // gift of G + 1 cents loses the box (HeadroomUpTo), unless every gift up to
 // worksheetLargestGift keeps it (HeadroomAnyGift).  HeadroomBoxNotChecked
 // when the box is not checked without a gift or the final year has no
-// worksheet.  Reads the table, changes nothing, prints nothing.
+// worksheet.  Within the first five years (box 13 checked) the search is
+// that of worksheetCompute(finalYear, -1, g), marked firstFiveYears.  Reads
+// the table, changes nothing, prints nothing.
 WorksheetHeadroom_t worksheetHeadroom(WorksheetPart_t part, long finalYear, long firstYear);
 
 // The trend points and both Parts' headroom for the chosen years.

@@ -18,7 +18,10 @@
 //   "Part II: a single new gift of any amount in 2025 keeps line 16a (tried
 //    up to $11,529,215,046,068,469.76)" when no gift up to the largest taken
 //    loses the box, and
-//   "Part II: none, line 16a is not checked in 2025 without a new gift".
+//   "Part II: none, line 16a is not checked in 2025 without a new gift";
+// within the first five years each ends "(for information: box 13 is
+// checked in the first five years)", and the trend's rows of such years
+// mark their boxes "13*" and "14*".
 #include <cstring>
 
 #include "donortable.h"
@@ -40,12 +43,13 @@ enum Style {
 struct PartText {
     const char* name;
     const char* heading;
-    FormLine_t years; // the row of column years
+    FormLine_t years;      // the row of column years
+    FormLine_t firstYears; // the first-five-years box
 };
 
 const PartText partTexts[WorksheetPartCount] = {
-    {"II", "Support schedule for organizations described in section 170(b)(1)(A)(vi)", FormLineIIyear},
-    {"III", "Support schedule for organizations described in section 509(a)(2)", FormLineIIIyear},
+    {"II", "Support schedule for organizations described in section 170(b)(1)(A)(vi)", FormLineIIyear, FormLineII13},
+    {"III", "Support schedule for organizations described in section 509(a)(2)", FormLineIIIyear, FormLineIII14},
 };
 
 // How the report words a box that is to be checked.
@@ -223,7 +227,8 @@ void printVerdict(const Worksheet_t& sheet, WorksheetPart_t partShown) {
         if (box.part != partShown || figures.lines[verdict.box][columnF].value == 0) continue;
         switch (verdict.kind) {
         case FirstYears:
-            messagesSendToReport(messagesFormat("! Part %s: check box %s (%s) and stop here: the first year is %ld.\n",
+            messagesSendToReport(messagesFormat("! Part %s: check box %s (%s) and stop here: the organization "
+                                                "qualifies in its first five years (the first year is %ld).\n",
                                                 part.name, box.number, box.caption, sheet.firstYear));
             break;
         case OnFigures:
@@ -329,7 +334,8 @@ const char* worksheetCellText(char* pOut, size_t size, const WorksheetCell_t& ce
 }
 
 const char* worksheetHeadroomText(char* pOut, size_t size, const WorksheetHeadroom_t& headroom) {
-    const char* part = partTexts[headroom.part < WorksheetPartCount ? headroom.part : WorksheetPartII].name;
+    const PartText& partText = partTexts[headroom.part < WorksheetPartCount ? headroom.part : WorksheetPartII];
+    const char* part = partText.name;
     const char* box = worksheetLineText(headroom.box).number;
     char money[cellTextSize];
     switch (headroom.kind) {
@@ -346,6 +352,11 @@ const char* worksheetHeadroomText(char* pOut, size_t size, const WorksheetHeadro
                       part, headroom.finalYear, box, moneyText(money, headroom.largestGift));
         break;
     }
+    if (headroom.firstFiveYears) {
+        size_t used = std::strlen(pOut);
+        std::snprintf(pOut + used, size - used, " (for information: box %s is checked in the first five years)",
+                      worksheetLineText(partText.firstYears).number);
+    }
     return pOut;
 }
 
@@ -360,13 +371,22 @@ void worksheetPrintTrend(const WorksheetTrend_t& trend) {
     messagesSendToReport("!\n! Public support by final year\n");
     printTrendRow("Final year", "Part II line 14", "Box", "Part III line 15", "Line 17", "Box");
     char year[cellTextSize], partII14[cellTextSize], partIII15[cellTextSize], partIII17[cellTextSize];
+    char partIIbox[cellTextSize], partIIIbox[cellTextSize];
+    bool stoppedYears = false;
     for (const WorksheetTrendPoint_t& point : trend.points) {
+        // A year where the form stops at box 13 (14): its percentages are
+        // for information.
+        const char* mark = point.partIIbox == FormLineII13 ? "*" : "";
+        stoppedYears = stoppedYears || mark[0];
         std::snprintf(year, sizeof year, "%ld", point.finalYear);
-        printTrendRow(year, worksheetCellText(partII14, sizeof partII14, point.partII14),
-                      worksheetLineText(point.partIIbox).number,
+        std::snprintf(partIIbox, sizeof partIIbox, "%s%s", worksheetLineText(point.partIIbox).number, mark);
+        std::snprintf(partIIIbox, sizeof partIIIbox, "%s%s", worksheetLineText(point.partIIIbox).number, mark);
+        printTrendRow(year, worksheetCellText(partII14, sizeof partII14, point.partII14), partIIbox,
                       worksheetCellText(partIII15, sizeof partIII15, point.partIII15),
-                      worksheetCellText(partIII17, sizeof partIII17, point.partIII17),
-                      worksheetLineText(point.partIIIbox).number);
+                      worksheetCellText(partIII17, sizeof partIII17, point.partIII17), partIIIbox);
     }
     if (trend.points.empty()) messagesSendToReport("!   none\n");
+    if (stoppedYears)
+        messagesSendToReport("!   * the first five years: the form stops at box 13 (14); the percentages are for "
+                             "information only\n");
 }

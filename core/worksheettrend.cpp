@@ -263,16 +263,6 @@ long GiftSearch::firstLoss(const Worksheet_t& sheet) {
     }
 }
 
-// The box of the Part that the sheet checks.
-FormLine_t checkedBox(const Worksheet_t& sheet, WorksheetPart_t part) {
-    for (unsigned line = 0; line < FormLineCount; ++line) {
-        const WorksheetCell_t& cell = sheet.thisYear.lines[line][columnF];
-        if (worksheetLineText(static_cast<FormLine_t>(line)).part == part && cell.kind == CellBox && cell.value == 1)
-            return static_cast<FormLine_t>(line);
-    }
-    return FormLineCount;
-}
-
 } // namespace
 
 std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear) {
@@ -285,24 +275,46 @@ std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear) {
     long to = std::min(years.latestYear, worksheetLastFinalYear);
     for (long year = from; year <= to; ++year) {
         Worksheet_t sheet = worksheetCompute(year, firstYear, 0);
-        const auto& lines = sheet.thisYear.lines;
-        points.push_back({year, lines[FormLineII14][columnF], checkedBox(sheet, WorksheetPartII),
+        // Where the form stops at box 13, the percentages it would have.
+        Worksheet_t unstopped{};
+        if (worksheetStopped(sheet.thisYear, WorksheetPartII)) unstopped = worksheetCompute(year, -1, 0);
+        const auto& lines = (unstopped.computed ? unstopped : sheet).thisYear.lines;
+        points.push_back({year, lines[FormLineII14][columnF], worksheetCheckedBox(sheet.thisYear, WorksheetPartII),
                           lines[FormLineIII15][columnF], lines[FormLineIII17][columnF],
-                          checkedBox(sheet, WorksheetPartIII)});
+                          worksheetCheckedBox(sheet.thisYear, WorksheetPartIII)});
     }
     return points;
 }
 
 namespace {
 
-// worksheetHeadroom over a preparation and the worksheet it gives without a
-// gift, which both Parts' searches share.
-WorksheetHeadroom_t headroomOf(WorksheetPart_t part, long finalYear, const WorksheetPreparation_t& prepared,
-                               const Worksheet_t& sheet) {
+// What the searches of both Parts share: the preparation of the final
+// year and the worksheet it gives without a gift.  In the first five years,
+// where the form stops before the support tests, both are of the figures
+// without the first year, and the headroom found is for information.
+struct HeadroomBase {
+    std::shared_ptr<const WorksheetPreparation_t> prepared;
+    Worksheet_t sheet;
+    bool firstFiveYears;
+};
+
+HeadroomBase headroomBase(long finalYear, long firstYear) {
+    HeadroomBase base{worksheetPrepare(finalYear, firstYear), {}, false};
+    base.sheet = worksheetComputeGift(*base.prepared, 0);
+    if (worksheetStopped(base.sheet.thisYear, WorksheetPartII)) {
+        base.prepared = worksheetPrepare(finalYear, -1);
+        base.sheet = worksheetComputeGift(*base.prepared, 0);
+        base.firstFiveYears = true;
+    }
+    return base;
+}
+
+WorksheetHeadroom_t headroomOf(WorksheetPart_t part, long finalYear, const HeadroomBase& base) {
     const PartRule& rule = partRules[part < WorksheetPartCount ? part : WorksheetPartII];
-    WorksheetHeadroom_t headroom = {part, rule.box, finalYear, HeadroomBoxNotChecked, 0};
+    WorksheetHeadroom_t headroom = {part, rule.box, finalYear, HeadroomBoxNotChecked, 0, base.firstFiveYears};
+    const Worksheet_t& sheet = base.sheet;
     if (!sheet.computed || sheet.thisYear.lines[rule.box][columnF].value != 1) return headroom;
-    long loss = GiftSearch(rule, prepared).firstLoss(sheet);
+    long loss = GiftSearch(rule, *base.prepared).firstLoss(sheet);
     headroom.kind = loss == -1 ? HeadroomAnyGift : HeadroomUpTo;
     headroom.largestGift = loss == -1 ? worksheetLargestGift : loss - 1;
     return headroom;
@@ -311,15 +323,13 @@ WorksheetHeadroom_t headroomOf(WorksheetPart_t part, long finalYear, const Works
 } // namespace
 
 WorksheetHeadroom_t worksheetHeadroom(WorksheetPart_t part, long finalYear, long firstYear) {
-    std::shared_ptr<const WorksheetPreparation_t> prepared = worksheetPrepare(finalYear, firstYear);
-    return headroomOf(part, finalYear, *prepared, worksheetComputeGift(*prepared, 0));
+    return headroomOf(part, finalYear, headroomBase(finalYear, firstYear));
 }
 
 WorksheetTrend_t worksheetTrend(long finalYear, long firstYear) {
     WorksheetTrend_t trend = {finalYear, worksheetTrendPoints(firstYear), {}};
-    std::shared_ptr<const WorksheetPreparation_t> prepared = worksheetPrepare(finalYear, firstYear);
-    Worksheet_t sheet = worksheetComputeGift(*prepared, 0);
+    HeadroomBase base = headroomBase(finalYear, firstYear);
     for (unsigned part = 0; part < WorksheetPartCount; ++part)
-        trend.headroom[part] = headroomOf(static_cast<WorksheetPart_t>(part), finalYear, *prepared, sheet);
+        trend.headroom[part] = headroomOf(static_cast<WorksheetPart_t>(part), finalYear, base);
     return trend;
 }

@@ -172,19 +172,33 @@ long yearsSum() {
 
 bool sameCell(const WorksheetCell_t& a, const WorksheetCell_t& b) { return a.kind == b.kind && a.value == b.value; }
 
-// The point's percentages and boxes are those of its year computed alone.
+// The point's percentages and boxes are those of its year computed alone;
+// where the form stops at box 13, its lines 14 on are empty and the point's
+// percentages are those of the year computed without the first year.
 void checkTrendPoint(const WorksheetTrendPoint_t& point, long firstYear) {
     Worksheet_t alone = worksheetCompute(point.finalYear, firstYear, 0);
-    const auto& lines = alone.thisYear.lines;
+    const auto& boxes = alone.thisYear.lines;
+    if (boxes[point.partIIbox][worksheetColumnF].value != 1 || boxes[point.partIIIbox][worksheetColumnF].value != 1)
+        std::abort();
+    bool stopped = point.partIIbox == FormLineII13;
+    if (stopped != (point.partIIIbox == FormLineIII14) || stopped != worksheetStopped(alone.thisYear, WorksheetPartII))
+        std::abort();
+    if (stopped && boxes[FormLineII14][worksheetColumnF].kind != CellEmpty) std::abort();
+    Worksheet_t figures = stopped ? worksheetCompute(point.finalYear, -1, 0) : alone;
+    const auto& lines = figures.thisYear.lines;
     if (!sameCell(point.partII14, lines[FormLineII14][worksheetColumnF]) ||
         !sameCell(point.partIII15, lines[FormLineIII15][worksheetColumnF]) ||
-        !sameCell(point.partIII17, lines[FormLineIII17][worksheetColumnF]) ||
-        lines[point.partIIbox][worksheetColumnF].value != 1 || lines[point.partIIIbox][worksheetColumnF].value != 1)
+        !sameCell(point.partIII17, lines[FormLineIII17][worksheetColumnF]))
         std::abort();
 }
 
-// The headroom holds at its edge, and a smaller gift picked keeps the box.
+// The headroom holds at its edge, and a smaller gift picked keeps the box;
+// within the first five years, on the figures without the first year.
 void checkHeadroom(const WorksheetHeadroom_t& headroom, long firstYear, unsigned long pick) {
+    if (headroom.firstFiveYears != worksheetStopped(worksheetCompute(headroom.finalYear, firstYear, 0).thisYear,
+                                                    WorksheetPartII))
+        std::abort();
+    if (headroom.firstFiveYears) firstYear = -1;
     auto keeps = [&](long gift) {
         return worksheetCompute(headroom.finalYear, firstYear, gift)
                    .thisYear.lines[headroom.box][worksheetColumnF]

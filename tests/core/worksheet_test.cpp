@@ -112,6 +112,55 @@ TEST_F(WorksheetTest, FirstFiveYearsBoxesComeFirst) {
     }
 }
 
+// Within the first five years the form says to stop at box 13 (III: 14):
+// the lines after it are empty in the grid and the CSV file, the verdict
+// says the organisation qualifies, and the headroom and the trend stay, for
+// information.  tests/fixtures/worksheet/small.tsv with the first year 2022
+// (2025 - 2022 = 3 < 5); without it, line 14 would be 90.92% (16a), see
+// CsvFileOfASmallList.
+TEST_F(WorksheetTest, FirstFiveYearsStopAtTheBox) {
+    settings.finalYear = finalYear;
+    settings.firstYear = 2022;
+    settings.worksheet = true;
+    readList("small.tsv");
+    const std::vector<std::string> records = {
+        "II,13,First five years,,,,,,X",
+        "II,14,Public support percentage,,,,,,",
+        "II,15,Public support percentage from last year,,,,,,",
+        "II,16a,33 1/3% support test - this year,,,,,,",
+        "II,16b,33 1/3% support test - last year,,,,,,",
+        "II,17a,10% facts-and-circumstances test - this year,,,,,,",
+        "II,17b,10% facts-and-circumstances test - last year,,,,,,",
+        "II,18,Private foundation,,,,,,",
+        "III,14,First five years,,,,,,X",
+        "III,15,Public support percentage,,,,,,",
+        "III,16,Public support percentage from last year,,,,,,",
+        "III,17,Investment income percentage,,,,,,",
+        "III,18,Investment income percentage from last year,,,,,,",
+        "III,19a,33 1/3% support tests - this year,,,,,,",
+        "III,19b,33 1/3% support tests - last year,,,,,,",
+        "III,20,Private foundation,,,,,,",
+    };
+    std::string csv = csvOf(compute(2022));
+    for (const std::string& record : records) EXPECT_TRUE(hasLine(csv, record + "\r")) << record << "\n" << csv;
+
+    std::string blank(6 * 13, ' ');
+    const std::vector<std::string> lines = {
+        "!    13                                                                           [X]  First five years",
+        "!    14" + blank + "  Public support percentage",
+        "!    18" + blank + "  Private foundation",
+        "!    20" + blank + "  Private foundation",
+        "! Part II: check box 13 (First five years) and stop here: the organization qualifies in its first five "
+        "years (the first year is 2022).",
+        "! Part II: a single new gift of up to $128,727.24 in 2025 keeps line 16a (for information: box 13 is "
+        "checked in the first five years)",
+        "!         2025           90.92%  13*            86.54%    1.13%  14*",
+        "!   * the first five years: the form stops at box 13 (14); the percentages are for information only",
+    };
+    std::string section = between(analyze(), "! SCHEDULE A WORKSHEET", "! INFO");
+    for (const std::string& line : lines) EXPECT_TRUE(hasLine(section, line)) << line << "\n" << section;
+}
+
 // Dana gives 2,000.00 in 2021, 2022 and 2023 and 1,000.00 in 2024; the city
 // 10,000.00 a year; Eve 6,000.00 in 2019 and 10.00 in 2021.
 //   Eve, 2019: 600,000 > 500,000 and x 50 > 600,000 (all gifts to 2019):
@@ -192,24 +241,33 @@ TEST_F(WorksheetTest, EachKindAsThePersonRulesSay) {
     }
 }
 
-// A net unrelated business loss of 2025 (-500.00) is entered as 0 on Part
-// III line 10b, but stays in Part II line 9 with the other unrelated income
-// (100.00 of OLD_BUSINESS, which Part III has on line 11).
-TEST_F(WorksheetTest, UnrelatedBusinessLossIsZeroOnlyInPartIII) {
-    bind("City", SourceGovernment);
-    bind("Shop", SourceUnrelatedBusiness);
-    bind("Old Co", SourceOldBusiness);
-    give("City", 2025, 1000000);
-    give("Shop", 2024, 20000);
-    give("Shop", 2025, -50000);
-    give("Old Co", 2025, 10000);
+// A net loss of unrelated business is entered as zero, year by year, on
+// Part II line 9 (unrelated and old business together), Part III line 10b
+// (unrelated) and Part III line 11 (old business).  In dollars, from
+// tests/fixtures/worksheet/net_loss.tsv:
+//   II 9: 2023 -300 -> 0; 2024 200; 2025 -500 + 100 = -400 -> 0; (f) 200.
+//   III 10b: 2024 200; 2025 -500 -> 0.  III 11: 2023 -300 -> 0; 2025 100.
+//   II 11: (d) 200, (e) 10,000, (f) 10,200; II 14 = 10,000 / 10,200 =
+//     98.04%.  III 13: (d) 200, (e) 10,100, (f) 10,300; III 15 = 10,000 /
+//     10,300 = 97.09%, III 17 = 200 / 10,300 = 1.94%.
+// Had the losses been added, II 11(f) would be 9,500 and line 14 105.26%.
+TEST_F(WorksheetTest, NetLossesOfUnrelatedBusinessAreEnteredAsZero) {
+    readList("net_loss.tsv");
     Worksheet_t sheet = compute();
-    EXPECT_EQ(amounts(sheet.thisYear, FormLineII9), (Row{0, 0, 0, 20000, -40000, -20000}));
-    EXPECT_EQ(amounts(sheet.thisYear, FormLineIII10b), (Row{0, 0, 0, 20000, 0, 20000}));
+    const char* const records[] = {
+        "II,9,Net income from unrelated business activities,0.00,0.00,0.00,200.00,0.00,200.00",
+        "II,11,Total support (lines 7 through 10),0.00,0.00,0.00,200.00,10000.00,10200.00",
+        "II,14,Public support percentage,,,,,,98.04",
+        "III,10b,Unrelated business taxable income,0.00,0.00,0.00,200.00,0.00,200.00",
+        "III,11,Net income from unrelated business activities not in line 10b,0.00,0.00,0.00,0.00,100.00,100.00",
+        "III,13,\"Total support (lines 9, 10c, 11 and 12)\",0.00,0.00,0.00,200.00,10100.00,10300.00",
+        "III,15,Public support percentage,,,,,,97.09",
+        "III,17,Investment income percentage,,,,,,1.94",
+    };
+    std::string csv = csvOf(sheet);
+    for (const char* record : records) EXPECT_TRUE(hasLine(csv, std::string(record) + "\r")) << record << "\n" << csv;
+    EXPECT_EQ(amounts(sheet.thisYear, FormLineII9), (Row{0, 0, 0, 20000, 0, 20000}));
     EXPECT_EQ(amounts(sheet.thisYear, FormLineIII11), (Row{0, 0, 0, 0, 10000, 10000}));
-    // II 11(e) = 1,000,000 - 40,000; III 13(e) = 1,000,000 + 0 + 10,000.
-    EXPECT_EQ(sheet.thisYear.lines[FormLineII11][4].value, 960000);
-    EXPECT_EQ(sheet.thisYear.lines[FormLineIII13][4].value, 1010000);
 }
 
 // The city gives 1,000.00 a year, Ann 6,000.00 in 2025 and the trust bound
@@ -433,11 +491,11 @@ TEST_F(WorksheetTest, FirstYearAfterTheFinalYearIsRefused) {
 //   II 1: city 10,000 a year, the charity's 4,000 (2022), Ann's 100, 200,
 //     300 (2021, 2023, 2025), Bo's 6,000 (2022), the officer's 500 (2024);
 //     the trust's unusual 50,000 on no line.  II 4 adds the tax (2024) and
-//     free use (2025); II 9 is unrelated 300, -200 and other 150; II 11(f)
-//     = 62,350 + 500 + 250 + 75 = 63,175.
-//   II 5: 2% is 1,263.50, Bo alone over it: 4,736.50; II 6 57,613.50;
-//     II 14 = 91.1967% -> 91.20, 16a.  Last year (2020 to 2024): 11(f)
-//     52,375, 2% 1,047.50, line 6 51,800 - 4,952.50: 89.4463% -> 89.45.
+//     free use (2025); II 9 is unrelated 300, the loss of 2024 entered as
+//     0, and other 150; II 11(f) = 62,350 + 500 + 450 + 75 = 63,375.
+//   II 5: 2% is 1,267.50, Bo alone over it: 4,732.50; II 6 57,617.50;
+//     II 14 = 90.9152% -> 90.92, 16a.  Last year (2020 to 2024): 11(f)
+//     52,575, 2% 1,051.50, line 6 51,800 - 4,948.50: 89.1137% -> 89.11.
 //   III: Bo is a substantial contributor from 2022 (6,000 > 5,000 and > 2%
 //     of 30,100); 7a = 6,000 (b) + the officer's 500 (d).  7b: the tickets'
 //     7,000 of 2025 over 5,000 (1% of 17,800 is 178).  10b drops the loss
@@ -501,8 +559,10 @@ TEST_F(WorksheetTest, VerdictsAndNotesInPlainWords) {
         {0,
          100000,
          2025,
-         {"! Part II: check box 13 (First five years) and stop here: the first year is 2025.",
-          "! Part III: check box 14 (First five years) and stop here: the first year is 2025."}},
+         {"! Part II: check box 13 (First five years) and stop here: the organization qualifies in its first five "
+          "years (the first year is 2025).",
+          "! Part III: check box 14 (First five years) and stop here: the organization qualifies in its first five "
+          "years (the first year is 2025)."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firstYear);

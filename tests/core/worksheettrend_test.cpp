@@ -79,7 +79,9 @@ TEST_F(TrendTest, YearsFromTheFirstAmountToTheLast) {
 //   2024: of 275,000: 18.18%; 2025: of 355,000: 14.08%: at least 10% (17a,
 //     2023's being under one third), and no box of Part III but 20.
 // With the first year 2019, every final year up to 2023 is within five
-// years of it (or before it): boxes 13 and 14.
+// years of it (or before it): boxes 13 and 14, where the form stops; the
+// points keep the percentages of the year computed without the first year,
+// for information.
 TEST_F(TrendTest, EachPointIsTheWorksheetOfItsYear) {
     const std::vector<long> partII14 = {9091, 9091, 9091, 9091, 6667, 5263, 3704, 2564, 1818, 1408};
     struct Case {
@@ -105,11 +107,14 @@ TEST_F(TrendTest, EachPointIsTheWorksheetOfItsYear) {
             EXPECT_EQ(point.partII14.value, partII14[k]);
             EXPECT_EQ(boxesOf(point), c.boxes[k]);
             Worksheet_t alone = worksheetCompute(point.finalYear, c.firstYear, 0);
-            const auto& lines = alone.thisYear.lines;
+            EXPECT_EQ(boxesOf(point), checkedBoxes(alone));
+            bool stopped = point.partIIbox == FormLineII13;
+            EXPECT_EQ(empty(alone, FormLineII14), stopped);
+            EXPECT_EQ(empty(alone, FormLineIII17), stopped);
+            const auto& lines = (stopped ? worksheetCompute(point.finalYear, -1, 0) : alone).thisYear.lines;
             expectSameCell(point.partII14, lines[FormLineII14][worksheetColumnF], "II 14");
             expectSameCell(point.partIII15, lines[FormLineIII15][worksheetColumnF], "III 15");
             expectSameCell(point.partIII17, lines[FormLineIII17][worksheetColumnF], "III 17");
-            EXPECT_EQ(boxesOf(point), checkedBoxes(alone));
         }
     }
 }
@@ -282,7 +287,9 @@ TEST_F(TrendTest, HeadroomAgreesWithEveryCent) {
     }
 }
 
-// No headroom when the box is not checked without a gift.
+// No headroom when the box is not checked without a gift.  Within the first
+// five years, where the form stops at box 13 (14), the headroom of the
+// support test without the first year, for information.
 TEST_F(TrendTest, NoHeadroomWhenTheBoxIsAlreadyLost) {
     struct Case {
         const char* what;
@@ -297,8 +304,11 @@ TEST_F(TrendTest, NoHeadroomWhenTheBoxIsAlreadyLost) {
         {"exactly one third", 100000, 200000, 0, -1, 2025, HeadroomUpTo, HeadroomBoxNotChecked},
         // Investment income of 150,000 in 350,000 is over one third: no 19a.
         {"investment income", 200000, 0, 150000, -1, 2025, HeadroomUpTo, HeadroomBoxNotChecked},
-        // Within the first five years: boxes 13 and 14 instead.
-        {"first five years", 100000, 100000, 0, 2022, 2025, HeadroomBoxNotChecked, HeadroomBoxNotChecked},
+        // Within the first five years: boxes 13 and 14 instead, the tests'
+        // headroom for information.
+        {"first five years", 100000, 100000, 0, 2022, 2025, HeadroomUpTo, HeadroomUpTo},
+        {"first five years, under one third", 100000, 300000, 0, 2022, 2025, HeadroomBoxNotChecked,
+         HeadroomBoxNotChecked},
         // No worksheet for a final year outside the table.
         {"no worksheet", 100000, 100000, 0, -1, 1904, HeadroomBoxNotChecked, HeadroomBoxNotChecked},
     };
@@ -313,6 +323,13 @@ TEST_F(TrendTest, NoHeadroomWhenTheBoxIsAlreadyLost) {
         EXPECT_EQ(partIII.kind, c.partIII);
         EXPECT_EQ(partII.largestGift == 0, c.partII == HeadroomBoxNotChecked);
         EXPECT_EQ(partIII.largestGift == 0, c.partIII == HeadroomBoxNotChecked);
+        bool firstFiveYears = c.firstYear != -1;
+        EXPECT_EQ(partII.firstFiveYears, firstFiveYears);
+        EXPECT_EQ(partIII.firstFiveYears, firstFiveYears);
+        if (firstFiveYears) {
+            EXPECT_EQ(partII.largestGift, worksheetHeadroom(WorksheetPartII, c.finalYear, -1).largestGift);
+            EXPECT_EQ(partIII.largestGift, worksheetHeadroom(WorksheetPartIII, c.finalYear, -1).largestGift);
+        }
     }
 }
 
@@ -360,18 +377,21 @@ TEST(WorksheetHeadroomText, OneLinePerPart) {
         WorksheetHeadroom_t headroom;
         const char* text;
     } cases[] = {
-        {{WorksheetPartII, FormLineII16a, 2025, HeadroomUpTo, 12345678},
+        {{WorksheetPartII, FormLineII16a, 2025, HeadroomUpTo, 12345678, false},
          "Part II: a single new gift of up to $123,456.78 in 2025 keeps line 16a"},
-        {{WorksheetPartIII, FormLineIII19a, 2024, HeadroomUpTo, 0},
+        {{WorksheetPartIII, FormLineIII19a, 2024, HeadroomUpTo, 0, false},
          "Part III: a single new gift of up to $0.00 in 2024 keeps line 19a"},
-        {{WorksheetPartII, FormLineII16a, 2025, HeadroomAnyGift, worksheetLargestGift},
+        {{WorksheetPartII, FormLineII16a, 2025, HeadroomAnyGift, worksheetLargestGift, false},
          "Part II: a single new gift of any amount in 2025 keeps line 16a (tried up to "
          "$11,529,215,046,068,469.76)"},
-        {{WorksheetPartIII, FormLineIII19a, 2025, HeadroomBoxNotChecked, 0},
+        {{WorksheetPartIII, FormLineIII19a, 2025, HeadroomBoxNotChecked, 0, false},
          "Part III: none, line 19a is not checked in 2025 without a new gift"},
+        {{WorksheetPartIII, FormLineIII19a, 2025, HeadroomUpTo, 500000, true},
+         "Part III: a single new gift of up to $5,000.00 in 2025 keeps line 19a (for information: box 14 is "
+         "checked in the first five years)"},
     };
     for (const Case& c : cases) {
-        char text[160];
+        char text[200];
         EXPECT_STREQ(worksheetHeadroomText(text, sizeof text, c.headroom), c.text);
     }
 }

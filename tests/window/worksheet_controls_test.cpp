@@ -165,20 +165,23 @@ TEST_F(WorksheetControlsTest, EachControlChangesTheNextReport) {
              spin(pFirstYear, 2021);
          },
          [] { return settings.firstYear == 2021; },
-         {"! Part II: check box 13 (First five years) and stop here: the first year is 2021."},
+         {"! Part II: check box 13 (First five years) and stop here: the organization qualifies in its first "
+          "five years (the first year is 2021)."},
          {firstYearNotGiven},
          {}},
         {"tax years from July",
          [&] { chooseMonth(pMonth, 7); },
          [] { return settings.fiscalStart == 7; },
-         {"! Part III: check box 14 (First five years) and stop here: the first year is 2021."},
+         {"! Part III: check box 14 (First five years) and stop here: the organization qualifies in its first "
+          "five years (the first year is 2021)."},
          {},
          {{"!   2020 ", "$1000.00"}, {"!   2021 ", "$7000.00"}}},
         {"the first year unknown again",
          [&] { tick(pUnknown, true); },
          [] { return settings.firstYear == -1; },
          {firstYearNotGiven},
-         {"! Part II: check box 13 (First five years) and stop here: the first year is 2021."},
+         {"! Part II: check box 13 (First five years) and stop here: the organization qualifies in its first "
+          "five years (the first year is 2021)."},
          {}},
         {"no worksheet again",
          [&] { tick(pWorksheet, false); },
@@ -225,8 +228,8 @@ TEST_F(WorksheetControlsTest, FirstYearTypedOrAfterTheFinalYear) {
         EXPECT_EQ(hasLine(report, firstYearNotGiven), c.calculated == -1);
         EXPECT_EQ(hasLine(report, after), c.calculated == -1);
         if (c.calculated != -1) {
-            wxString box = wxString::Format("! Part II: check box 13 (First five years) and stop here: the first "
-                                            "year is %ld.",
+            wxString box = wxString::Format("! Part II: check box 13 (First five years) and stop here: the "
+                                            "organization qualifies in its first five years (the first year is %ld).",
                                             c.calculated);
             EXPECT_TRUE(hasLine(report, box)) << box;
         }
