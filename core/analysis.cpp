@@ -55,6 +55,7 @@ Analysis_t analysisCompute(const Settings_t& chosen, unsigned extras) {
 
     if (chosen.worksheet || (extras & AnalysisWorksheet)) {
         analysis.worksheet = worksheetCompute(analysis.finalYear, analysis.firstYear, 0);
+        analysis.worksheet.parts = chosen.parts;
         analysis.hasWorksheet = true;
     }
     if ((chosen.worksheet && analysis.worksheet.computed) || (extras & AnalysisTrend)) analysisTrend(analysis);
@@ -69,7 +70,7 @@ void analysisReport(const Analysis_t& analysis) {
     classicPrint(analysis.classic);
     if (analysis.worksheetInReport) {
         worksheetPrint(analysis.worksheet);
-        if (analysis.worksheet.computed) worksheetPrintTrend(analysis.trend);
+        if (analysis.worksheet.computed) worksheetPrintTrend(analysis.trend, analysis.worksheet.parts);
         messagesSendToReport("!\n");
     }
     messagesSendToReport("!\n");

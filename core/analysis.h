@@ -28,7 +28,7 @@ struct Analysis_t {
     bool worksheetInReport;  // the settings asked for the worksheet in the report
     ClassicFigures_t classic;
     bool hasWorksheet;
-    Worksheet_t worksheet;   // of finalYear and firstYear, when hasWorksheet
+    Worksheet_t worksheet;   // of finalYear and firstYear, showing the Parts chosen, when hasWorksheet
     bool hasTrend;
     WorksheetTrend_t trend;  // of finalYear and firstYear, when hasTrend
 };

@@ -194,6 +194,10 @@ struct Worksheet_t {
     long earliestYear; // of the earliest amount in the lists; -1: no amount at all
     long latestYear;   // of the latest amount in the lists; -1: no amount at all
     long newGift;      // cents of the hypothetical gift; 0: none
+    // The Parts that its report section and CSV file hold: both, as
+    // computed; the analysis sets the Part chosen.  Both Parts are computed
+    // whichever is shown.
+    ScheduleParts_t parts;
     WorksheetFigures_t thisYear;
     // The whole computation again for the final year - 1; its boxes and its
     // percentages of the year before are empty.
@@ -224,14 +228,17 @@ std::shared_ptr<const WorksheetPreparation_t> worksheetPrepare(long finalYear, l
 // and this.
 Worksheet_t worksheetComputeGift(const WorksheetPreparation_t& prepared, long newGift);
 
-// Writes the worksheet section of the report through messagesSendToReport:
-// the grid of each Part, the statements behind lines 5, 7a and 7b, the
-// unusual grants, and in plain words the box to check in each Part.
+// Writes the worksheet section of the report through messagesSendToReport,
+// for the Parts the sheet shows: the grid of each Part, the statements
+// behind lines 5, 7a and 7b, and in plain words the box to check in the
+// Part (with both Parts, each verdict begins with the Part I line it
+// applies to; with one Part that does not qualify, a line gives the verdict
+// of the other), then the unusual grants.
 void worksheetPrint(const Worksheet_t& sheet);
 
-// Writes the grid of both Parts to pFile as CSV: a header row, then one row
-// per form line in form order.  True when every write succeeded; the caller
-// names the file in any error.
+// Writes the grid of the Parts the sheet shows to pFile as CSV: a header
+// row, then one row per form line in form order.  True when every write
+// succeeded; the caller names the file in any error.
 bool worksheetWriteCsv(FILE* pFile, const Worksheet_t& sheet);
 
 // The part, number and caption of a form line.
@@ -319,8 +326,9 @@ WorksheetTrend_t worksheetTrend(long finalYear, long firstYear);
 // size bytes.
 const char* worksheetHeadroomText(char* pOut, size_t size, const WorksheetHeadroom_t& headroom);
 
-// Writes the headroom of both Parts and the table "Public support by final
-// year" through messagesSendToReport, to close the worksheet section.
-void worksheetPrintTrend(const WorksheetTrend_t& trend);
+// Writes the headroom and the table "Public support by final year" of the
+// Parts shown (both, or the one chosen) through messagesSendToReport, to
+// close the worksheet section.
+void worksheetPrintTrend(const WorksheetTrend_t& trend, ScheduleParts_t parts = ScheduleBothParts);
 
 #endif

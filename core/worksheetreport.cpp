@@ -43,14 +43,23 @@ enum Style {
 struct PartText {
     const char* name;
     const char* heading;
-    FormLine_t years;      // the row of column years
-    FormLine_t firstYears; // the first-five-years box
+    const char* partOneLines; // the lines of Part I that send an organization to this Part
+    FormLine_t years;         // the row of column years
+    FormLine_t firstYears;    // the first-five-years box
+    ScheduleParts_t alone;    // the setting that shows this Part alone
 };
 
 const PartText partTexts[WorksheetPartCount] = {
-    {"II", "Support schedule for organizations described in section 170(b)(1)(A)(vi)", FormLineIIyear, FormLineII13},
-    {"III", "Support schedule for organizations described in section 509(a)(2)", FormLineIIIyear, FormLineIII14},
+    {"II", "Support schedule for organizations described in section 170(b)(1)(A)(vi)", "Part I line 5, 7 or 8",
+     FormLineIIyear, FormLineII13, SchedulePartII},
+    {"III", "Support schedule for organizations described in section 509(a)(2)", "Part I line 10", FormLineIIIyear,
+     FormLineIII14, SchedulePartIII},
 };
+
+// Whether the Parts chosen show the Part.
+bool shows(ScheduleParts_t parts, WorksheetPart_t part) {
+    return parts == ScheduleBothParts || parts == partTexts[part].alone;
+}
 
 // How the report words a box that is to be checked.
 enum VerdictKind {
@@ -216,58 +225,100 @@ void printUnusualGrants(const WorksheetFigures_t& figures) {
     }
 }
 
-// The box of the Part that is to be checked, in plain words.
+// The verdict on the box of the Part that the figures check; null when
+// none is checked.
+const Verdict* verdictOf(const WorksheetFigures_t& figures, WorksheetPart_t part) {
+    FormLine_t box = worksheetCheckedBox(figures, part);
+    for (const Verdict& verdict : verdicts)
+        if (verdict.box == box) return &verdict;
+    return nullptr;
+}
+
+// The verdict in words, after the Part it is of: "check box 16a (33 1/3%
+// support test - this year) on line 14, 41.41%.", written into pOut of
+// size bytes.
+const char* verdictWords(char* pOut, size_t size, const Worksheet_t& sheet, const Verdict& verdict) {
+    const PartText& part = partTexts[worksheetLineText(verdict.box).part];
+    const FormLineText_t& box = worksheetLineText(verdict.box);
+    const WorksheetFigures_t& figures = sheet.thisYear;
+    switch (verdict.kind) {
+    case FirstYears:
+        std::snprintf(pOut, size,
+                      "check box %s (%s) and stop here: the organization qualifies in its first five years (the "
+                      "first year is %ld).",
+                      box.number, box.caption, sheet.firstYear);
+        break;
+    case OnFigures: {
+        char figure[2][cellTextSize] = {};
+        for (int k = 0; k < 2 && verdict.figures[k] != FormLineCount; ++k) {
+            char text[cellTextSize];
+            std::snprintf(figure[k], sizeof figure[k], "%s line %s, %s", k == 0 ? " on" : " and",
+                          worksheetLineText(verdict.figures[k]).number,
+                          cellText(text, sizeof text, figures.lines[verdict.figures[k]][columnF], ForReport));
+        }
+        std::snprintf(pOut, size, "check box %s (%s)%s%s.", box.number, box.caption, figure[0], figure[1]);
+        break;
+    }
+    case DoesNotQualify:
+        std::snprintf(pOut, size,
+                      "the organization does not qualify under Part %s: check box %s (%s) and see the "
+                      "instructions.",
+                      part.name, box.number, box.caption);
+        break;
+    }
+    return pOut;
+}
+
+// The box of the Part that is to be checked, in plain words: with both
+// Parts shown, after the Part I line it applies to; with one Part that does
+// not qualify, then the verdict of the other Part.
 void printVerdict(const Worksheet_t& sheet, WorksheetPart_t partShown) {
     const PartText& part = partTexts[partShown];
-    const WorksheetFigures_t& figures = sheet.thisYear;
-    char text[cellTextSize];
+    char words[messagesBufferSize];
     messagesSendToReport("!\n");
-    for (const Verdict& verdict : verdicts) {
-        const FormLineText_t& box = worksheetLineText(verdict.box);
-        if (box.part != partShown || figures.lines[verdict.box][columnF].value == 0) continue;
-        switch (verdict.kind) {
-        case FirstYears:
-            messagesSendToReport(messagesFormat("! Part %s: check box %s (%s) and stop here: the organization "
-                                                "qualifies in its first five years (the first year is %ld).\n",
-                                                part.name, box.number, box.caption, sheet.firstYear));
-            break;
-        case OnFigures:
-            messagesSendToReport(messagesFormat("! Part %s: check box %s (%s)", part.name, box.number, box.caption));
-            for (int k = 0; k < 2 && verdict.figures[k] != FormLineCount; ++k)
-                messagesSendToReport(messagesFormat(
-                    "%s line %s, %s", k == 0 ? " on" : " and", worksheetLineText(verdict.figures[k]).number,
-                    cellText(text, sizeof text, figures.lines[verdict.figures[k]][columnF], ForReport)));
-            messagesSendToReport(".\n");
-            break;
-        case DoesNotQualify:
-            messagesSendToReport(messagesFormat(
-                "! Part %s: the organization does not qualify under Part %s: check box %s (%s) and see the "
-                "instructions.\n",
-                part.name, part.name, box.number, box.caption));
-            break;
-        }
-        if (verdict.factsAndCircumstances)
-            messagesSendToReport("!   The organization must also meet the facts-and-circumstances test and explain "
-                                 "in Part VI how it does.\n");
-    }
+    const Verdict* pVerdict = verdictOf(sheet.thisYear, partShown);
+    if (pVerdict == nullptr) return;
+    const char* partOne = sheet.parts == ScheduleBothParts ? part.partOneLines : "";
+    messagesSendToReport(messagesFormat("! %s%sPart %s: %s\n", partOne, partOne[0] ? ", " : "", part.name,
+                                        verdictWords(words, sizeof words, sheet, *pVerdict)));
+    if (pVerdict->factsAndCircumstances)
+        messagesSendToReport("!   The organization must also meet the facts-and-circumstances test and explain "
+                             "in Part VI how it does.\n");
+    if (sheet.parts == ScheduleBothParts || pVerdict->kind != DoesNotQualify) return;
+    WorksheetPart_t otherPart = partShown == WorksheetPartII ? WorksheetPartIII : WorksheetPartII;
+    const PartText& other = partTexts[otherPart];
+    const Verdict* pOther = verdictOf(sheet.thisYear, otherPart);
+    if (pOther == nullptr) return;
+    messagesSendToReport(messagesFormat("! The organization may instead qualify under Part %s (%s); Part %s's "
+                                        "verdict: %s\n",
+                                        other.name, other.partOneLines, other.name,
+                                        verdictWords(words, sizeof words, sheet, *pOther)));
 }
 
 // The notes on the first year: not given, or before the lists begin.
 void printFirstYearNotes(const Worksheet_t& sheet) {
-    if (sheet.firstYear == -1)
+    if (sheet.firstYear == -1 && sheet.parts == ScheduleBothParts)
         messagesSendToReport("! The first year as a section 501(c)(3) organization is not given: boxes 13 and 14 "
                              "are left unchecked.\n");
+    else if (sheet.firstYear == -1)
+        messagesSendToReport(messagesFormat(
+            "! The first year as a section 501(c)(3) organization is not given: box %s is left unchecked.\n",
+            worksheetLineText(partTexts[sheet.parts == SchedulePartIII ? 1 : 0].firstYears).number));
     else if (sheet.earliestYear > sheet.firstYear)
         messagesSendToReport(messagesFormat("! The lists begin in %ld, after the first year %ld: substantial "
                                             "contributors of the years before may be missed.\n",
                                             sheet.earliestYear, sheet.firstYear));
 }
 
-// One row of the table of public support by final year.
-void printTrendRow(const char* year, const char* partII14, const char* partIIbox, const char* partIII15,
-                   const char* partIII17, const char* partIIIbox) {
-    messagesSendToReport(
-        messagesFormat("!   %10s%17s%5s%18s%9s%5s\n", year, partII14, partIIbox, partIII15, partIII17, partIIIbox));
+// One row of the table of public support by final year: the columns of the
+// Parts shown.
+void printTrendRow(ScheduleParts_t parts, const char* year, const char* partII14, const char* partIIbox,
+                   const char* partIII15, const char* partIII17, const char* partIIIbox) {
+    messagesSendToReport(messagesFormat("!   %10s", year));
+    if (shows(parts, WorksheetPartII)) messagesSendToReport(messagesFormat("%17s%5s", partII14, partIIbox));
+    if (shows(parts, WorksheetPartIII))
+        messagesSendToReport(messagesFormat("%18s%9s%5s", partIII15, partIII17, partIIIbox));
+    messagesSendToReport("\n");
 }
 
 // Writes one field, quoted when it holds a comma, a double quote or a line
@@ -290,7 +341,10 @@ bool writeField(FILE* pFile, const char* pText, bool last) {
 } // namespace
 
 void worksheetPrint(const Worksheet_t& sheet) {
-    messagesSendToReport("! SCHEDULE A WORKSHEET: Part II and Part III by the rules of the IRS instructions\n");
+    messagesSendToReport(messagesFormat("! SCHEDULE A WORKSHEET: %s by the rules of the IRS instructions\n",
+                                        sheet.parts == SchedulePartII    ? "Part II"
+                                        : sheet.parts == SchedulePartIII ? "Part III"
+                                                                         : "Part II and Part III"));
     if (!sheet.computed) {
         messagesSendToReport(messagesFormat("!   no worksheet for the final year %ld\n", sheet.thisYear.finalYear));
         return;
@@ -298,17 +352,21 @@ void worksheetPrint(const Worksheet_t& sheet) {
     printFirstYearNotes(sheet);
     const WorksheetFigures_t& figures = sheet.thisYear;
 
-    messagesSendToReport("!\n");
-    printGrid(figures, WorksheetPartII);
-    printOverTwoPercent(figures);
-    printVerdict(sheet, WorksheetPartII);
+    if (shows(sheet.parts, WorksheetPartII)) {
+        messagesSendToReport("!\n");
+        printGrid(figures, WorksheetPartII);
+        printOverTwoPercent(figures);
+        printVerdict(sheet, WorksheetPartII);
+    }
 
-    messagesSendToReport("!\n");
-    printGrid(figures, WorksheetPartIII);
-    printContributors(figures);
-    printDisqualified(figures);
-    printLargeReceipts(figures);
-    printVerdict(sheet, WorksheetPartIII);
+    if (shows(sheet.parts, WorksheetPartIII)) {
+        messagesSendToReport("!\n");
+        printGrid(figures, WorksheetPartIII);
+        printContributors(figures);
+        printDisqualified(figures);
+        printLargeReceipts(figures);
+        printVerdict(sheet, WorksheetPartIII);
+    }
 
     printUnusualGrants(figures);
 }
@@ -321,6 +379,7 @@ bool worksheetWriteCsv(FILE* pFile, const Worksheet_t& sheet) {
     char text[cellTextSize];
     for (unsigned line = 0; ok && line < FormLineCount; ++line) {
         const FormLineText_t& label = worksheetLineText(static_cast<FormLine_t>(line));
+        if (!shows(sheet.parts, label.part)) continue;
         ok = writeField(pFile, partTexts[label.part].name, false) && writeField(pFile, label.number, false) &&
              writeField(pFile, label.caption, false);
         for (int c = 0; ok && c < worksheetColumns; ++c)
@@ -360,16 +419,17 @@ const char* worksheetHeadroomText(char* pOut, size_t size, const WorksheetHeadro
     return pOut;
 }
 
-void worksheetPrintTrend(const WorksheetTrend_t& trend) {
+void worksheetPrintTrend(const WorksheetTrend_t& trend, ScheduleParts_t parts) {
     char text[messagesBufferSize];
     messagesSendToReport(messagesFormat("!\n! Headroom: the largest single gift of a new private donor in %ld that "
                                         "keeps this year's support test\n",
                                         trend.finalYear));
     for (const WorksheetHeadroom_t& headroom : trend.headroom)
-        messagesSendToReport(messagesFormat("! %s\n", worksheetHeadroomText(text, sizeof text, headroom)));
+        if (shows(parts, headroom.part))
+            messagesSendToReport(messagesFormat("! %s\n", worksheetHeadroomText(text, sizeof text, headroom)));
 
     messagesSendToReport("!\n! Public support by final year\n");
-    printTrendRow("Final year", "Part II line 14", "Box", "Part III line 15", "Line 17", "Box");
+    printTrendRow(parts, "Final year", "Part II line 14", "Box", "Part III line 15", "Line 17", "Box");
     char year[cellTextSize], partII14[cellTextSize], partIII15[cellTextSize], partIII17[cellTextSize];
     char partIIbox[cellTextSize], partIIIbox[cellTextSize];
     bool stoppedYears = false;
@@ -381,12 +441,12 @@ void worksheetPrintTrend(const WorksheetTrend_t& trend) {
         std::snprintf(year, sizeof year, "%ld", point.finalYear);
         std::snprintf(partIIbox, sizeof partIIbox, "%s%s", worksheetLineText(point.partIIbox).number, mark);
         std::snprintf(partIIIbox, sizeof partIIIbox, "%s%s", worksheetLineText(point.partIIIbox).number, mark);
-        printTrendRow(year, worksheetCellText(partII14, sizeof partII14, point.partII14), partIIbox,
+        printTrendRow(parts, year, worksheetCellText(partII14, sizeof partII14, point.partII14), partIIbox,
                       worksheetCellText(partIII15, sizeof partIII15, point.partIII15),
                       worksheetCellText(partIII17, sizeof partIII17, point.partIII17), partIIIbox);
     }
     if (trend.points.empty()) messagesSendToReport("!   none\n");
     if (stoppedYears)
-        messagesSendToReport("!   * the first five years: the form stops at box 13 (14); the percentages are for "
-                             "information only\n");
+        messagesSendToReport("!   * the first five years: the form stops at the first-five-years box; the "
+                             "percentages are for information only\n");
 }

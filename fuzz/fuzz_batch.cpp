@@ -195,8 +195,8 @@ void checkTrendPoint(const WorksheetTrendPoint_t& point, long firstYear) {
 // The headroom holds at its edge, and a smaller gift picked keeps the box;
 // within the first five years, on the figures without the first year.
 void checkHeadroom(const WorksheetHeadroom_t& headroom, long firstYear, unsigned long pick) {
-    if (headroom.firstFiveYears != worksheetStopped(worksheetCompute(headroom.finalYear, firstYear, 0).thisYear,
-                                                    WorksheetPartII))
+    if (headroom.firstFiveYears !=
+        worksheetStopped(worksheetCompute(headroom.finalYear, firstYear, 0).thisYear, WorksheetPartII))
         std::abort();
     if (headroom.firstFiveYears) firstYear = -1;
     auto keeps = [&](long gift) {

@@ -150,12 +150,13 @@ TEST_F(WorksheetTest, FirstFiveYearsStopAtTheBox) {
         "!    14" + blank + "  Public support percentage",
         "!    18" + blank + "  Private foundation",
         "!    20" + blank + "  Private foundation",
-        "! Part II: check box 13 (First five years) and stop here: the organization qualifies in its first five "
-        "years (the first year is 2022).",
+        "! Part I line 5, 7 or 8, Part II: check box 13 (First five years) and stop here: the organization qualifies "
+        "in its first five years (the first year is 2022).",
         "! Part II: a single new gift of up to $128,727.24 in 2025 keeps line 16a (for information: box 13 is "
         "checked in the first five years)",
         "!         2025           90.92%  13*            86.54%    1.13%  14*",
-        "!   * the first five years: the form stops at box 13 (14); the percentages are for information only",
+        "!   * the first five years: the form stops at the first-five-years box; the percentages are for information "
+        "only",
     };
     std::string section = between(analyze(), "! SCHEDULE A WORKSHEET", "! INFO");
     for (const std::string& line : lines) EXPECT_TRUE(hasLine(section, line)) << line << "\n" << section;
@@ -540,29 +541,31 @@ TEST_F(WorksheetTest, VerdictsAndNotesInPlainWords) {
          100000,
          -1,
          {"! The first year as a section 501(c)(3) organization is not given: boxes 13 and 14 are left unchecked.",
-          "! Part II: check box 16a (33 1/3% support test - this year) on line 14, 50.00%.",
-          "! Part III: check box 19a (33 1/3% support tests - this year) on line 15, 50.00% and line 17, 0.00%."}},
+          "! Part I line 5, 7 or 8, Part II: check box 16a (33 1/3% support test - this year) on line 14, 50.00%.",
+          "! Part I line 10, Part III: check box 19a (33 1/3% support tests - this year) on line 15, 50.00% and line "
+          "17, 0.00%."}},
         {20000,
          80000,
          2020,
          {"! The lists begin in 2025, after the first year 2020: substantial contributors of the years before may "
           "be missed.",
-          "! Part II: check box 17a (10% facts-and-circumstances test - this year) on line 14, 20.00%.",
+          "! Part I line 5, 7 or 8, Part II: check box 17a (10% facts-and-circumstances test - this year) on line 14, "
+          "20.00%.",
           "!   The organization must also meet the facts-and-circumstances test and explain in Part VI how it does.",
-          "! Part III: the organization does not qualify under Part III: check box 20 (Private foundation) and see "
-          "the instructions."}},
+          "! Part I line 10, Part III: the organization does not qualify under Part III: check box 20 (Private "
+          "foundation) and see the instructions."}},
         {0,
          100000,
          2020,
-         {"! Part II: the organization does not qualify under Part II: check box 18 (Private foundation) and see the "
-          "instructions."}},
+         {"! Part I line 5, 7 or 8, Part II: the organization does not qualify under Part II: check box 18 (Private "
+          "foundation) and see the instructions."}},
         {0,
          100000,
          2025,
-         {"! Part II: check box 13 (First five years) and stop here: the organization qualifies in its first five "
-          "years (the first year is 2025).",
-          "! Part III: check box 14 (First five years) and stop here: the organization qualifies in its first five "
-          "years (the first year is 2025)."}},
+         {"! Part I line 5, 7 or 8, Part II: check box 13 (First five years) and stop here: the organization qualifies "
+          "in its first five years (the first year is 2025).",
+          "! Part I line 10, Part III: check box 14 (First five years) and stop here: the organization qualifies in "
+          "its first five years (the first year is 2025)."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firstYear);
@@ -575,6 +578,86 @@ TEST_F(WorksheetTest, VerdictsAndNotesInPlainWords) {
         EXPECT_EQ(section.find("! The lists begin") != std::string::npos, c.firstYear != -1 && c.firstYear < 2025);
         EXPECT_EQ(section.find("is not given") != std::string::npos, c.firstYear == -1);
         EXPECT_EQ(section.find("facts-and-circumstances test and explain") != std::string::npos, c.charity == 20000);
+    }
+}
+
+// The Part chosen: the section and the CSV file hold that Part alone, and
+// when it does not qualify one line gives the verdict of the other Part;
+// with both, each verdict begins with the Part I line it applies to.  In
+// dollars, all in 2025:
+//   receipts.tsv: the city's 100, tickets 2,000, the bank's 1,000.  Part II:
+//     11(f) = 100 + 1,000, line 14 = 9.09%, under 10%: box 18.  Part III:
+//     line 8 = 2,100 (the tickets are under $5,000), 13(f) = 3,100: line 15
+//     67.74%, line 17 = 1,000 / 3,100 = 32.26%: 19a.
+//   large_donor.tsv: the city's 5,000, Ann's 10,000.  Part II: 11(f)
+//     15,000, Ann's excess over 300 is 9,700, line 6 = 5,300: 35.33%, 16a.
+//     Part III: Ann is a substantial contributor, line 8 = 5,000, exactly
+//     one third of 15,000 and not more: 33.33%, box 20.
+TEST_F(WorksheetTest, PartChosenAndTheOtherPartsVerdict) {
+    const std::string receiptsII = "check box 18 (Private foundation)";
+    const std::string receiptsIII =
+        "check box 19a (33 1/3% support tests - this year) on line 15, 67.74% and line 17, 32.26%.";
+    struct Case {
+        const char* list;
+        ScheduleParts_t parts;
+        std::vector<std::string> lines;
+        const char* heading;     // the Part heading not in the section; null: both are
+        const char* csvNotStart; // no CSV record starts so
+    } cases[] = {
+        {"receipts.tsv",
+         SchedulePartII,
+         {"! SCHEDULE A WORKSHEET: Part II by the rules of the IRS instructions",
+          "! The first year as a section 501(c)(3) organization is not given: box 13 is left unchecked.",
+          "! Part II: the organization does not qualify under Part II: " + receiptsII + " and see the instructions.",
+          "! The organization may instead qualify under Part III (Part I line 10); Part III's verdict: " + receiptsIII,
+          "! Part II: none, line 16a is not checked in 2025 without a new gift", "!   Final year  Part II line 14  Box",
+          "!         2025            9.09%   18"},
+         "! Part III  Support schedule",
+         "\nIII,"},
+        {"receipts.tsv",
+         SchedulePartIII,
+         {"! SCHEDULE A WORKSHEET: Part III by the rules of the IRS instructions",
+          "! The first year as a section 501(c)(3) organization is not given: box 14 is left unchecked.",
+          "! Part III: " + receiptsIII, "!   Final year  Part III line 15  Line 17  Box",
+          "!         2025            67.74%   32.26%  19a"},
+         "! Part II  Support schedule",
+         "\nII,"},
+        {"receipts.tsv",
+         ScheduleBothParts,
+         {"! SCHEDULE A WORKSHEET: Part II and Part III by the rules of the IRS instructions",
+          "! Part I line 5, 7 or 8, Part II: the organization does not qualify under Part II: " + receiptsII +
+              " and see the instructions.",
+          "! Part I line 10, Part III: " + receiptsIII},
+         nullptr,
+         "\nIV"},
+        {"large_donor.tsv",
+         SchedulePartIII,
+         {"! Part III: the organization does not qualify under Part III: check box 20 (Private foundation) and see "
+          "the instructions.",
+          "! The organization may instead qualify under Part II (Part I line 5, 7 or 8); Part II's verdict: check "
+          "box 16a (33 1/3% support test - this year) on line 14, 35.33%."},
+         "! Part II  Support schedule",
+         "\nII,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " " + std::to_string(c.parts));
+        freshCase();
+        settings.finalYear = finalYear;
+        settings.worksheet = true;
+        settings.parts = c.parts;
+        readList(c.list);
+        std::string section = between(analyze(), "! SCHEDULE A WORKSHEET", "! INFO");
+        for (const std::string& line : c.lines) EXPECT_TRUE(hasLine(section, line)) << line << "\n" << section;
+        size_t pointers = 0;
+        for (const std::string& line : c.lines) pointers += line.find("may instead") != std::string::npos;
+        EXPECT_EQ(section.find("may instead") != std::string::npos, pointers > 0) << section;
+        if (c.heading) {
+            EXPECT_EQ(section.find(c.heading), std::string::npos) << section;
+        }
+        Analysis_t analysis = analysisCompute(settings, AnalysisWorksheet);
+        std::string csv = csvOf(analysis.worksheet);
+        EXPECT_EQ(csv.find(c.csvNotStart), std::string::npos) << csv;
+        EXPECT_NE(csv.find(c.parts == SchedulePartIII ? "\nIII,20," : "\nII,18,"), std::string::npos) << csv;
     }
 }
 
