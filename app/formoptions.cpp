@@ -28,6 +28,7 @@ const PartName partNames[] = {
 bool formOptionsApply(const wxCmdLineParser& parser) {
     bool accepted = true;
     if (parser.Found("form")) settings.worksheet = true;
+    if (parser.Found("wholeDollars")) settings.wholeDollars = true;
 
     long month = 0;
     if (parser.Found("fiscalStart", &month)) {

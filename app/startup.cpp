@@ -71,6 +71,8 @@ const wxCmdLineEntryDesc cmdLineDesc[] = {
      wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_OPTION, nullptr, "part", "the Schedule A Part the organization files: II or III (default: both)",
      wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_SWITCH, nullptr, "wholeDollars", "the worksheet in whole dollars, as the return is filed",
+     wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "input file", wxCMD_LINE_VAL_STRING,
      wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},

@@ -34,6 +34,8 @@ struct Settings_t {
     bool worksheet = false;
     // The Part the organisation files; both when not chosen.
     ScheduleParts_t parts = ScheduleBothParts;
+    // Whether the worksheet is in whole dollars, as the return is filed.
+    bool wholeDollars = false;
 };
 
 extern Settings_t settings;

@@ -11,7 +11,9 @@
 // final year Part II line 14, the Part II box checked, Part III lines 15 and
 // 17 and the Part III box.  The CSV file holds the grid: amounts as "1234.56",
 // percentages as "40.47", a checked box as "X", records ended by CR LF (RFC
-// 4180).
+// 4180).  A worksheet in whole dollars shows its amounts without cents
+// ("1,235" in the report, "1235" in the CSV file), its statements of names
+// in cents, and says so, and where the exact cents would check another box.
 //
 // The headroom lines read
 //   "Part II: a single new gift of up to $123,456.78 in 2025 keeps line 16a"
@@ -19,6 +21,9 @@
 //    up to $11,529,215,046,068,469.76)" when no gift up to the largest taken
 //    loses the box, and
 //   "Part II: none, line 16a is not checked in 2025 without a new gift";
+// in whole dollars the first reads "Part II: a single new gift of up to
+// $123,456 in 2025 keeps line 16a on the whole-dollar return; $123,456.79
+// loses it";
 // within the first five years each ends "(for information: box 13 is
 // checked in the first five years)", and the trend's rows of such years
 // mark their boxes "13*" and "14*".
@@ -88,31 +93,36 @@ const Verdict verdicts[] = {
     {FormLineIII20, DoesNotQualify, {FormLineCount, FormLineCount}, false}, // private foundation
 };
 
-// Cents as dollars with two decimals, a leading minus when negative, with
-// thousands separators when grouped ("-1,234.56") or without ("-1234.56").
-void dollarsText(char* pOut, size_t size, long cents, bool grouped) {
+// Cents as dollars with two decimals, or rounded to whole dollars without
+// them, a leading minus when negative, with thousands separators when
+// grouped ("-1,234.56", "-1,235") or without ("-1234.56", "-1235").
+void dollarsText(char* pOut, size_t size, long cents, bool grouped, bool whole) {
+    if (whole) cents = worksheetWholeDollars(cents);
     unsigned long magnitude = cents < 0 ? 0UL - static_cast<unsigned long>(cents) : static_cast<unsigned long>(cents);
     char digits[24];
     int length = std::snprintf(digits, sizeof digits, "%lu", magnitude / 100);
-    char whole[32];
+    char dollars[32];
     int w = 0;
     for (int i = 0; i < length; ++i) {
-        if (grouped && i > 0 && (length - i) % 3 == 0) whole[w++] = ',';
-        whole[w++] = digits[i];
+        if (grouped && i > 0 && (length - i) % 3 == 0) dollars[w++] = ',';
+        dollars[w++] = digits[i];
     }
-    whole[w] = '\0';
-    std::snprintf(pOut, size, "%s%s.%02lu", cents < 0 ? "-" : "", whole, magnitude % 100);
+    dollars[w] = '\0';
+    if (whole)
+        std::snprintf(pOut, size, "%s%s", cents < 0 ? "-" : "", dollars);
+    else
+        std::snprintf(pOut, size, "%s%s.%02lu", cents < 0 ? "-" : "", dollars, magnitude % 100);
 }
 
-// The text of a cell; an empty cell and an unchecked box in the CSV file are
-// empty texts.
-const char* cellText(char* pOut, size_t size, const WorksheetCell_t& cell, Style style) {
+// The text of a cell, an amount in whole dollars when whole; an empty cell
+// and an unchecked box in the CSV file are empty texts.
+const char* cellText(char* pOut, size_t size, const WorksheetCell_t& cell, Style style, bool whole = false) {
     unsigned long magnitude =
         cell.value < 0 ? 0UL - static_cast<unsigned long>(cell.value) : static_cast<unsigned long>(cell.value);
     switch (cell.kind) {
     case CellEmpty: pOut[0] = '\0'; break;
     case CellYear: std::snprintf(pOut, size, "%ld", cell.value); break;
-    case CellAmount: dollarsText(pOut, size, cell.value, style == ForReport); break;
+    case CellAmount: dollarsText(pOut, size, cell.value, style == ForReport, whole); break;
     case CellPercent:
         std::snprintf(pOut, size, "%s%lu.%02lu%s", cell.value < 0 ? "-" : "", magnitude / 100, magnitude % 100,
                       style == ForReport ? "%" : "");
@@ -127,32 +137,38 @@ const char* cellText(char* pOut, size_t size, const WorksheetCell_t& cell, Style
     return pOut;
 }
 
-const char* moneyText(char* pOut, long cents) {
-    dollarsText(pOut, cellTextSize, cents, true);
+const char* moneyText(char* pOut, long cents, bool whole = false) {
+    dollarsText(pOut, cellTextSize, cents, true, whole);
     return pOut;
 }
+
+// Whether the sheet's cells are in whole dollars.
+bool inWholeDollars(const Worksheet_t& sheet) { return sheet.unit == WorksheetWholeDollars; }
 
 const char* nameOf(int donor) {
     return donor == worksheetNewDonor ? "(the new gift under test)" : allDonors[donor].donorName;
 }
 
-// One row of the grid: the line number, the six cells, the caption.
-void printCells(const char* number, const WorksheetCell_t* cells, const char* caption) {
+// One row of the grid: the line number, the six cells (amounts in whole
+// dollars when whole), the caption.
+void printCells(const char* number, const WorksheetCell_t* cells, const char* caption, bool whole) {
     messagesSendToReport(messagesFormat("! %5s", number));
     char text[cellTextSize];
     for (int c = 0; c < worksheetColumns; ++c)
-        messagesSendToReport(messagesFormat("%13s", cellText(text, sizeof text, cells[c], ForReport)));
+        messagesSendToReport(messagesFormat("%13s", cellText(text, sizeof text, cells[c], ForReport, whole)));
     messagesSendToReport(messagesFormat("%s%s\n", caption[0] ? "  " : "", caption));
 }
 
-// A statement's row of amounts, (a) to (f), under the grid's columns.
+// A statement's row of amounts in cents, (a) to (f), under the grid's
+// columns.
 void printAmounts(const long* amounts) {
     WorksheetCell_t cells[worksheetColumns];
     for (int c = 0; c < worksheetColumns; ++c) cells[c] = {CellAmount, amounts[c]};
-    printCells("", cells, "");
+    printCells("", cells, "", false);
 }
 
-void printGrid(const WorksheetFigures_t& figures, WorksheetPart_t partShown) {
+void printGrid(const Worksheet_t& sheet, WorksheetPart_t partShown) {
+    const WorksheetFigures_t& figures = sheet.thisYear;
     const PartText& part = partTexts[partShown];
     messagesSendToReport(messagesFormat("! Part %s  %s\n", part.name, part.heading));
     messagesSendToReport(messagesFormat("! %5s", "Line"));
@@ -165,11 +181,12 @@ void printGrid(const WorksheetFigures_t& figures, WorksheetPart_t partShown) {
     for (unsigned line = part.years + 1; line < FormLineCount; ++line) {
         const FormLineText_t& text = worksheetLineText(static_cast<FormLine_t>(line));
         if (text.part != partShown) break;
-        printCells(text.number, figures.lines[line], text.caption);
+        printCells(text.number, figures.lines[line], text.caption, inWholeDollars(sheet));
     }
 }
 
-void printOverTwoPercent(const WorksheetFigures_t& figures) {
+void printOverTwoPercent(const Worksheet_t& sheet) {
+    const WorksheetFigures_t& figures = sheet.thisYear;
     messagesSendToReport("!\n! Line 5: gifts of each name over 2% of line 11, column (f)\n");
     messagesSendToReport(messagesFormat("!   %-40s%15s%13s%13s\n", "Name", "Gifts (a)-(e)", "2% limit", "Excess"));
     char gifts[cellTextSize], limit[cellTextSize], excess[cellTextSize];
@@ -179,7 +196,8 @@ void printOverTwoPercent(const WorksheetFigures_t& figures) {
                                             moneyText(excess, entry.excess)));
     if (figures.overTwoPercent.empty()) messagesSendToReport("!   none\n");
     messagesSendToReport(
-        messagesFormat("!   %-40s%41s\n", "Line 5", moneyText(excess, figures.lines[FormLineII5][columnF].value)));
+        messagesFormat("!   %-40s%41s\n", "Line 5",
+                       moneyText(excess, figures.lines[FormLineII5][columnF].value, inWholeDollars(sheet))));
 }
 
 void printContributors(const WorksheetFigures_t& figures) {
@@ -189,7 +207,8 @@ void printContributors(const WorksheetFigures_t& figures) {
     if (figures.contributors.empty()) messagesSendToReport("!   none\n");
 }
 
-void printDisqualified(const WorksheetFigures_t& figures) {
+void printDisqualified(const Worksheet_t& sheet) {
+    const WorksheetFigures_t& figures = sheet.thisYear;
     messagesSendToReport("!\n! Line 7a: amounts from disqualified persons\n");
     for (const WorksheetDisqualified_t& entry : figures.disqualified) {
         if (entry.role)
@@ -200,10 +219,11 @@ void printDisqualified(const WorksheetFigures_t& figures) {
         printAmounts(entry.amounts);
     }
     if (figures.disqualified.empty()) messagesSendToReport("!   none\n");
-    printCells("7a", figures.lines[FormLineIII7a], "Line 7a");
+    printCells("7a", figures.lines[FormLineIII7a], "Line 7a", inWholeDollars(sheet));
 }
 
-void printLargeReceipts(const WorksheetFigures_t& figures) {
+void printLargeReceipts(const Worksheet_t& sheet) {
+    const WorksheetFigures_t& figures = sheet.thisYear;
     messagesSendToReport("!\n! Line 7b: receipts of each payer over the larger of $5,000 and 1% of line 13\n");
     messagesSendToReport(messagesFormat("!   %-4s  %-34s%13s%15s%13s%13s\n", "Year", "Name", "Amount", "1% of line 13",
                                         "Limit", "Excess"));
@@ -213,7 +233,7 @@ void printLargeReceipts(const WorksheetFigures_t& figures) {
                                             moneyText(amount, entry.amount), moneyText(onePercent, entry.onePercent),
                                             moneyText(limit, entry.limit), moneyText(excess, entry.excess)));
     if (figures.largeReceipts.empty()) messagesSendToReport("!   none\n");
-    printCells("7b", figures.lines[FormLineIII7b], "Line 7b");
+    printCells("7b", figures.lines[FormLineIII7b], "Line 7b", inWholeDollars(sheet));
 }
 
 void printUnusualGrants(const WorksheetFigures_t& figures) {
@@ -284,6 +304,12 @@ void printVerdict(const Worksheet_t& sheet, WorksheetPart_t partShown) {
     if (pVerdict->factsAndCircumstances)
         messagesSendToReport("!   The organization must also meet the facts-and-circumstances test and explain "
                              "in Part VI how it does.\n");
+    FormLine_t exactBox = sheet.exactCentsBox[partShown];
+    if (inWholeDollars(sheet) && exactBox != pVerdict->box && exactBox != FormLineCount)
+        messagesSendToReport(messagesFormat("! In whole dollars Part %s checks box %s, where the exact cents check "
+                                            "box %s.\n",
+                                            part.name, worksheetLineText(pVerdict->box).number,
+                                            worksheetLineText(exactBox).number));
     if (sheet.parts == ScheduleBothParts || pVerdict->kind != DoesNotQualify) return;
     WorksheetPart_t otherPart = partShown == WorksheetPartII ? WorksheetPartIII : WorksheetPartII;
     const PartText& other = partTexts[otherPart];
@@ -349,22 +375,27 @@ void worksheetPrint(const Worksheet_t& sheet) {
         messagesSendToReport(messagesFormat("!   no worksheet for the final year %ld\n", sheet.thisYear.finalYear));
         return;
     }
+    if (inWholeDollars(sheet))
+        messagesSendToReport("! In whole dollars, as the return is filed: each amount of the lists summed to the "
+                             "cent, then rounded to the dollar (50 cents and more away from zero); every total the "
+                             "sum of the figures shown.  The statements give each name's amounts in cents; their "
+                             "line rounds the sum.\n");
     printFirstYearNotes(sheet);
     const WorksheetFigures_t& figures = sheet.thisYear;
 
     if (shows(sheet.parts, WorksheetPartII)) {
         messagesSendToReport("!\n");
-        printGrid(figures, WorksheetPartII);
-        printOverTwoPercent(figures);
+        printGrid(sheet, WorksheetPartII);
+        printOverTwoPercent(sheet);
         printVerdict(sheet, WorksheetPartII);
     }
 
     if (shows(sheet.parts, WorksheetPartIII)) {
         messagesSendToReport("!\n");
-        printGrid(figures, WorksheetPartIII);
+        printGrid(sheet, WorksheetPartIII);
         printContributors(figures);
-        printDisqualified(figures);
-        printLargeReceipts(figures);
+        printDisqualified(sheet);
+        printLargeReceipts(sheet);
         printVerdict(sheet, WorksheetPartIII);
     }
 
@@ -383,7 +414,9 @@ bool worksheetWriteCsv(FILE* pFile, const Worksheet_t& sheet) {
         ok = writeField(pFile, partTexts[label.part].name, false) && writeField(pFile, label.number, false) &&
              writeField(pFile, label.caption, false);
         for (int c = 0; ok && c < worksheetColumns; ++c)
-            ok = writeField(pFile, cellText(text, sizeof text, sheet.thisYear.lines[line][c], ForCsv), c == columnF);
+            ok = writeField(pFile,
+                            cellText(text, sizeof text, sheet.thisYear.lines[line][c], ForCsv, inWholeDollars(sheet)),
+                            c == columnF);
     }
     return ok && std::fflush(pFile) == 0 && !std::ferror(pFile);
 }
@@ -396,19 +429,27 @@ const char* worksheetHeadroomText(char* pOut, size_t size, const WorksheetHeadro
     const PartText& partText = partTexts[headroom.part < WorksheetPartCount ? headroom.part : WorksheetPartII];
     const char* part = partText.name;
     const char* box = worksheetLineText(headroom.box).number;
-    char money[cellTextSize];
+    bool whole = headroom.unit == WorksheetWholeDollars;
+    char money[cellTextSize], loss[cellTextSize];
     switch (headroom.kind) {
     case HeadroomBoxNotChecked:
         std::snprintf(pOut, size, "Part %s: none, line %s is not checked in %ld without a new gift", part, box,
                       headroom.finalYear);
         break;
     case HeadroomUpTo:
-        std::snprintf(pOut, size, "Part %s: a single new gift of up to $%s in %ld keeps line %s", part,
-                      moneyText(money, headroom.largestGift), headroom.finalYear, box);
+        if (whole)
+            std::snprintf(pOut, size,
+                          "Part %s: a single new gift of up to $%s in %ld keeps line %s on the whole-dollar return; "
+                          "$%s loses it",
+                          part, moneyText(money, headroom.largestGift, true), headroom.finalYear, box,
+                          moneyText(loss, headroom.firstLoss));
+        else
+            std::snprintf(pOut, size, "Part %s: a single new gift of up to $%s in %ld keeps line %s", part,
+                          moneyText(money, headroom.largestGift), headroom.finalYear, box);
         break;
     case HeadroomAnyGift:
         std::snprintf(pOut, size, "Part %s: a single new gift of any amount in %ld keeps line %s (tried up to $%s)",
-                      part, headroom.finalYear, box, moneyText(money, headroom.largestGift));
+                      part, headroom.finalYear, box, moneyText(money, headroom.largestGift, whole));
         break;
     }
     if (headroom.firstFiveYears) {

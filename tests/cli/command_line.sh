@@ -121,7 +121,7 @@ cmp -s "café.tsv" small.tsv || fail "utf8names: a list was changed"
 
 # ---- the Schedule A worksheet ----
 
-for option in --form --csv --firstYear --fiscalStart --part; do
+for option in --form --csv --firstYear --fiscalStart --part --wholeDollars; do
   grep -q -- "  $option=\?" help.out || fail "help: usage lacks $option"
 done
 

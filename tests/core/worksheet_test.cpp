@@ -141,8 +141,7 @@ TEST_F(WorksheetTest, FirstFiveYearsStopAtTheBox) {
         "III,19b,33 1/3% support tests - last year,,,,,,",
         "III,20,Private foundation,,,,,,",
     };
-    std::string csv = csvOf(compute(2022));
-    for (const std::string& record : records) EXPECT_TRUE(hasLine(csv, record + "\r")) << record << "\n" << csv;
+    expectRecords(compute(2022), records);
 
     std::string blank(6 * 13, ' ');
     const std::vector<std::string> lines = {
@@ -255,7 +254,7 @@ TEST_F(WorksheetTest, EachKindAsThePersonRulesSay) {
 TEST_F(WorksheetTest, NetLossesOfUnrelatedBusinessAreEnteredAsZero) {
     readList("net_loss.tsv");
     Worksheet_t sheet = compute();
-    const char* const records[] = {
+    const std::vector<std::string> records = {
         "II,9,Net income from unrelated business activities,0.00,0.00,0.00,200.00,0.00,200.00",
         "II,11,Total support (lines 7 through 10),0.00,0.00,0.00,200.00,10000.00,10200.00",
         "II,14,Public support percentage,,,,,,98.04",
@@ -265,8 +264,7 @@ TEST_F(WorksheetTest, NetLossesOfUnrelatedBusinessAreEnteredAsZero) {
         "III,15,Public support percentage,,,,,,97.09",
         "III,17,Investment income percentage,,,,,,1.94",
     };
-    std::string csv = csvOf(sheet);
-    for (const char* record : records) EXPECT_TRUE(hasLine(csv, std::string(record) + "\r")) << record << "\n" << csv;
+    expectRecords(sheet, records);
     EXPECT_EQ(amounts(sheet.thisYear, FormLineII9), (Row{0, 0, 0, 20000, 0, 20000}));
     EXPECT_EQ(amounts(sheet.thisYear, FormLineIII11), (Row{0, 0, 0, 0, 10000, 10000}));
 }
