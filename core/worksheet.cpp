@@ -38,32 +38,38 @@ struct KindRule {
     bool contributor; // may become a substantial contributor
     bool base;        // counts in the base of the substantial-contributor test
     bool receipt;     // Part III line 7b tests each year's receipts of each name
-    bool unusual;     // unusual grants: on no line, listed by themselves
+    // The list of names and their amounts that its names are in, for the
+    // statements of Part VI: the unusual grants (on no line) and the other
+    // income (Part II line 10, Part III line 12).
+    std::vector<WorksheetNamedAmounts_t> WorksheetFigures_t::*listedIn;
     const char* role; // disqualified by its kind (Part III line 7a): the word for it
 };
 
+constexpr auto unusual = &WorksheetFigures_t::unusualGrants;
+constexpr auto other = &WorksheetFigures_t::otherIncome;
+
 constexpr KindRule worksheetKindRules[] = {
-    // gift, limited, contributor, base, receipt, unusual, role
-    {true, true, true, true, false, false, nullptr},     // SourceDonor
-    {true, false, false, true, false, false, nullptr},   // SourceGovernment: never limited
-    {true, false, false, true, false, false, nullptr},   // SourceCharity: never limited
-    {true, true, false, true, false, false, nullptr},    // SourceDAF: limited as one person
-    {true, true, true, true, false, false, nullptr},     // SourceDAFsingleDonor
-    {true, true, false, true, false, false, "officer"},  // SourceOfficer
-    {true, true, false, true, false, false, "director"}, // SourceDirector
-    {true, true, false, true, false, false, "trustee"},  // SourceTrustee
-    {false, false, false, false, false, false, nullptr}, // SourceTax
-    {false, false, false, false, false, false, nullptr}, // SourceFreeUse
-    {false, false, false, false, false, false, nullptr}, // SourceUnrelatedBusiness
-    {false, false, false, false, true, false, nullptr},  // SourceNotUnrelated
-    {false, false, false, false, false, false, nullptr}, // SourceOldBusiness
-    {false, false, false, false, false, false, nullptr}, // SourceOtherIncome
-    {false, false, false, false, true, false, nullptr},  // SourceAdmissions
-    {false, false, false, false, true, false, nullptr},  // SourceSales
-    {true, true, false, true, false, false, "family"},   // SourceFamily
-    {false, false, false, false, true, false, nullptr},  // SourceRevenue
-    {false, false, false, false, false, false, nullptr}, // SourceInvestment
-    {false, false, false, true, false, true, nullptr},   // SourceUnusual: on no line
+    // gift, limited, contributor, base, receipt, listedIn, role
+    {true, true, true, true, false, nullptr, nullptr},     // SourceDonor
+    {true, false, false, true, false, nullptr, nullptr},   // SourceGovernment: never limited
+    {true, false, false, true, false, nullptr, nullptr},   // SourceCharity: never limited
+    {true, true, false, true, false, nullptr, nullptr},    // SourceDAF: limited as one person
+    {true, true, true, true, false, nullptr, nullptr},     // SourceDAFsingleDonor
+    {true, true, false, true, false, nullptr, "officer"},  // SourceOfficer
+    {true, true, false, true, false, nullptr, "director"}, // SourceDirector
+    {true, true, false, true, false, nullptr, "trustee"},  // SourceTrustee
+    {false, false, false, false, false, nullptr, nullptr}, // SourceTax
+    {false, false, false, false, false, nullptr, nullptr}, // SourceFreeUse
+    {false, false, false, false, false, nullptr, nullptr}, // SourceUnrelatedBusiness
+    {false, false, false, false, true, nullptr, nullptr},  // SourceNotUnrelated
+    {false, false, false, false, false, nullptr, nullptr}, // SourceOldBusiness
+    {false, false, false, false, false, other, nullptr},   // SourceOtherIncome: its nature and source in Part VI
+    {false, false, false, false, true, nullptr, nullptr},  // SourceAdmissions
+    {false, false, false, false, true, nullptr, nullptr},  // SourceSales
+    {true, true, false, true, false, nullptr, "family"},   // SourceFamily
+    {false, false, false, false, true, nullptr, nullptr},  // SourceRevenue
+    {false, false, false, false, false, nullptr, nullptr}, // SourceInvestment
+    {false, false, false, true, false, unusual, nullptr},  // SourceUnusual: on no line, its amounts in Part VI
 };
 static_assert(sizeof worksheetKindRules / sizeof worksheetKindRules[0] == SourceCount,
               "one rule per kind of funding source");
@@ -627,19 +633,20 @@ void amountYears(long& earliest, long& latest) {
     latest = last >= 0 ? firstTableYear + last : -1;
 }
 
-// The substantial contributors, and the unusual grants of the window.
+// The substantial contributors, and the names of the kinds listed for Part
+// VI with their amounts of the window.
 void listPersons(const std::vector<Person>& persons, WorksheetFigures_t& figures) {
     for (const Person& person : persons) {
         if (person.sinceYear != -1) figures.contributors.push_back({person.donor, person.sinceYear});
-        if (!person.rule().unusual) continue;
-        WorksheetUnusual_t entry = {person.donor, {}};
+        if (!person.rule().listedIn) continue;
+        WorksheetNamedAmounts_t entry = {person.donor, {}};
         for (int c = 0; c < windowYears; ++c) {
             entry.amounts[c] = person.window[c];
             entry.amounts[columnF] += person.window[c];
         }
         bool any = false;
         for (long amount : person.window) any = any || amount != 0;
-        if (any) figures.unusualGrants.push_back(entry);
+        if (any) (figures.*person.rule().listedIn).push_back(entry);
     }
 }
 

@@ -9,8 +9,8 @@
 // or in whole dollars as the return is filed, for the five years ending
 // with the final year and for the year before, the
 // substantial contributors, the boxes, the percentages (hundredths, rounded
-// half away from zero) and the statements behind lines 5, 7a and 7b and the
-// unusual grants.  worksheetPrint writes a computed worksheet as a section of
+// half away from zero) and the statements behind lines 5, 7a and 7b, the
+// unusual grants and the other income.  worksheetPrint writes a computed worksheet as a section of
 // the report; worksheetWriteCsv writes its grid as CSV (RFC 4180).
 // worksheetLineText names each form line; worksheetCellText writes a cell as
 // the report does; worksheetCheckedBox and worksheetStopped read the boxes;
@@ -177,8 +177,9 @@ struct WorksheetLargeReceipt_t {
     long excess;     // amount - limit
 };
 
-// A name bound to unusual grants and its amounts, left out of both Parts.
-struct WorksheetUnusual_t {
+// A name and its amounts of the window, in cents: a grantor of unusual
+// grants (left out of both Parts), or a source of other income.
+struct WorksheetNamedAmounts_t {
     int donor;
     long amounts[worksheetColumns]; // (a) to (e), (f) their sum
 };
@@ -199,7 +200,8 @@ struct WorksheetFigures_t {
     std::vector<WorksheetExcess_t> overTwoPercent;      // line 5, in table order
     std::vector<WorksheetDisqualified_t> disqualified;  // line 7a, in table order
     std::vector<WorksheetLargeReceipt_t> largeReceipts; // line 7b, by year, then table order
-    std::vector<WorksheetUnusual_t> unusualGrants;      // in table order
+    std::vector<WorksheetNamedAmounts_t> unusualGrants; // in table order
+    std::vector<WorksheetNamedAmounts_t> otherIncome;   // Part II line 10, Part III line 12, in table order
 };
 
 struct Worksheet_t {
@@ -266,10 +268,13 @@ Worksheet_t worksheetComputeGift(const WorksheetPreparation_t& prepared, long ne
 
 // Writes the worksheet section of the report through messagesSendToReport,
 // for the Parts the sheet shows: the grid of each Part, the statements
-// behind lines 5, 7a and 7b, and in plain words the box to check in the
-// Part (with both Parts, each verdict begins with the Part I line it
-// applies to; with one Part that does not qualify, a line gives the verdict
-// of the other), then the unusual grants.
+// behind lines 5, 7a and 7b, in plain words the box to check in the Part
+// (with both Parts, each verdict begins with the Part I line it applies to;
+// with one Part that does not qualify, a line gives the verdict of the
+// other), and the Part's statements for Part VI (its unusual grants by year
+// without their grantors, the nature and source of its other income, and
+// the facts-and-circumstances test when box 17a or 17b is checked); then the
+// unusual grants by name, as a record to keep.
 void worksheetPrint(const Worksheet_t& sheet);
 
 // Writes the grid of the Parts the sheet shows to pFile as CSV: a header

@@ -5,8 +5,12 @@
 // with columns (a) to (e) headed by their years and (f), amounts with
 // thousands separators ("1,234.56"), percentages to hundredths ("40.47%") and
 // boxes as "[X]" or "[ ]"; then the statements a treasurer keeps for lines 5,
-// 7a and 7b and for the unusual grants, and in plain words the box to
-// check.  The section closes with the headroom of each Part for one large gift,
+// 7a and 7b, in plain words the box to check, and the Part's statements for
+// Part VI, to copy onto the return: the unusual grants by year, amounts
+// only; other income by source, each name with its amounts by year; for box
+// 17a or 17b the facts-and-circumstances heading, the organization's
+// percentage and the factors it must explain.  The unusual grants by name
+// follow both Parts, as a record to keep.  The section closes with the headroom of each Part for one large gift,
 // in one line each, and the table "Public support by final year": for each
 // final year Part II line 14, the Part II box checked, Part III lines 15 and
 // 17 and the Part III box.  The CSV file holds the grid: amounts as "1234.56",
@@ -27,6 +31,8 @@
 // within the first five years each ends "(for information: box 13 is
 // checked in the first five years)", and the trend's rows of such years
 // mark their boxes "13*" and "14*".
+#include <algorithm>
+#include <cstdarg>
 #include <cstring>
 
 #include "donortable.h"
@@ -51,14 +57,39 @@ struct PartText {
     const char* partOneLines; // the lines of Part I that send an organization to this Part
     FormLine_t years;         // the row of column years
     FormLine_t firstYears;    // the first-five-years box
+    FormLine_t otherIncome;   // the line of other income, explained in Part VI
     ScheduleParts_t alone;    // the setting that shows this Part alone
 };
 
 const PartText partTexts[WorksheetPartCount] = {
     {"II", "Support schedule for organizations described in section 170(b)(1)(A)(vi)", "Part I line 5, 7 or 8",
-     FormLineIIyear, FormLineII13, SchedulePartII},
+     FormLineIIyear, FormLineII13, FormLineII10, SchedulePartII},
     {"III", "Support schedule for organizations described in section 509(a)(2)", "Part I line 10", FormLineIIIyear,
-     FormLineIII14, SchedulePartIII},
+     FormLineIII14, FormLineIII12, SchedulePartIII},
+};
+
+// The factors of the facts-and-circumstances test (Treas. Reg.
+// 1.170A-9(f)(3)) that Part VI explains, after the organization's
+// percentage of public support.
+const char* const factsAndCircumstances[] = {
+    "Sources of support",                           // how many and how varied
+    "A governing body that represents the public",  // who sits on it
+    "Facilities or programs that serve the public", // what the public gets
+    "A continuous program to solicit public support",
+};
+
+// Report text built piece by piece, cut at the report's line limit.
+struct TextLine {
+    char text[messagesBufferSize] = "";
+    size_t used = 0;
+    void add(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
+        if (used + 1 >= sizeof text) return;
+        va_list arguments;
+        va_start(arguments, fmt);
+        int length = std::vsnprintf(text + used, sizeof text - used, fmt, arguments);
+        va_end(arguments);
+        if (length > 0) used = std::min(sizeof text - 1, used + static_cast<size_t>(length));
+    }
 };
 
 // Whether the Parts chosen show the Part.
@@ -238,8 +269,9 @@ void printLargeReceipts(const Worksheet_t& sheet) {
 
 void printUnusualGrants(const WorksheetFigures_t& figures) {
     if (figures.unusualGrants.empty()) return;
-    messagesSendToReport("!\n! Unusual grants, left out of both Parts\n");
-    for (const WorksheetUnusual_t& entry : figures.unusualGrants) {
+    messagesSendToReport("!\n! Unusual grants, left out of both Parts: a record to keep, not to file (Part VI, open "
+                         "to public inspection, gives the amounts only)\n");
+    for (const WorksheetNamedAmounts_t& entry : figures.unusualGrants) {
         messagesSendToReport(messagesFormat("!   %s\n", nameOf(entry.donor)));
         printAmounts(entry.amounts);
     }
@@ -321,6 +353,65 @@ void printVerdict(const Worksheet_t& sheet, WorksheetPart_t partShown) {
                                         verdictWords(words, sizeof words, sheet, *pOther)));
 }
 
+// The Part VI statements of the Part, ready to copy: its unusual grants by
+// year without their grantors, the nature and source of its other income,
+// and for box 17a or 17b the facts-and-circumstances test with the
+// organization's percentage, each factor for the organization to explain.
+void printPartVI(const Worksheet_t& sheet, WorksheetPart_t partShown) {
+    const PartText& part = partTexts[partShown];
+    const WorksheetFigures_t& figures = sheet.thisYear;
+    bool whole = inWholeDollars(sheet);
+    char money[cellTextSize];
+    messagesSendToReport(messagesFormat("!\n! Part VI for Part %s, to copy:\n", part.name));
+    if (!figures.unusualGrants.empty()) {
+        messagesSendToReport(messagesFormat(
+            "!   Part %s: Unusual grants, excluded from public support and total support, by year:\n", part.name));
+        for (int c = 0; c < windowYears; ++c) {
+            TextLine line;
+            line.add("!     %ld:", figures.lines[part.years][c].value);
+            const char* separator = " ";
+            for (const WorksheetNamedAmounts_t& entry : figures.unusualGrants) {
+                if (entry.amounts[c] == 0) continue;
+                line.add("%s$%s", separator, moneyText(money, entry.amounts[c], whole));
+                separator = ", ";
+            }
+            if (separator[0] == ',') messagesSendToReport(messagesFormat("%s\n", line.text));
+        }
+    }
+    if (!figures.otherIncome.empty()) {
+        messagesSendToReport(messagesFormat("!   Part %s, line %s: Other income, its nature and source:\n", part.name,
+                                            worksheetLineText(part.otherIncome).number));
+        for (const WorksheetNamedAmounts_t& entry : figures.otherIncome) {
+            TextLine line;
+            line.add("!     %s:", nameOf(entry.donor));
+            const char* separator = " ";
+            for (int c = 0; c < windowYears; ++c) {
+                if (entry.amounts[c] == 0) continue;
+                line.add("%s%ld $%s", separator, figures.lines[part.years][c].value,
+                         moneyText(money, entry.amounts[c], whole));
+                separator = "; ";
+            }
+            messagesSendToReport(messagesFormat("%s\n", line.text));
+        }
+    }
+    const Verdict* pVerdict = verdictOf(figures, partShown);
+    if (pVerdict != nullptr && pVerdict->factsAndCircumstances) {
+        const FormLineText_t& box = worksheetLineText(pVerdict->box);
+        char percent[cellTextSize];
+        messagesSendToReport(
+            messagesFormat("!   Part %s, line %s: Facts-and-circumstances test.\n", part.name, box.number));
+        messagesSendToReport(
+            messagesFormat("!     Public support: %s of total support (Part %s, line %s), at least 10%%.\n",
+                           cellText(percent, sizeof percent, figures.lines[pVerdict->figures[0]][columnF], ForReport),
+                           part.name, worksheetLineText(pVerdict->figures[0]).number));
+        for (const char* factor : factsAndCircumstances)
+            messagesSendToReport(messagesFormat("!     %s: [the organization's explanation]\n", factor));
+    }
+    if (figures.unusualGrants.empty() && figures.otherIncome.empty() &&
+        (pVerdict == nullptr || !pVerdict->factsAndCircumstances))
+        messagesSendToReport("!   nothing to explain\n");
+}
+
 // The notes on the first year: not given, or before the lists begin.
 void printFirstYearNotes(const Worksheet_t& sheet) {
     if (sheet.firstYear == -1 && sheet.parts == ScheduleBothParts)
@@ -388,6 +479,7 @@ void worksheetPrint(const Worksheet_t& sheet) {
         printGrid(sheet, WorksheetPartII);
         printOverTwoPercent(sheet);
         printVerdict(sheet, WorksheetPartII);
+        printPartVI(sheet, WorksheetPartII);
     }
 
     if (shows(sheet.parts, WorksheetPartIII)) {
@@ -397,6 +489,7 @@ void worksheetPrint(const Worksheet_t& sheet) {
         printDisqualified(sheet);
         printLargeReceipts(sheet);
         printVerdict(sheet, WorksheetPartIII);
+        printPartVI(sheet, WorksheetPartIII);
     }
 
     printUnusualGrants(figures);

@@ -659,6 +659,84 @@ TEST_F(WorksheetTest, PartChosenAndTheOtherPartsVerdict) {
     }
 }
 
+// The Part VI statements at the end of each Part, ready to copy, in the
+// worksheet's unit.  tests/fixtures/worksheet/part_vi.tsv, in dollars: the
+// charity's 20,000 of 2025 and other income of 1,500 (2022), 500 (2024) and
+// 30,000.40 + 49,499.60 (2025), so II 11(f) = 101,500 and line 14 = 19.70%,
+// under one third but at least 10%: 17a.  The unusual grants, 40,000.00 and
+// 10,000.50 in 2023 and 5,000.00 in 2025, are given by year without their
+// grantors (10,000.50 enters as 10,001 in whole dollars).  With the charity's
+// 200 of 2020 and other income of 1,000 (2024) and 9,000 (2025), last year's
+// line 14 is 200 / 1,200 = 16.67% and this year's 0%: 17b.
+TEST_F(WorksheetTest, PartVIStatementsToCopy) {
+    const std::string explain = ": [the organization's explanation]";
+    const std::string factors = "!     Sources of support" + explain +
+                                "\n!     A governing body that represents the public" + explain +
+                                "\n!     Facilities or programs that serve the public" + explain +
+                                "\n!     A continuous program to solicit public support" + explain + "\n";
+    struct Case {
+        const char* list; // null: the charity and other income of 17b
+        bool wholeDollars;
+        WorksheetPart_t part;
+        std::string statements;
+    } cases[] = {
+        {"part_vi.tsv", false, WorksheetPartII,
+         "! Part VI for Part II, to copy:\n"
+         "!   Part II: Unusual grants, excluded from public support and total support, by year:\n"
+         "!     2023: $40,000.00, $10,000.50\n"
+         "!     2025: $5,000.00\n"
+         "!   Part II, line 10: Other income, its nature and source:\n"
+         "!     Rentals: 2022 $1,500.00; 2025 $30,000.40\n"
+         "!     Parking Lot: 2024 $500.00; 2025 $49,499.60\n"
+         "!   Part II, line 17a: Facts-and-circumstances test.\n"
+         "!     Public support: 19.70% of total support (Part II, line 14), at least 10%.\n" +
+             factors},
+        {"part_vi.tsv", true, WorksheetPartIII,
+         "! Part VI for Part III, to copy:\n"
+         "!   Part III: Unusual grants, excluded from public support and total support, by year:\n"
+         "!     2023: $40,000, $10,001\n"
+         "!     2025: $5,000\n"
+         "!   Part III, line 12: Other income, its nature and source:\n"
+         "!     Rentals: 2022 $1,500; 2025 $30,000\n"
+         "!     Parking Lot: 2024 $500; 2025 $49,500\n"},
+        {nullptr, false, WorksheetPartII,
+         "! Part VI for Part II, to copy:\n"
+         "!   Part II, line 10: Other income, its nature and source:\n"
+         "!     Rentals: 2024 $1,000.00; 2025 $9,000.00\n"
+         "!   Part II, line 17b: Facts-and-circumstances test.\n"
+         "!     Public support: 16.67% of total support (Part II, line 15), at least 10%.\n" +
+             factors},
+        {"net_loss.tsv", false, WorksheetPartIII, "! Part VI for Part III, to copy:\n!   nothing to explain\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list ? c.list : "17b");
+        freshCase();
+        if (c.list) {
+            readList(c.list);
+        } else {
+            charityAndOtherIncome(0, 900000);
+            give("Arts Charity", 2020, 20000);
+            give("Rentals", 2024, 100000);
+        }
+        settings.finalYear = finalYear;
+        settings.worksheet = true;
+        settings.wholeDollars = c.wholeDollars;
+        std::string section = between(analyze(), "! SCHEDULE A WORKSHEET", "! INFO");
+        const char* partName = c.part == WorksheetPartII ? "II" : "III";
+        EXPECT_EQ(between(section, std::string("! Part VI for Part ") + partName, "!\n"), c.statements) << section;
+        // The grantors are named in the records statement alone.
+        std::string partVI = between(section, "! Part VI for Part II", "! Unusual grants, left out");
+        for (const char* grantor : {"Windfall Trust", "Legacy Estate"})
+            EXPECT_EQ(partVI.find(grantor), std::string::npos) << grantor;
+        if (c.list && std::string(c.list) == "part_vi.tsv") {
+            EXPECT_NE(section.find("! Unusual grants, left out of both Parts: a record to keep, not to file (Part VI, "
+                                   "open to public inspection, gives the amounts only)\n!   Windfall Trust\n"),
+                      std::string::npos)
+                << section;
+        }
+    }
+}
+
 TEST_F(WorksheetTest, ReportWithoutAWorksheetForTheFinalYear) {
     settings.finalYear = 2156;
     settings.worksheet = true;
