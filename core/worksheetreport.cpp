@@ -4,7 +4,9 @@
 // The report section shows each Part as the form lays it out, one row per line
 // with columns (a) to (e) headed by their years and (f), amounts with
 // thousands separators ("1,234.56"), percentages to hundredths ("40.47%") and
-// boxes as "[X]" or "[ ]"; then the statements a treasurer keeps for lines 5,
+// boxes as "[X]" or "[ ]", in columns 13 characters wide or, where the
+// section holds a longer amount, one wider than it; fiscal years are named
+// by their months once, under the heading; then the statements a treasurer keeps for lines 5,
 // 7a and 7b, in plain words the box to check, and the Part's statements for
 // Part VI, to copy onto the return: the unusual grants by year, amounts
 // only; other income by source, each name with its amounts by year; for box
@@ -15,7 +17,8 @@
 // final year Part II line 14, the Part II box checked, Part III lines 15 and
 // 17 and the Part III box.  The CSV file holds the grid: amounts as "1234.56",
 // percentages as "40.47", a checked box as "X", records ended by CR LF (RFC
-// 4180).  A worksheet in whole dollars shows its amounts without cents
+// 4180), its rows of years labelled "Fiscal year beginning in" when tax
+// years do not begin in January.  A worksheet in whole dollars shows its amounts without cents
 // ("1,235" in the report, "1235" in the CSV file), its statements of names
 // in cents, and says so, and where the exact cents would check another box.
 //
@@ -180,25 +183,47 @@ const char* nameOf(int donor) {
     return donor == worksheetNewDonor ? "(the new gift under test)" : allDonors[donor].donorName;
 }
 
-// One row of the grid: the line number, the six cells (amounts in whole
-// dollars when whole), the caption.
-void printCells(const char* number, const WorksheetCell_t* cells, const char* caption, bool whole) {
+// The width of the section's amount columns: 13, or one more than its
+// longest amount or percentage, so that a space always parts two columns.
+int columnWidth(const Worksheet_t& sheet) {
+    const WorksheetFigures_t& figures = sheet.thisYear;
+    size_t longest = 0;
+    char text[cellTextSize];
+    auto take = [&longest](const char* pText) { longest = std::max(longest, std::strlen(pText)); };
+    auto takeMoney = [&](long cents) { take(moneyText(text, cents)); };
+    for (unsigned line = 0; line < FormLineCount; ++line)
+        for (const WorksheetCell_t& cell : figures.lines[line])
+            take(cellText(text, sizeof text, cell, ForReport, inWholeDollars(sheet)));
+    for (const WorksheetExcess_t& entry : figures.overTwoPercent)
+        for (long cents : {entry.gifts, entry.limit, entry.excess}) takeMoney(cents);
+    for (const WorksheetDisqualified_t& entry : figures.disqualified)
+        for (long cents : entry.amounts) takeMoney(cents);
+    for (const WorksheetLargeReceipt_t& entry : figures.largeReceipts)
+        for (long cents : {entry.amount, entry.onePercent, entry.limit, entry.excess}) takeMoney(cents);
+    for (const WorksheetNamedAmounts_t& entry : figures.unusualGrants)
+        for (long cents : entry.amounts) takeMoney(cents);
+    return static_cast<int>(std::max<size_t>(13, longest + 1));
+}
+
+// One row of the grid: the line number, the six cells in columns of width
+// (amounts in whole dollars when whole), the caption.
+void printCells(int width, const char* number, const WorksheetCell_t* cells, const char* caption, bool whole) {
     messagesSendToReport(messagesFormat("! %5s", number));
     char text[cellTextSize];
     for (int c = 0; c < worksheetColumns; ++c)
-        messagesSendToReport(messagesFormat("%13s", cellText(text, sizeof text, cells[c], ForReport, whole)));
+        messagesSendToReport(messagesFormat("%*s", width, cellText(text, sizeof text, cells[c], ForReport, whole)));
     messagesSendToReport(messagesFormat("%s%s\n", caption[0] ? "  " : "", caption));
 }
 
 // A statement's row of amounts in cents, (a) to (f), under the grid's
 // columns.
-void printAmounts(const long* amounts) {
+void printAmounts(int width, const long* amounts) {
     WorksheetCell_t cells[worksheetColumns];
     for (int c = 0; c < worksheetColumns; ++c) cells[c] = {CellAmount, amounts[c]};
-    printCells("", cells, "", false);
+    printCells(width, "", cells, "", false);
 }
 
-void printGrid(const Worksheet_t& sheet, WorksheetPart_t partShown) {
+void printGrid(int width, const Worksheet_t& sheet, WorksheetPart_t partShown) {
     const WorksheetFigures_t& figures = sheet.thisYear;
     const PartText& part = partTexts[partShown];
     messagesSendToReport(messagesFormat("! Part %s  %s\n", part.name, part.heading));
@@ -206,28 +231,29 @@ void printGrid(const Worksheet_t& sheet, WorksheetPart_t partShown) {
     char heading[cellTextSize];
     for (int c = 0; c < windowYears; ++c) {
         std::snprintf(heading, sizeof heading, "(%c) %ld", 'a' + c, figures.lines[part.years][c].value);
-        messagesSendToReport(messagesFormat("%13s", heading));
+        messagesSendToReport(messagesFormat("%*s", width, heading));
     }
-    messagesSendToReport(messagesFormat("%13s\n", "(f) Total"));
+    messagesSendToReport(messagesFormat("%*s\n", width, "(f) Total"));
     for (unsigned line = part.years + 1; line < FormLineCount; ++line) {
         const FormLineText_t& text = worksheetLineText(static_cast<FormLine_t>(line));
         if (text.part != partShown) break;
-        printCells(text.number, figures.lines[line], text.caption, inWholeDollars(sheet));
+        printCells(width, text.number, figures.lines[line], text.caption, inWholeDollars(sheet));
     }
 }
 
-void printOverTwoPercent(const Worksheet_t& sheet) {
+void printOverTwoPercent(int width, const Worksheet_t& sheet) {
     const WorksheetFigures_t& figures = sheet.thisYear;
     messagesSendToReport("!\n! Line 5: gifts of each name over 2% of line 11, column (f)\n");
-    messagesSendToReport(messagesFormat("!   %-40s%15s%13s%13s\n", "Name", "Gifts (a)-(e)", "2% limit", "Excess"));
+    messagesSendToReport(
+        messagesFormat("!   %-40s%*s%*s%*s\n", "Name", width + 2, "Gifts (a)-(e)", width, "2% limit", width, "Excess"));
     char gifts[cellTextSize], limit[cellTextSize], excess[cellTextSize];
     for (const WorksheetExcess_t& entry : figures.overTwoPercent)
-        messagesSendToReport(messagesFormat("!   %-40s%15s%13s%13s\n", nameOf(entry.donor),
-                                            moneyText(gifts, entry.gifts), moneyText(limit, entry.limit),
+        messagesSendToReport(messagesFormat("!   %-40s%*s%*s%*s\n", nameOf(entry.donor), width + 2,
+                                            moneyText(gifts, entry.gifts), width, moneyText(limit, entry.limit), width,
                                             moneyText(excess, entry.excess)));
     if (figures.overTwoPercent.empty()) messagesSendToReport("!   none\n");
     messagesSendToReport(
-        messagesFormat("!   %-40s%41s\n", "Line 5",
+        messagesFormat("!   %-40s%*s\n", "Line 5", 3 * width + 2,
                        moneyText(excess, figures.lines[FormLineII5][columnF].value, inWholeDollars(sheet))));
 }
 
@@ -238,7 +264,7 @@ void printContributors(const WorksheetFigures_t& figures) {
     if (figures.contributors.empty()) messagesSendToReport("!   none\n");
 }
 
-void printDisqualified(const Worksheet_t& sheet) {
+void printDisqualified(int width, const Worksheet_t& sheet) {
     const WorksheetFigures_t& figures = sheet.thisYear;
     messagesSendToReport("!\n! Line 7a: amounts from disqualified persons\n");
     for (const WorksheetDisqualified_t& entry : figures.disqualified) {
@@ -247,33 +273,34 @@ void printDisqualified(const Worksheet_t& sheet) {
         else
             messagesSendToReport(
                 messagesFormat("!   %s, substantial contributor since %ld\n", nameOf(entry.donor), entry.sinceYear));
-        printAmounts(entry.amounts);
+        printAmounts(width, entry.amounts);
     }
     if (figures.disqualified.empty()) messagesSendToReport("!   none\n");
-    printCells("7a", figures.lines[FormLineIII7a], "Line 7a", inWholeDollars(sheet));
+    printCells(width, "7a", figures.lines[FormLineIII7a], "Line 7a", inWholeDollars(sheet));
 }
 
-void printLargeReceipts(const Worksheet_t& sheet) {
+void printLargeReceipts(int width, const Worksheet_t& sheet) {
     const WorksheetFigures_t& figures = sheet.thisYear;
     messagesSendToReport("!\n! Line 7b: receipts of each payer over the larger of $5,000 and 1% of line 13\n");
-    messagesSendToReport(messagesFormat("!   %-4s  %-34s%13s%15s%13s%13s\n", "Year", "Name", "Amount", "1% of line 13",
-                                        "Limit", "Excess"));
+    messagesSendToReport(messagesFormat("!   %-4s  %-34s%*s%*s%*s%*s\n", "Year", "Name", width, "Amount", width + 2,
+                                        "1% of line 13", width, "Limit", width, "Excess"));
     char amount[cellTextSize], onePercent[cellTextSize], limit[cellTextSize], excess[cellTextSize];
     for (const WorksheetLargeReceipt_t& entry : figures.largeReceipts)
-        messagesSendToReport(messagesFormat("!   %4ld  %-34s%13s%15s%13s%13s\n", entry.year, nameOf(entry.donor),
-                                            moneyText(amount, entry.amount), moneyText(onePercent, entry.onePercent),
-                                            moneyText(limit, entry.limit), moneyText(excess, entry.excess)));
+        messagesSendToReport(messagesFormat("!   %4ld  %-34s%*s%*s%*s%*s\n", entry.year, nameOf(entry.donor), width,
+                                            moneyText(amount, entry.amount), width + 2,
+                                            moneyText(onePercent, entry.onePercent), width,
+                                            moneyText(limit, entry.limit), width, moneyText(excess, entry.excess)));
     if (figures.largeReceipts.empty()) messagesSendToReport("!   none\n");
-    printCells("7b", figures.lines[FormLineIII7b], "Line 7b", inWholeDollars(sheet));
+    printCells(width, "7b", figures.lines[FormLineIII7b], "Line 7b", inWholeDollars(sheet));
 }
 
-void printUnusualGrants(const WorksheetFigures_t& figures) {
+void printUnusualGrants(int width, const WorksheetFigures_t& figures) {
     if (figures.unusualGrants.empty()) return;
     messagesSendToReport("!\n! Unusual grants, left out of both Parts: a record to keep, not to file (Part VI, open "
                          "to public inspection, gives the amounts only)\n");
     for (const WorksheetNamedAmounts_t& entry : figures.unusualGrants) {
         messagesSendToReport(messagesFormat("!   %s\n", nameOf(entry.donor)));
-        printAmounts(entry.amounts);
+        printAmounts(width, entry.amounts);
     }
 }
 
@@ -412,6 +439,19 @@ void printPartVI(const Worksheet_t& sheet, WorksheetPart_t partShown) {
         messagesSendToReport("!   nothing to explain\n");
 }
 
+// The months of each tax year, when they are not calendar years: those of
+// column (e).
+void printFiscalYear(const Worksheet_t& sheet) {
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    if (sheet.fiscalStart < 2 || sheet.fiscalStart > 12) return;
+    long year = sheet.thisYear.finalYear;
+    messagesSendToReport(messagesFormat("! Tax years begin in %s, each named by the year it begins in: column (e) is "
+                                        "%s %ld to %s %ld.\n",
+                                        months[sheet.fiscalStart - 1], months[sheet.fiscalStart - 1], year,
+                                        months[sheet.fiscalStart - 2], year + 1));
+}
+
 // The notes on the first year: not given, or before the lists begin.
 void printFirstYearNotes(const Worksheet_t& sheet) {
     if (sheet.firstYear == -1 && sheet.parts == ScheduleBothParts)
@@ -471,28 +511,30 @@ void worksheetPrint(const Worksheet_t& sheet) {
                              "cent, then rounded to the dollar (50 cents and more away from zero); every total the "
                              "sum of the figures shown.  The statements give each name's amounts in cents; their "
                              "line rounds the sum.\n");
+    printFiscalYear(sheet);
     printFirstYearNotes(sheet);
     const WorksheetFigures_t& figures = sheet.thisYear;
+    int width = columnWidth(sheet);
 
     if (shows(sheet.parts, WorksheetPartII)) {
         messagesSendToReport("!\n");
-        printGrid(sheet, WorksheetPartII);
-        printOverTwoPercent(sheet);
+        printGrid(width, sheet, WorksheetPartII);
+        printOverTwoPercent(width, sheet);
         printVerdict(sheet, WorksheetPartII);
         printPartVI(sheet, WorksheetPartII);
     }
 
     if (shows(sheet.parts, WorksheetPartIII)) {
         messagesSendToReport("!\n");
-        printGrid(sheet, WorksheetPartIII);
+        printGrid(width, sheet, WorksheetPartIII);
         printContributors(figures);
-        printDisqualified(sheet);
-        printLargeReceipts(sheet);
+        printDisqualified(width, sheet);
+        printLargeReceipts(width, sheet);
         printVerdict(sheet, WorksheetPartIII);
         printPartVI(sheet, WorksheetPartIII);
     }
 
-    printUnusualGrants(figures);
+    printUnusualGrants(width, figures);
 }
 
 bool worksheetWriteCsv(FILE* pFile, const Worksheet_t& sheet) {
@@ -504,8 +546,10 @@ bool worksheetWriteCsv(FILE* pFile, const Worksheet_t& sheet) {
     for (unsigned line = 0; ok && line < FormLineCount; ++line) {
         const FormLineText_t& label = worksheetLineText(static_cast<FormLine_t>(line));
         if (!shows(sheet.parts, label.part)) continue;
+        // The row of column years names fiscal years as the form does.
+        bool fiscal = line == partTexts[label.part].years && sheet.fiscalStart != 1;
         ok = writeField(pFile, partTexts[label.part].name, false) && writeField(pFile, label.number, false) &&
-             writeField(pFile, label.caption, false);
+             writeField(pFile, fiscal ? "Fiscal year beginning in" : label.caption, false);
         for (int c = 0; ok && c < worksheetColumns; ++c)
             ok = writeField(pFile,
                             cellText(text, sizeof text, sheet.thisYear.lines[line][c], ForCsv, inWholeDollars(sheet)),

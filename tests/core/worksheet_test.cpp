@@ -4,6 +4,7 @@
 //
 // Every case has the final year 2025: columns (a) to (e) are 2021 to 2025,
 // last year's window is 2020 to 2024.
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -734,6 +735,85 @@ TEST_F(WorksheetTest, PartVIStatementsToCopy) {
                       std::string::npos)
                 << section;
         }
+    }
+}
+
+// Wide amounts widen the section's columns so that a space still parts
+// them: tests/fixtures/worksheet/wide_amounts.tsv (the city's 25,000,000.00
+// of 2025 takes 13 characters, so the columns are 14 wide), and amounts of
+// 999,999,999,999.99 given and refunded, whose sums are wider still.  No
+// text of the section may hold two amounts run together ("0.002,500").
+TEST_F(WorksheetTest, WideAmountsKeepTheirColumnsApart) {
+    struct Case {
+        const char* list; // null: the largest amounts
+        const char* row;  // a row of the grid as it must read; null: none checked
+    } cases[] = {
+        {"wide_amounts.tsv", "!     1          0.00          0.00          0.00  2,500,000.00 25,000,000.00 "
+                             "27,500,000.00  Gifts, grants, contributions and membership fees received"},
+        {nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list ? c.list : "largest");
+        freshCase();
+        if (c.list) {
+            readList(c.list);
+        } else {
+            bind("Tickets", SourceAdmissions);
+            give("Max", 2025, 99999999999999);
+            give("Tickets", 2025, 99999999999999);
+            give("Refunded", 2024, -99999999999999);
+        }
+        settings.finalYear = finalYear;
+        settings.worksheet = true;
+        std::string section = between(analyze(), "! SCHEDULE A WORKSHEET", "! Headroom");
+        if (c.row) {
+            EXPECT_TRUE(hasLine(section, c.row)) << section;
+        }
+        for (size_t at = section.find('.'); at != std::string::npos; at = section.find('.', at + 1)) {
+            bool cents = at + 3 < section.size() && std::isdigit(static_cast<unsigned char>(section[at + 1])) &&
+                         std::isdigit(static_cast<unsigned char>(section[at + 2]));
+            if (cents) {
+                EXPECT_TRUE(std::isspace(static_cast<unsigned char>(section[at + 3])) || section[at + 3] == '%')
+                    << section.substr(at > 30 ? at - 30 : 0, 60);
+            }
+        }
+    }
+}
+
+// Fiscal years: the report names the months of column (e), the CSV file's
+// rows of years say "Fiscal year beginning in"; calendar years say neither.
+TEST_F(WorksheetTest, FiscalYearsAreNamedInTheReportAndTheCsv) {
+    struct Case {
+        int month;
+        const char* line; // null: none
+        const char* label;
+    } cases[] = {
+        {1, nullptr, "Calendar year"},
+        {2,
+         "! Tax years begin in February, each named by the year it begins in: column (e) is February 2025 to "
+         "January 2026.",
+         "Fiscal year beginning in"},
+        {7, "! Tax years begin in July, each named by the year it begins in: column (e) is July 2025 to June 2026.",
+         "Fiscal year beginning in"},
+        {12,
+         "! Tax years begin in December, each named by the year it begins in: column (e) is December 2025 to "
+         "November 2026.",
+         "Fiscal year beginning in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.month);
+        charityAndOtherIncome(100000, 100000);
+        ASSERT_TRUE(settingsSetFiscalStart(c.month));
+        settings.finalYear = finalYear;
+        settings.worksheet = true;
+        std::string section = between(analyze(), "! SCHEDULE A WORKSHEET", "! INFO");
+        EXPECT_EQ(section.find("! Tax years begin in") != std::string::npos, c.line != nullptr) << section;
+        if (c.line) {
+            EXPECT_TRUE(hasLine(section, c.line)) << section;
+        }
+        for (const char* part : {"II", "III"})
+            EXPECT_EQ(csvRecord(compute(), std::string(part) + ",year,"),
+                      std::string(part) + ",year," + c.label + ",2021,2022,2023,2024,2025,");
     }
 }
 
