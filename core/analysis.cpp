@@ -68,6 +68,9 @@ void analysisReport(const Analysis_t& analysis) {
     messagesCheckOutput();
     checkDonorTable("Pre-analyze");
     messagesSendToReport("!\n");
+    if (analysis.worksheetInReport)
+        messagesSendToReport("! CLASSIC SECTIONS: this program's classic computation, kept to compare with earlier "
+                             "reports; the SCHEDULE A WORKSHEET below is the one for the return.\n");
     classicPrint(analysis.classic);
     if (analysis.worksheetInReport) {
         worksheetPrint(analysis.worksheet);

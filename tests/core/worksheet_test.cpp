@@ -509,8 +509,12 @@ TEST_F(WorksheetTest, CsvFileOfASmallList) {
 
 // The report section of the same list, with the first year 2015 before
 // the lists begin: after the listings, before the closing counts, only when
-// asked for.
+// asked for; then the classic sections begin by saying which is for the
+// return.
 TEST_F(WorksheetTest, ReportSectionOfASmallList) {
+    const std::string classic = "!\n! CLASSIC SECTIONS: this program's classic computation, kept to compare with "
+                                "earlier reports; the SCHEDULE A WORKSHEET below is the one for the return.\n!\n! "
+                                "Form 990 report is for year 2025\n";
     for (bool wanted : {false, true}) {
         SCOPED_TRACE(wanted);
         freshCase();
@@ -519,6 +523,8 @@ TEST_F(WorksheetTest, ReportSectionOfASmallList) {
         settings.worksheet = wanted;
         readList("small.tsv");
         std::string report = analyze();
+        EXPECT_EQ(report.find(classic) != std::string::npos, wanted) << report;
+        EXPECT_EQ(report.find("CLASSIC SECTIONS") != std::string::npos, wanted) << report;
         std::string section = between(report, "! SCHEDULE A WORKSHEET", "! INFO");
         if (!wanted) {
             EXPECT_EQ(section, "");
