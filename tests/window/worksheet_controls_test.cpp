@@ -291,7 +291,8 @@ TEST_F(WorksheetControlsTest, SaveWorksheetWritesTheLastCalculation) {
     std::fclose(pExpected);
     std::string expected = fileText(expectedPath);
     std::remove(expectedPath.c_str());
-    ASSERT_NE(expected.find("II,year,Calendar year,2018,2019,2020,2021,2022,"), std::string::npos) << expected;
+    ASSERT_NE(expected.find("II,year,Fiscal year beginning in,2018,2019,2020,2021,2022,"), std::string::npos)
+        << expected;
 
     chooseMonth(pMonth, 1); // after the calculation: not in what is saved
     std::string path = temporaryPath("worksheet.csv");
