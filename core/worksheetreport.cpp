@@ -176,6 +176,14 @@ const char* moneyText(char* pOut, long cents, bool whole = false) {
     return pOut;
 }
 
+// An amount with its dollar sign, after a minus when negative: "$1,234.56",
+// "-$12.50", in whole dollars when whole, written into pOut of size bytes.
+const char* signedMoneyText(char* pOut, size_t size, long cents, bool whole) {
+    char magnitude[cellTextSize];
+    std::snprintf(pOut, size, "%s$%s", cents < 0 ? "-" : "", moneyText(magnitude, cents < 0 ? -cents : cents, whole));
+    return pOut;
+}
+
 // Whether the sheet's cells are in whole dollars.
 bool inWholeDollars(const Worksheet_t& sheet) { return sheet.unit == WorksheetWholeDollars; }
 
@@ -388,7 +396,7 @@ void printPartVI(const Worksheet_t& sheet, WorksheetPart_t partShown) {
     const PartText& part = partTexts[partShown];
     const WorksheetFigures_t& figures = sheet.thisYear;
     bool whole = inWholeDollars(sheet);
-    char money[cellTextSize];
+    char money[cellTextSize + 2];
     messagesSendToReport(messagesFormat("!\n! Part VI for Part %s, to copy:\n", part.name));
     if (!figures.unusualGrants.empty()) {
         messagesSendToReport(messagesFormat(
@@ -396,13 +404,13 @@ void printPartVI(const Worksheet_t& sheet, WorksheetPart_t partShown) {
         for (int c = 0; c < windowYears; ++c) {
             TextLine line;
             line.add("!     %ld:", figures.lines[part.years][c].value);
-            const char* separator = " ";
+            bool any = false;
             for (const WorksheetNamedAmounts_t& entry : figures.unusualGrants) {
                 if (entry.amounts[c] == 0) continue;
-                line.add("%s$%s", separator, moneyText(money, entry.amounts[c], whole));
-                separator = ", ";
+                line.add("%s%s", any ? ", " : " ", signedMoneyText(money, sizeof money, entry.amounts[c], whole));
+                any = true;
             }
-            if (separator[0] == ',') messagesSendToReport(messagesFormat("%s\n", line.text));
+            if (any) messagesSendToReport(messagesFormat("%s\n", line.text));
         }
     }
     if (!figures.otherIncome.empty()) {
@@ -411,12 +419,12 @@ void printPartVI(const Worksheet_t& sheet, WorksheetPart_t partShown) {
         for (const WorksheetNamedAmounts_t& entry : figures.otherIncome) {
             TextLine line;
             line.add("!     %s:", nameOf(entry.donor));
-            const char* separator = " ";
+            bool any = false;
             for (int c = 0; c < windowYears; ++c) {
                 if (entry.amounts[c] == 0) continue;
-                line.add("%s%ld $%s", separator, figures.lines[part.years][c].value,
-                         moneyText(money, entry.amounts[c], whole));
-                separator = "; ";
+                line.add("%s%ld %s", any ? "; " : " ", figures.lines[part.years][c].value,
+                         signedMoneyText(money, sizeof money, entry.amounts[c], whole));
+                any = true;
             }
             messagesSendToReport(messagesFormat("%s\n", line.text));
         }

@@ -673,8 +673,9 @@ TEST_F(WorksheetTest, PartChosenAndTheOtherPartsVerdict) {
 // under one third but at least 10%: 17a.  The unusual grants, 40,000.00 and
 // 10,000.50 in 2023 and 5,000.00 in 2025, are given by year without their
 // grantors (10,000.50 enters as 10,001 in whole dollars).  With the charity's
-// 200 of 2020 and other income of 1,000 (2024) and 9,000 (2025), last year's
-// line 14 is 200 / 1,200 = 16.67% and this year's 0%: 17b.
+// 200 of 2020 and other income of -50 (2023, a refund), 1,000 (2024) and
+// 9,000 (2025), last year's line 14 is 200 / 1,150 = 17.39% and this year's
+// 0%: 17b.
 TEST_F(WorksheetTest, PartVIStatementsToCopy) {
     const std::string explain = ": [the organization's explanation]";
     const std::string factors = "!     Sources of support" + explain +
@@ -709,9 +710,9 @@ TEST_F(WorksheetTest, PartVIStatementsToCopy) {
         {nullptr, false, WorksheetPartII,
          "! Part VI for Part II, to copy:\n"
          "!   Part II, line 10: Other income, its nature and source:\n"
-         "!     Rentals: 2024 $1,000.00; 2025 $9,000.00\n"
+         "!     Rentals: 2023 -$50.00; 2024 $1,000.00; 2025 $9,000.00\n"
          "!   Part II, line 17b: Facts-and-circumstances test.\n"
-         "!     Public support: 16.67% of total support (Part II, line 15), at least 10%.\n" +
+         "!     Public support: 17.39% of total support (Part II, line 15), at least 10%.\n" +
              factors},
         {"net_loss.tsv", false, WorksheetPartIII, "! Part VI for Part III, to copy:\n!   nothing to explain\n"},
     };
@@ -723,6 +724,7 @@ TEST_F(WorksheetTest, PartVIStatementsToCopy) {
         } else {
             charityAndOtherIncome(0, 900000);
             give("Arts Charity", 2020, 20000);
+            give("Rentals", 2023, -5000);
             give("Rentals", 2024, 100000);
         }
         settings.finalYear = finalYear;
