@@ -172,7 +172,6 @@ void partIIwholeDollarSets(const Worksheet_t& sheet, const Blocks& blocks, std::
 
 // Part III: its sets in cents, and whether line 1(e) and the exact sum of
 // line 7a(e) are below zero.
-void partIIIsets(const Worksheet_t& sheet, std::vector<long>& sets);
 void partIIIwholeDollarSets(const Worksheet_t& sheet, const Blocks&, std::vector<long>& sets) {
     partIIIsets(sheet, sets);
     sets.push_back(sheet.thisYear.lines[FormLineIII1][columnE].value < 0);
