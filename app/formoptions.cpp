@@ -1,14 +1,34 @@
 // The worksheet settings of the command line (see formoptions.h).  Each
 // refused value is named in an arguments error of the message channel and
-// leaves the setting as it was: calendar years, no first year.
+// leaves the setting as it was: calendar years, no first year, both Parts.
 #include "formoptions.h"
+
+#include <strings.h>
+
+#include <string>
 
 #include "messages.h"
 #include "settings.h"
 
+namespace {
+
+// The values of --part, in any letter case.
+struct PartName {
+    const char* name;
+    ScheduleParts_t parts;
+};
+
+const PartName partNames[] = {
+    {"II", SchedulePartII},   // Part I line 5, 7 or 8
+    {"III", SchedulePartIII}, // Part I line 10
+};
+
+} // namespace
+
 bool formOptionsApply(const wxCmdLineParser& parser) {
     bool accepted = true;
     if (parser.Found("form")) settings.worksheet = true;
+    if (parser.Found("wholeDollars")) settings.wholeDollars = true;
 
     long month = 0;
     if (parser.Found("fiscalStart", &month)) {
@@ -17,6 +37,23 @@ bool formOptionsApply(const wxCmdLineParser& parser) {
             messagesSay(MessageTypeArgumentRead, 0, -1,
                         "The month %ld given with --fiscalStart is not one of 1 to 12; tax years begin in month %d",
                         month, settings.fiscalStart);
+            accepted = false;
+        }
+    }
+
+    wxString part;
+    if (parser.Found("part", &part)) {
+        std::string given(part.utf8_str().data());
+        bool known = false;
+        for (const PartName& name : partNames) {
+            if (strcasecmp(given.c_str(), name.name) != 0) continue;
+            settings.parts = name.parts;
+            known = true;
+        }
+        if (!known) {
+            messagesSay(MessageTypeArgumentRead, 0, -1,
+                        "The Part \"%s\" given with --part is not II or III; the worksheet holds both Parts",
+                        given.c_str());
             accepted = false;
         }
     }

@@ -1,18 +1,20 @@
 // The settings of the Schedule A worksheet as the command line gives them
-// (--form, --firstYear, --fiscalStart), shared by the batch run and the
-// window program.
+// (--form, --firstYear, --fiscalStart, --part, --wholeDollars), shared by
+// the batch run and the window program.
 #ifndef QUINDLE_APP_FORMOPTIONS_H
 #define QUINDLE_APP_FORMOPTIONS_H
 
 #include <wx/cmdline.h>
 
 // Sets the worksheet's settings (settings.h) from the options the parser
-// found: --form turns the worksheet on, --fiscalStart=MONTH sets the month
+// found: --form turns the worksheet on, --wholeDollars puts it in whole
+// dollars, --fiscalStart=MONTH sets the month
 // in which tax years begin, --firstYear=YEAR the organisation's first year
-// (which the analysis checks against the final year).  A month outside 1 to
-// 12 and a first year below 1 (no year at all) are each an arguments error
-// naming the value, and that setting stays as it was.  Returns false when a
-// value was refused.
+// (which the analysis checks against the final year), --part=II or III the
+// Part of Schedule A the worksheet holds.  A month outside 1 to 12, a first
+// year below 1 (no year at all) and a Part other than II or III (in any
+// letter case) are each an arguments error naming the value, and that
+// setting stays as it was.  Returns false when a value was refused.
 bool formOptionsApply(const wxCmdLineParser& parser);
 
 #endif

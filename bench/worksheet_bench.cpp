@@ -7,10 +7,10 @@
 // tables of 512 names with gifts of every kind in the seven years 2019 to
 // 2025 and in every year 1970 to 2155 (the longest trend that lists can
 // fill: their dates begin in 1970).  For each, the best of ROUNDS whole analyses without the
-// worksheet and with it (the report going nowhere), their ratio, and for the full tables the worksheet's cost per 1,000
-// names.  The worksheet walks the names a fixed number of times per final year and per gift tried, but a table of 512
-// names stays in the processor's cache, which a much larger table would not: per name, a larger table costs more.
-// Aim: a run on the examples with the worksheet well under a second.
+// worksheet, with it and with it in whole dollars (the report going nowhere), their ratios, and for the full tables the
+// worksheet's cost per 1,000 names.  The worksheet walks the names a fixed number of times per final year and per gift
+// tried, but a table of 512 names stays in the processor's cache, which a much larger table would not: per name, a
+// larger table costs more. Aim: a run on the examples with the worksheet well under a second.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -70,9 +70,11 @@ void fillTable(int firstYear, int lastYear) {
     }
 }
 
-// Seconds of the best of rounds whole analyses, with or without the worksheet.
-double bestAnalysis(bool worksheet, int rounds) {
+// Seconds of the best of rounds whole analyses, with or without the
+// worksheet, in cents or in whole dollars.
+double bestAnalysis(bool worksheet, bool wholeDollars, int rounds) {
     settings.worksheet = worksheet;
+    settings.wholeDollars = wholeDollars;
     double best = 1e9;
     for (int round = 0; round < rounds; ++round) {
         Clock::time_point start = Clock::now();
@@ -84,9 +86,12 @@ double bestAnalysis(bool worksheet, int rounds) {
 }
 
 void compare(FILE* pOut, const char* table, int rounds, bool perName) {
-    double plain = bestAnalysis(false, rounds), withSheet = bestAnalysis(true, rounds);
-    std::fprintf(pOut, "%-34s analysis %8.2f ms, with the worksheet %8.2f ms, ratio %6.1f", table, plain * 1e3,
-                 withSheet * 1e3, withSheet / plain);
+    double plain = bestAnalysis(false, false, rounds), withSheet = bestAnalysis(true, false, rounds);
+    double whole = bestAnalysis(true, true, rounds);
+    std::fprintf(pOut,
+                 "%-34s analysis %8.2f ms, with the worksheet %8.2f ms, ratio %6.1f, in whole dollars %8.2f ms, "
+                 "ratio %6.1f",
+                 table, plain * 1e3, withSheet * 1e3, withSheet / plain, whole * 1e3, whole / plain);
     if (perName)
         std::fprintf(pOut, ", worksheet %.2f ms per 1,000 names", (withSheet - plain) * 1e3 * 1000 / tableNames);
     std::fprintf(pOut, "\n");

@@ -40,6 +40,7 @@ Analysis_t analysisCompute(const Settings_t& chosen, unsigned extras) {
     const ClassicFigures_t& classic = analysis.classic;
     analysis.finalYear = classic.finalYear;
     analysis.worksheetInReport = chosen.worksheet;
+    analysis.unit = chosen.wholeDollars ? WorksheetWholeDollars : WorksheetCents;
 
     // The final year the first year must not come after: none when it was
     // not chosen and no year has amounts.
@@ -54,7 +55,8 @@ Analysis_t analysisCompute(const Settings_t& chosen, unsigned extras) {
     }
 
     if (chosen.worksheet || (extras & AnalysisWorksheet)) {
-        analysis.worksheet = worksheetCompute(analysis.finalYear, analysis.firstYear, 0);
+        analysis.worksheet = worksheetCompute(analysis.finalYear, analysis.firstYear, 0, analysis.unit);
+        analysis.worksheet.parts = chosen.parts;
         analysis.hasWorksheet = true;
     }
     if ((chosen.worksheet && analysis.worksheet.computed) || (extras & AnalysisTrend)) analysisTrend(analysis);
@@ -66,10 +68,13 @@ void analysisReport(const Analysis_t& analysis) {
     messagesCheckOutput();
     checkDonorTable("Pre-analyze");
     messagesSendToReport("!\n");
+    if (analysis.worksheetInReport)
+        messagesSendToReport("! CLASSIC SECTIONS: this program's classic computation, kept to compare with earlier "
+                             "reports; the SCHEDULE A WORKSHEET below is the one for the return.\n");
     classicPrint(analysis.classic);
     if (analysis.worksheetInReport) {
         worksheetPrint(analysis.worksheet);
-        if (analysis.worksheet.computed) worksheetPrintTrend(analysis.trend);
+        if (analysis.worksheet.computed) worksheetPrintTrend(analysis.trend, analysis.worksheet.parts);
         messagesSendToReport("!\n");
     }
     messagesSendToReport("!\n");
@@ -86,7 +91,7 @@ Analysis_t analysisRun(const Settings_t& chosen, unsigned extras) {
 
 const WorksheetTrend_t& analysisTrend(Analysis_t& analysis) {
     if (!analysis.hasTrend) {
-        analysis.trend = worksheetTrend(analysis.finalYear, analysis.firstYear);
+        analysis.trend = worksheetTrend(analysis.finalYear, analysis.firstYear, analysis.unit);
         analysis.hasTrend = true;
     }
     return analysis.trend;

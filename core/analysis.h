@@ -22,15 +22,16 @@ enum AnalysisExtra_t : unsigned {
 
 // What an analysis found.
 struct Analysis_t {
-    long finalYear;          // the final year taken: as chosen, else the latest tax year with amounts (1900 for none)
-    long firstYear;          // the first year taken: as chosen, or -1 when not given or refused
-    bool firstYearRefused;   // the first year chosen comes after the final year
-    bool worksheetInReport;  // the settings asked for the worksheet in the report
+    long finalYear;         // the final year taken: as chosen, else the latest tax year with amounts (1900 for none)
+    long firstYear;         // the first year taken: as chosen, or -1 when not given or refused
+    bool firstYearRefused;  // the first year chosen comes after the final year
+    bool worksheetInReport; // the settings asked for the worksheet in the report
+    WorksheetUnit_t unit;   // of the worksheet and the trend, as the settings ask
     ClassicFigures_t classic;
     bool hasWorksheet;
-    Worksheet_t worksheet;   // of finalYear and firstYear, when hasWorksheet
+    Worksheet_t worksheet; // of finalYear and firstYear, showing the Parts chosen, when hasWorksheet
     bool hasTrend;
-    WorksheetTrend_t trend;  // of finalYear and firstYear, when hasTrend
+    WorksheetTrend_t trend; // of finalYear and firstYear, when hasTrend
 };
 
 // Analyses the donor table as it stands with settings: the classic
@@ -43,8 +44,9 @@ struct Analysis_t {
 Analysis_t analysisCompute(const Settings_t& settings, unsigned extras = 0);
 
 // Writes the report of an analysis: the classic sections, the worksheet
-// section when the settings asked for it, then the closing counts, which
-// cover every message of the run so far.
+// section when the settings asked for it (the classic sections then begin
+// with a line saying that the worksheet is the one for the return), then the
+// closing counts, which cover every message of the run so far.
 void analysisReport(const Analysis_t& analysis);
 
 // analysisCompute, then analysisReport; returns what was found.

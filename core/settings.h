@@ -1,6 +1,7 @@
 // The user's settings for an analysis: the final Form 990 year, the
-// organisation's first year, the month in which tax years begin and
-// whether the report holds the Schedule A worksheet.
+// organisation's first year, the month in which tax years begin, whether
+// the report holds the Schedule A worksheet, which Part of Schedule A the
+// organisation files and whether the return is in whole dollars.
 //
 // The command line and the window's controls write them; the analysis
 // (analysis.h) reads them and never writes them, and the donor table reads
@@ -10,6 +11,13 @@
 #define QUINDLE_CORE_SETTINGS_H
 
 constexpr int windowYears = 5; // the tax years of an analysis: the final year and the four before
+
+// The Part of Schedule A that the worksheet section and its CSV file hold.
+enum ScheduleParts_t : unsigned {
+    ScheduleBothParts, // both: not chosen
+    SchedulePartII,    // Part I line 5, 7 or 8: section 170(b)(1)(A)(iv) or (vi)
+    SchedulePartIII,   // Part I line 10: section 509(a)(2)
+};
 
 struct Settings_t {
     // The final Form 990 year, a tax year named by the calendar year it
@@ -24,6 +32,10 @@ struct Settings_t {
     int fiscalStart = 1;
     // Whether the report holds the Schedule A worksheet.
     bool worksheet = false;
+    // The Part the organisation files; both when not chosen.
+    ScheduleParts_t parts = ScheduleBothParts;
+    // Whether the worksheet is in whole dollars, as the return is filed.
+    bool wholeDollars = false;
 };
 
 extern Settings_t settings;

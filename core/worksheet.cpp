@@ -9,7 +9,10 @@
 // contributors, which are disqualified persons and which receipts line 7b
 // tests.  Amounts are read as allDonors[i].yearTotals[year - 1900] of the names
 // below numberOfDonors, up to the first empty name.  Every sum is in whole
-// cents; every test compares exact ratios of cents.  A new gift changes only
+// cents; every test compares exact ratios of cents.  In whole dollars the
+// cells that sum amounts are entered rounded (their exact sums kept beside
+// them), and every other line is formed from what was entered, by the same
+// rules.  A new gift changes only
 // this year's figures and the standing of the names not substantial
 // contributors before the final year, so worksheetPrepare reads the table once
 // and worksheetComputeGift forms this year's figures for a gift.
@@ -20,6 +23,7 @@
 #include <memory>
 
 #include "donortable.h"
+#include "settings.h"
 
 namespace {
 
@@ -34,32 +38,38 @@ struct KindRule {
     bool contributor; // may become a substantial contributor
     bool base;        // counts in the base of the substantial-contributor test
     bool receipt;     // Part III line 7b tests each year's receipts of each name
-    bool unusual;     // unusual grants: on no line, listed by themselves
+    // The list of names and their amounts that its names are in, for the
+    // statements of Part VI: the unusual grants (on no line) and the other
+    // income (Part II line 10, Part III line 12).
+    std::vector<WorksheetNamedAmounts_t> WorksheetFigures_t::*listedIn;
     const char* role; // disqualified by its kind (Part III line 7a): the word for it
 };
 
+constexpr auto unusual = &WorksheetFigures_t::unusualGrants;
+constexpr auto other = &WorksheetFigures_t::otherIncome;
+
 constexpr KindRule worksheetKindRules[] = {
-    // gift, limited, contributor, base, receipt, unusual, role
-    {true, true, true, true, false, false, nullptr},     // SourceDonor
-    {true, false, false, true, false, false, nullptr},   // SourceGovernment: never limited
-    {true, false, false, true, false, false, nullptr},   // SourceCharity: never limited
-    {true, true, false, true, false, false, nullptr},    // SourceDAF: limited as one person
-    {true, true, true, true, false, false, nullptr},     // SourceDAFsingleDonor
-    {true, true, false, true, false, false, "officer"},  // SourceOfficer
-    {true, true, false, true, false, false, "director"}, // SourceDirector
-    {true, true, false, true, false, false, "trustee"},  // SourceTrustee
-    {false, false, false, false, false, false, nullptr}, // SourceTax
-    {false, false, false, false, false, false, nullptr}, // SourceFreeUse
-    {false, false, false, false, false, false, nullptr}, // SourceUnrelatedBusiness
-    {false, false, false, false, true, false, nullptr},  // SourceNotUnrelated
-    {false, false, false, false, false, false, nullptr}, // SourceOldBusiness
-    {false, false, false, false, false, false, nullptr}, // SourceOtherIncome
-    {false, false, false, false, true, false, nullptr},  // SourceAdmissions
-    {false, false, false, false, true, false, nullptr},  // SourceSales
-    {true, true, false, true, false, false, "family"},   // SourceFamily
-    {false, false, false, false, true, false, nullptr},  // SourceRevenue
-    {false, false, false, false, false, false, nullptr}, // SourceInvestment
-    {false, false, false, true, false, true, nullptr},   // SourceUnusual: on no line
+    // gift, limited, contributor, base, receipt, listedIn, role
+    {true, true, true, true, false, nullptr, nullptr},     // SourceDonor
+    {true, false, false, true, false, nullptr, nullptr},   // SourceGovernment: never limited
+    {true, false, false, true, false, nullptr, nullptr},   // SourceCharity: never limited
+    {true, true, false, true, false, nullptr, nullptr},    // SourceDAF: limited as one person
+    {true, true, true, true, false, nullptr, nullptr},     // SourceDAFsingleDonor
+    {true, true, false, true, false, nullptr, "officer"},  // SourceOfficer
+    {true, true, false, true, false, nullptr, "director"}, // SourceDirector
+    {true, true, false, true, false, nullptr, "trustee"},  // SourceTrustee
+    {false, false, false, false, false, nullptr, nullptr}, // SourceTax
+    {false, false, false, false, false, nullptr, nullptr}, // SourceFreeUse
+    {false, false, false, false, false, nullptr, nullptr}, // SourceUnrelatedBusiness
+    {false, false, false, false, true, nullptr, nullptr},  // SourceNotUnrelated
+    {false, false, false, false, false, nullptr, nullptr}, // SourceOldBusiness
+    {false, false, false, false, false, other, nullptr},   // SourceOtherIncome: its nature and source in Part VI
+    {false, false, false, false, true, nullptr, nullptr},  // SourceAdmissions
+    {false, false, false, false, true, nullptr, nullptr},  // SourceSales
+    {true, true, false, true, false, nullptr, "family"},   // SourceFamily
+    {false, false, false, false, true, nullptr, nullptr},  // SourceRevenue
+    {false, false, false, false, false, nullptr, nullptr}, // SourceInvestment
+    {false, false, false, true, false, unusual, nullptr},  // SourceUnusual: on no line, its amounts in Part VI
 };
 static_assert(sizeof worksheetKindRules / sizeof worksheetKindRules[0] == SourceCount,
               "one rule per kind of funding source");
@@ -80,7 +90,7 @@ constexpr unsigned receiptKinds = kindsWhere(&KindRule::receipt);
 enum Formation {
     Years,            // (a) to (e): the calendar years of the columns
     FromKinds,        // (a) to (e): the amounts of the names of the kinds; (f) their sum
-    FromKindsNoLoss,  // the same, a year whose sum is below zero counting zero
+    FromKindsNoLoss,  // the same, a year whose sum is below zero (a net loss) entered as zero
     KindsOverWindow,  // (f) only: the amounts of the kinds over the five years
     SumOfLines,       // every column: the sum of the operand lines
     Difference,       // (f) only: the first operand less the second
@@ -179,7 +189,7 @@ constexpr FormRow formRows[] = {
      fromKinds(kind(SourceInvestment))},
     {FormLineII9,
      {II, "9", "Net income from unrelated business activities"},
-     fromKinds(kind(SourceUnrelatedBusiness) | kind(SourceOldBusiness))},
+     fromKindsNoLoss(kind(SourceUnrelatedBusiness) | kind(SourceOldBusiness))},
     {FormLineII10, {II, "10", "Other income"}, fromKinds(kind(SourceOtherIncome))},
     {FormLineII11,
      {II, "11", "Total support (lines 7 through 10)"},
@@ -233,7 +243,7 @@ constexpr FormRow formRows[] = {
     {FormLineIII10c, {III, "10c", "Add lines 10a and 10b"}, sum({FormLineIII10a, FormLineIII10b})},
     {FormLineIII11,
      {III, "11", "Net income from unrelated business activities not in line 10b"},
-     fromKinds(kind(SourceOldBusiness))},
+     fromKindsNoLoss(kind(SourceOldBusiness))},
     {FormLineIII12, {III, "12", "Other income"}, fromKinds(kind(SourceOtherIncome))},
     {FormLineIII13,
      {III, "13", "Total support (lines 9, 10c, 11 and 12)"},
@@ -380,9 +390,9 @@ bool holds(const RatioTest& test, const WorksheetFigures_t& figures) {
 // The figures of one final year, each line formed when first needed.
 class Figures {
 public:
-    Figures(long firstYear, const std::vector<Person>& persons, const WorksheetFigures_t* pLastYear,
-            WorksheetFigures_t& out)
-        : firstYear(firstYear), persons(persons), pLastYear(pLastYear), out(out) {
+    Figures(long firstYear, WorksheetUnit_t unit, const std::vector<Person>& persons,
+            const WorksheetFigures_t* pLastYear, WorksheetFigures_t& out)
+        : firstYear(firstYear), unit(unit), persons(persons), pLastYear(pLastYear), out(out) {
         for (const Person& person : persons)
             for (int c = 0; c < windowYears; ++c) kindSums[person.kind][c] += person.window[c];
     }
@@ -393,11 +403,21 @@ public:
 
 private:
     long firstYear;
+    WorksheetUnit_t unit;
     const std::vector<Person>& persons;
     const WorksheetFigures_t* pLastYear; // null: these are last year's figures
     WorksheetFigures_t& out;
     long kindSums[SourceCount][windowYears] = {}; // the amounts of each kind, (a) to (e)
     bool formedYet[FormLineCount] = {};
+    bool entered[FormLineCount][worksheetColumns] = {}; // a cell entered from a sum of amounts
+
+    // The cell of a line that sums amounts of the lists, exact in cents:
+    // as entered on the return, its exact sum kept.
+    WorksheetCell_t enter(FormLine_t line, int column, long exact) {
+        entered[line][column] = true;
+        out.exactCents[line][column] = exact;
+        return amountCell(unit == WorksheetWholeDollars ? worksheetWholeDollars(exact) : exact);
+    }
 
     WorksheetCell_t* need(FormLine_t line) {
         if (!formedYet[line]) {
@@ -410,36 +430,37 @@ private:
     long year(int column) const { return out.finalYear - (windowYears - 1) + column; }
 
     void form(const FormRow& row);
-    void formFromKinds(const Formed& how, WorksheetCell_t* cells);
+    void formFromKinds(const FormRow& row, WorksheetCell_t* cells);
+    void formOverWindow(const FormRow& row, WorksheetCell_t* cells);
     void formSum(const Formed& how, WorksheetCell_t* cells);
-    long overTwoPercent(FormLine_t support);
-    void formFromDisqualified(const Formed& how, WorksheetCell_t* cells);
-    void formOverOnePercent(const Formed& how, WorksheetCell_t* cells);
+    WorksheetCell_t overTwoPercent(const FormRow& row);
+    void formFromDisqualified(const FormRow& row, WorksheetCell_t* cells);
+    void formOverOnePercent(const FormRow& row, WorksheetCell_t* cells);
+    void sumColumnF(WorksheetCell_t* cells);
     WorksheetCell_t boxCell(const FormRow& row);
     bool earlierBoxChecked(const FormRow& row);
+    bool stoppedBefore(const FormRow& row);
 };
 
 void Figures::form(const FormRow& row) {
     WorksheetCell_t* cells = out.lines[row.line];
     for (int c = 0; c < worksheetColumns; ++c) cells[c] = emptyCell;
+    if (stoppedBefore(row)) return;
     const Formed& how = row.formed;
     switch (how.how) {
     case Years:
         for (int c = 0; c < windowYears; ++c) cells[c] = {CellYear, year(c)};
         break;
     case FromKinds:
-    case FromKindsNoLoss: formFromKinds(how, cells); break;
-    case KindsOverWindow:
-        formFromKinds(how, cells);
-        for (int c = 0; c < windowYears; ++c) cells[c] = emptyCell;
-        break;
+    case FromKindsNoLoss: formFromKinds(row, cells); break;
+    case KindsOverWindow: formOverWindow(row, cells); break;
     case SumOfLines: formSum(how, cells); break;
     case Difference:
         cells[columnF] = amountCell(columnOf(how.operands[0], columnF) - columnOf(how.operands[1], columnF));
         break;
-    case OverTwoPercent: cells[columnF] = amountCell(overTwoPercent(how.operands[0])); break;
-    case FromDisqualified: formFromDisqualified(how, cells); break;
-    case OverOnePercent: formOverOnePercent(how, cells); break;
+    case OverTwoPercent: cells[columnF] = overTwoPercent(row); break;
+    case FromDisqualified: formFromDisqualified(row, cells); break;
+    case OverOnePercent: formOverOnePercent(row, cells); break;
     case Percentage:
         cells[columnF] = percentCell(columnOf(how.operands[0], columnF), columnOf(how.operands[1], columnF));
         break;
@@ -448,19 +469,36 @@ void Figures::form(const FormRow& row) {
         break;
     case Box: cells[columnF] = boxCell(row); break;
     }
+    // A cell formed from other lines is as exact as the figures it adds.
+    for (int c = 0; c < worksheetColumns; ++c)
+        if (!entered[row.line][c]) out.exactCents[row.line][c] = cells[c].value;
 }
 
-void Figures::formFromKinds(const Formed& how, WorksheetCell_t* cells) {
+// Column (f) of a line with columns (a) to (e): their sum as entered.
+void Figures::sumColumnF(WorksheetCell_t* cells) {
     long total = 0;
+    for (int c = 0; c < windowYears; ++c) total += cells[c].value;
+    cells[columnF] = amountCell(total);
+}
+
+void Figures::formFromKinds(const FormRow& row, WorksheetCell_t* cells) {
+    const Formed& how = row.formed;
     for (int c = 0; c < windowYears; ++c) {
         long amount = 0;
         for (unsigned k = 0; k < SourceCount; ++k)
             if (how.kinds & kind(static_cast<FundingSource_t>(k))) amount += kindSums[k][c];
         if (how.how == FromKindsNoLoss && amount < 0) amount = 0;
-        cells[c] = amountCell(amount);
-        total += amount;
+        cells[c] = enter(row.line, c, amount);
     }
-    cells[columnF] = amountCell(total);
+    sumColumnF(cells);
+}
+
+void Figures::formOverWindow(const FormRow& row, WorksheetCell_t* cells) {
+    long amount = 0;
+    for (int c = 0; c < windowYears; ++c)
+        for (unsigned k = 0; k < SourceCount; ++k)
+            if (row.formed.kinds & kind(static_cast<FundingSource_t>(k))) amount += kindSums[k][c];
+    cells[columnF] = enter(row.line, columnF, amount);
 }
 
 void Figures::formSum(const Formed& how, WorksheetCell_t* cells) {
@@ -473,9 +511,9 @@ void Figures::formSum(const Formed& how, WorksheetCell_t* cells) {
 }
 
 // Line 5: the sum of each limited name's excess over 2% of the support line's
-// (f), listed in overTwoPercent.
-long Figures::overTwoPercent(FormLine_t support) {
-    long limit = columnOf(support, columnF) / 50;
+// (f), listed in overTwoPercent, entered once.
+WorksheetCell_t Figures::overTwoPercent(const FormRow& row) {
+    long limit = columnOf(row.formed.operands[0], columnF) / 50;
     long total = 0;
     for (const Person& person : persons) {
         if (!person.rule().limited) continue;
@@ -485,13 +523,14 @@ long Figures::overTwoPercent(FormLine_t support) {
         out.overTwoPercent.push_back({person.donor, gifts, limit, gifts - limit});
         total += gifts - limit;
     }
-    return total;
+    return enter(row.line, columnF, total);
 }
 
 // Line 7a: the amounts of disqualified persons on the operand lines (by the
 // lines' kinds), a substantial contributor's from its year on; each person
-// listed in disqualified.
-void Figures::formFromDisqualified(const Formed& how, WorksheetCell_t* cells) {
+// listed in disqualified, each year's sum entered.
+void Figures::formFromDisqualified(const FormRow& row, WorksheetCell_t* cells) {
+    const Formed& how = row.formed;
     unsigned kinds = 0;
     for (int k = 0; k < maxOperands && how.operands[k] != FormLineCount; ++k)
         kinds |= formRows[how.operands[k]].formed.kinds;
@@ -507,16 +546,18 @@ void Figures::formFromDisqualified(const Formed& how, WorksheetCell_t* cells) {
             any = any || person.window[c] != 0;
         }
         if (!any) continue;
-        for (int c = 0; c < worksheetColumns; ++c) sums[c] += entry.amounts[c];
+        for (int c = 0; c < windowYears; ++c) sums[c] += entry.amounts[c];
         out.disqualified.push_back(entry);
     }
-    for (int c = 0; c < worksheetColumns; ++c) cells[c] = amountCell(sums[c]);
+    for (int c = 0; c < windowYears; ++c) cells[c] = enter(row.line, c, sums[c]);
+    sumColumnF(cells);
 }
 
 // Line 7b: per year, each payer's receipts over the larger of $5,000 and 1%
-// of that year's support line, listed in largeReceipts.
-void Figures::formOverOnePercent(const Formed& how, WorksheetCell_t* cells) {
-    long total = 0;
+// of that year's support line, listed in largeReceipts, each year's sum
+// entered.
+void Figures::formOverOnePercent(const FormRow& row, WorksheetCell_t* cells) {
+    const Formed& how = row.formed;
     for (int c = 0; c < windowYears; ++c) {
         long onePercent = columnOf(how.operands[0], c) / 100;
         long limit = onePercent > receiptFloor ? onePercent : receiptFloor;
@@ -527,10 +568,9 @@ void Figures::formOverOnePercent(const Formed& how, WorksheetCell_t* cells) {
             out.largeReceipts.push_back({year(c), person.donor, amount, onePercent, limit, amount - limit});
             excess += amount - limit;
         }
-        cells[c] = amountCell(excess);
-        total += excess;
+        cells[c] = enter(row.line, c, excess);
     }
-    cells[columnF] = amountCell(total);
+    sumColumnF(cells);
 }
 
 WorksheetCell_t Figures::boxCell(const FormRow& row) {
@@ -557,6 +597,18 @@ WorksheetCell_t Figures::boxCell(const FormRow& row) {
     return {CellBox, checked && !earlierBoxChecked(row) ? 1L : 0L};
 }
 
+// Whether the row comes after its Part's first-five-years box and that box
+// is checked: the form says to stop there, so the row stays empty.
+bool Figures::stoppedBefore(const FormRow& row) {
+    if (pLastYear == nullptr) return false; // last year's boxes are not decided
+    for (unsigned line = 0; line < row.line; ++line) {
+        const FormRow& earlier = formRows[line];
+        if (earlier.text.part == row.text.part && earlier.formed.how == Box && earlier.formed.test == FirstFiveYears)
+            return need(earlier.line)[columnF].value == 1;
+    }
+    return false;
+}
+
 bool Figures::earlierBoxChecked(const FormRow& row) {
     for (unsigned line = 0; line < row.line; ++line) {
         const FormRow& earlier = formRows[line];
@@ -581,31 +633,33 @@ void amountYears(long& earliest, long& latest) {
     latest = last >= 0 ? firstTableYear + last : -1;
 }
 
-// The substantial contributors, and the unusual grants of the window.
+// The substantial contributors, and the names of the kinds listed for Part
+// VI with their amounts of the window.
 void listPersons(const std::vector<Person>& persons, WorksheetFigures_t& figures) {
     for (const Person& person : persons) {
         if (person.sinceYear != -1) figures.contributors.push_back({person.donor, person.sinceYear});
-        if (!person.rule().unusual) continue;
-        WorksheetUnusual_t entry = {person.donor, {}};
+        if (!person.rule().listedIn) continue;
+        WorksheetNamedAmounts_t entry = {person.donor, {}};
         for (int c = 0; c < windowYears; ++c) {
             entry.amounts[c] = person.window[c];
             entry.amounts[columnF] += person.window[c];
         }
         bool any = false;
         for (long amount : person.window) any = any || amount != 0;
-        if (any) figures.unusualGrants.push_back(entry);
+        if (any) (figures.*person.rule().listedIn).push_back(entry);
     }
 }
 
 // The figures of finalYear from its gathered persons and the gifts of every
 // name to then (giftsBefore), with a new gift.
-void computeFigures(const std::vector<Person>& gathered, long giftsBefore, long finalYear, long firstYear, long newGift,
-                    const WorksheetFigures_t* pLastYear, WorksheetFigures_t& figures) {
+void computeFigures(const std::vector<Person>& gathered, long giftsBefore, long finalYear, long firstYear,
+                    WorksheetUnit_t unit, long newGift, const WorksheetFigures_t* pLastYear,
+                    WorksheetFigures_t& figures) {
     figures.finalYear = finalYear;
     figures.giftsToDate = giftsBefore + newGift;
     std::vector<Person> persons = personsWithGift(gathered, finalYear, figures.giftsToDate, newGift);
     listPersons(persons, figures);
-    Figures(firstYear, persons, pLastYear, figures).formAll();
+    Figures(firstYear, unit, persons, pLastYear, figures).formAll();
 }
 
 } // namespace
@@ -618,11 +672,14 @@ struct WorksheetPreparation_t {
     long giftsBefore = 0;
 };
 
-std::shared_ptr<const WorksheetPreparation_t> worksheetPrepare(long finalYear, long firstYear) {
+std::shared_ptr<const WorksheetPreparation_t> worksheetPrepare(long finalYear, long firstYear, WorksheetUnit_t unit) {
     auto prepared = std::make_shared<WorksheetPreparation_t>();
     Worksheet_t& sheet = prepared->sheet;
     sheet = Worksheet_t{};
     sheet.firstYear = firstYear;
+    sheet.unit = unit;
+    sheet.fiscalStart = settings.fiscalStart;
+    for (FormLine_t& box : sheet.exactCentsBox) box = FormLineCount;
     amountYears(sheet.earliestYear, sheet.latestYear);
     sheet.thisYear.finalYear = finalYear;
     sheet.lastYear.finalYear = -1;
@@ -632,7 +689,7 @@ std::shared_ptr<const WorksheetPreparation_t> worksheetPrepare(long finalYear, l
     // figures, so they are computed without it.
     long giftsLastYear = 0;
     std::vector<Person> lastYears = gatherPersons(finalYear - 1, giftsLastYear);
-    computeFigures(lastYears, giftsLastYear, finalYear - 1, firstYear, 0, nullptr, sheet.lastYear);
+    computeFigures(lastYears, giftsLastYear, finalYear - 1, firstYear, unit, 0, nullptr, sheet.lastYear);
     prepared->persons = gatherPersons(finalYear, prepared->giftsBefore);
     return prepared;
 }
@@ -641,15 +698,43 @@ Worksheet_t worksheetComputeGift(const WorksheetPreparation_t& prepared, long ne
     Worksheet_t sheet = prepared.sheet;
     sheet.newGift = newGift < 0 ? 0 : newGift > worksheetLargestGift ? worksheetLargestGift : newGift;
     if (!sheet.computed) return sheet;
-    computeFigures(prepared.persons, prepared.giftsBefore, sheet.thisYear.finalYear, sheet.firstYear, sheet.newGift,
-                   &sheet.lastYear, sheet.thisYear);
+    computeFigures(prepared.persons, prepared.giftsBefore, sheet.thisYear.finalYear, sheet.firstYear, sheet.unit,
+                   sheet.newGift, &sheet.lastYear, sheet.thisYear);
     return sheet;
 }
 
-Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift) {
-    return worksheetComputeGift(*worksheetPrepare(finalYear, firstYear), newGift);
+Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit) {
+    Worksheet_t sheet = worksheetComputeGift(*worksheetPrepare(finalYear, firstYear, unit), newGift);
+    if (unit == WorksheetWholeDollars && sheet.computed) {
+        Worksheet_t exact = worksheetCompute(finalYear, firstYear, newGift, WorksheetCents);
+        for (unsigned part = 0; part < WorksheetPartCount; ++part)
+            sheet.exactCentsBox[part] = worksheetCheckedBox(exact.thisYear, static_cast<WorksheetPart_t>(part));
+    }
+    return sheet;
+}
+
+long worksheetWholeDollars(long cents) {
+    long dollars = cents / 100, rest = cents % 100;
+    if (rest >= 50) ++dollars;
+    if (rest <= -50) --dollars;
+    return dollars * 100;
 }
 
 const FormLineText_t& worksheetLineText(FormLine_t line) {
     return formRows[line < FormLineCount ? static_cast<unsigned>(line) : 0u].text;
+}
+
+FormLine_t worksheetCheckedBox(const WorksheetFigures_t& figures, WorksheetPart_t part) {
+    for (const FormRow& row : formRows) {
+        const WorksheetCell_t& cell = figures.lines[row.line][columnF];
+        if (row.text.part == part && cell.kind == CellBox && cell.value == 1) return row.line;
+    }
+    return FormLineCount;
+}
+
+bool worksheetStopped(const WorksheetFigures_t& figures, WorksheetPart_t part) {
+    for (const FormRow& row : formRows)
+        if (row.text.part == part && row.formed.how == Box && row.formed.test == FirstFiveYears)
+            return figures.lines[row.line][columnF].value == 1;
+    return false;
 }

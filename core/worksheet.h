@@ -5,14 +5,17 @@
 // worksheetCompute is a pure function of a final year, the organisation's
 // first year (or none) and the donor table, with an optional hypothetical
 // gift of a new private donor in the final year: it reads the table, changes
-// nothing and prints nothing, and returns every form line in whole cents for
-// the five years ending with the final year and for the year before, the
+// nothing and prints nothing, and returns every form line in whole cents,
+// or in whole dollars as the return is filed, for the five years ending
+// with the final year and for the year before, the
 // substantial contributors, the boxes, the percentages (hundredths, rounded
-// half away from zero) and the statements behind lines 5, 7a and 7b and the
-// unusual grants.  worksheetPrint writes a computed worksheet as a section of
+// half away from zero) and the statements behind lines 5, 7a and 7b, the
+// unusual grants and the other income.  worksheetPrint writes a computed worksheet as a section of
 // the report; worksheetWriteCsv writes its grid as CSV (RFC 4180).
 // worksheetLineText names each form line; worksheetCellText writes a cell as
-// the report does.  worksheetPrepare and worksheetComputeGift split
+// the report does; worksheetCheckedBox and worksheetStopped read the boxes;
+// worksheetWholeDollars rounds cents to the dollar.  worksheetPrepare and
+// worksheetComputeGift split
 // worksheetCompute in two, what no new gift changes and the rest, for
 // computing one final year with many gifts.
 //
@@ -20,7 +23,8 @@
 // worksheetTrendPoints gives each Part's percentages and checked box for
 // every final year the lists fill; worksheetHeadroom the largest single gift
 // of a new private donor in the final year that keeps this year's support
-// test (Part II line 16a, Part III line 19a), exact to the cent;
+// test (Part II line 16a, Part III line 19a), exact to the cent (in whole
+// dollars, the whole dollars every gift up to which keeps it);
 // worksheetTrend both together, for the report and the chart.
 // worksheetHeadroomText words a headroom in one line and worksheetPrintTrend
 // closes the report section with both Parts' headroom and the table of
@@ -38,6 +42,12 @@
 
 #include "donortable.h"
 #include "settings.h"
+
+// How the worksheet enters amounts.
+enum WorksheetUnit_t : unsigned {
+    WorksheetCents,        // every cell exact to the cent
+    WorksheetWholeDollars, // as the return is filed: see worksheetCompute
+};
 
 enum WorksheetPart_t : unsigned {
     WorksheetPartII = 0,  // section 170(b)(1)(A)(vi)
@@ -167,8 +177,9 @@ struct WorksheetLargeReceipt_t {
     long excess;     // amount - limit
 };
 
-// A name bound to unusual grants and its amounts, left out of both Parts.
-struct WorksheetUnusual_t {
+// A name and its amounts of the window, in cents: a grantor of unusual
+// grants (left out of both Parts), or a source of other income.
+struct WorksheetNamedAmounts_t {
     int donor;
     long amounts[worksheetColumns]; // (a) to (e), (f) their sum
 };
@@ -181,19 +192,33 @@ struct WorksheetFigures_t {
     // substantial-contributor test in the final year.
     long giftsToDate;
     WorksheetCell_t lines[FormLineCount][worksheetColumns];
+    // The exact sum in cents behind each cell that sums amounts of the lists
+    // (in whole dollars the cell is this rounded); for every other cell its
+    // value.
+    long exactCents[FormLineCount][worksheetColumns];
     std::vector<WorksheetContributor_t> contributors;   // in table order
     std::vector<WorksheetExcess_t> overTwoPercent;      // line 5, in table order
     std::vector<WorksheetDisqualified_t> disqualified;  // line 7a, in table order
     std::vector<WorksheetLargeReceipt_t> largeReceipts; // line 7b, by year, then table order
-    std::vector<WorksheetUnusual_t> unusualGrants;      // in table order
+    std::vector<WorksheetNamedAmounts_t> unusualGrants; // in table order
+    std::vector<WorksheetNamedAmounts_t> otherIncome;   // Part II line 10, Part III line 12, in table order
 };
 
 struct Worksheet_t {
-    bool computed;     // false: the final year lies outside the years above; every cell is empty
+    bool computed; // false: the final year lies outside the years above; every cell is empty
+    WorksheetUnit_t unit;
+    int fiscalStart;   // the month in which its tax years begin (settings.h)
     long firstYear;    // as given; -1: not given
     long earliestYear; // of the earliest amount in the lists; -1: no amount at all
     long latestYear;   // of the latest amount in the lists; -1: no amount at all
     long newGift;      // cents of the hypothetical gift; 0: none
+    // The Parts that its report section and CSV file hold: both, as
+    // computed; the analysis sets the Part chosen.  Both Parts are computed
+    // whichever is shown.
+    ScheduleParts_t parts;
+    // In whole dollars, the box of each Part that the exact cents check
+    // (FormLineCount when none is); FormLineCount in cents.
+    FormLine_t exactCentsBox[WorksheetPartCount];
     WorksheetFigures_t thisYear;
     // The whole computation again for the final year - 1; its boxes and its
     // percentages of the year before are empty.
@@ -206,7 +231,23 @@ struct Worksheet_t {
 // private donor in the final year (below zero counts as none, above
 // worksheetLargestGift as that much).  Any finalYear may be passed; outside
 // worksheetFirstFinalYear to worksheetLastFinalYear nothing is computed.
-Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift);
+//
+// In whole dollars, as the return is filed, every cell of an amount is a
+// whole number of dollars (in cents): a cell that sums amounts of the lists
+// (Part II lines 1, 2, 3, 8, 9, 10, 12; Part III lines 1 to 5, 7a, 10a, 10b,
+// 11, 12, each year) is its exact sum rounded by worksheetWholeDollars; the
+// cells of the other lines and every column (f) add the figures entered,
+// so that every total is the sum of what is shown; Part II line 5 and Part
+// III line 7b take their limits from the entered line 11(f) and line 13 of
+// each year, find each name's excess on its exact cents and round the sum
+// once.  Percentages and boxes follow the entered figures; the
+// substantial-contributor test stays on exact cents.  exactCentsBox then
+// holds the boxes of the same worksheet in cents.
+Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit = WorksheetCents);
+
+// Cents rounded to a whole number of dollars, in cents: 50 cents and more
+// away from zero (1,234.50 is 1,235.00, -12.50 is -13.00).
+long worksheetWholeDollars(long cents);
 
 // The part of the worksheet of a final year that no new gift changes (the
 // years of the amounts, last year's figures, each name's window and standing
@@ -214,35 +255,54 @@ Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift);
 // worksheet.cpp.
 struct WorksheetPreparation_t;
 
-// Prepares the worksheet of finalYear (and firstYear) for
+// Prepares the worksheet of finalYear (and firstYear, in unit) for
 // worksheetComputeGift.  The preparation reads the table as it stands and
 // holds only while the table does not change.
-std::shared_ptr<const WorksheetPreparation_t> worksheetPrepare(long finalYear, long firstYear);
+std::shared_ptr<const WorksheetPreparation_t> worksheetPrepare(long finalYear, long firstYear,
+                                                               WorksheetUnit_t unit = WorksheetCents);
 
-// The same as worksheetCompute(finalYear, firstYear, newGift) for the years
-// prepared, the table unchanged since; worksheetCompute is the preparation
-// and this.
+// The same as worksheetCompute(finalYear, firstYear, newGift, unit) for the
+// years prepared, the table unchanged since, save exactCentsBox, which it
+// leaves at FormLineCount; worksheetCompute is the preparation and this.
 Worksheet_t worksheetComputeGift(const WorksheetPreparation_t& prepared, long newGift);
 
-// Writes the worksheet section of the report through messagesSendToReport:
-// the grid of each Part, the statements behind lines 5, 7a and 7b, the
-// unusual grants, and in plain words the box to check in each Part.
+// Writes the worksheet section of the report through messagesSendToReport,
+// for the Parts the sheet shows: the grid of each Part, the statements
+// behind lines 5, 7a and 7b, in plain words the box to check in the Part
+// (with both Parts, each verdict begins with the Part I line it applies to;
+// with one Part that does not qualify, a line gives the verdict of the
+// other), and the Part's statements for Part VI (its unusual grants by year
+// without their grantors, the nature and source of its other income, and
+// the facts-and-circumstances test when box 17a or 17b is checked); then the
+// unusual grants by name, as a record to keep.
 void worksheetPrint(const Worksheet_t& sheet);
 
-// Writes the grid of both Parts to pFile as CSV: a header row, then one row
-// per form line in form order.  True when every write succeeded; the caller
-// names the file in any error.
+// Writes the grid of the Parts the sheet shows to pFile as CSV: a header
+// row, then one row per form line in form order.  True when every write
+// succeeded; the caller names the file in any error.
 bool worksheetWriteCsv(FILE* pFile, const Worksheet_t& sheet);
 
 // The part, number and caption of a form line.
 const FormLineText_t& worksheetLineText(FormLine_t line);
+
+// The box of the Part that the figures check; FormLineCount when none is
+// (last year's figures, or a final year not computed).
+FormLine_t worksheetCheckedBox(const WorksheetFigures_t& figures, WorksheetPart_t part);
+
+// Whether the Part's first-five-years box (Part II line 13, Part III line
+// 14) is checked, where the form says to stop: the Part's later lines are
+// then empty.
+bool worksheetStopped(const WorksheetFigures_t& figures, WorksheetPart_t part);
 
 // The text of a cell as the report shows it ("1,234.56", "40.47%", "[X]",
 // "2025"; an empty cell is an empty text), written into pOut of size bytes.
 const char* worksheetCellText(char* pOut, size_t size, const WorksheetCell_t& cell);
 
 // One final year of the trend: the worksheet of that year computed alone,
-// reduced to its percentages and the box checked in each Part.
+// reduced to its percentages and the box checked in each Part.  In a year
+// within the first five years, where the form stops at box 13 (14), the
+// percentages are those the lines would have without the first year, for
+// information.
 struct WorksheetTrendPoint_t {
     long finalYear;
     WorksheetCell_t partII14;  // CellPercent, or CellEmpty when line 11(f) is not above zero
@@ -255,7 +315,7 @@ struct WorksheetTrendPoint_t {
 // What the headroom search found.
 enum WorksheetHeadroomKind_t : unsigned {
     HeadroomBoxNotChecked, // the box is not checked without a new gift (or no worksheet)
-    HeadroomUpTo,          // every gift of 1 cent to largestGift keeps the box, largestGift + 1 cent loses it
+    HeadroomUpTo,          // every gift of 1 cent to largestGift keeps the box, firstLoss loses it
     HeadroomAnyGift,       // every gift up to worksheetLargestGift keeps the box
 };
 
@@ -268,7 +328,18 @@ struct WorksheetHeadroom_t {
     long finalYear;
     WorksheetHeadroomKind_t kind;
     long largestGift; // cents: HeadroomUpTo as above (0: even one cent loses the box);
-                      // HeadroomAnyGift: worksheetLargestGift; otherwise 0
+                      // HeadroomAnyGift: worksheetLargestGift, in whole dollars the
+                      // whole dollars of it; otherwise 0
+    // The final year is within the organisation's first five years: the
+    // form stops at box 13 (14), and the headroom is that of the support
+    // test as if it did not, for information.
+    bool firstFiveYears;
+    // The worksheet's unit.  In cents largestGift + 1 cent loses the box;
+    // in whole dollars largestGift is a whole number of dollars: every gift
+    // to the cent up to it keeps the box, and some gift of at most one
+    // dollar more loses it.
+    WorksheetUnit_t unit;
+    long firstLoss; // HeadroomUpTo: the smallest gift, in cents, that loses the box; otherwise 0
 };
 
 // Public support at a glance: the trend over the final years that the lists
@@ -281,28 +352,36 @@ struct WorksheetTrend_t {
 
 // The trend points of every final year from the year of the earliest amount
 // in the lists to the year of the latest, within worksheetFirstFinalYear to
-// worksheetLastFinalYear, each equal to worksheetCompute(year, firstYear, 0);
-// empty when the lists hold no amount in those years.
-std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear);
+// worksheetLastFinalYear, each equal to worksheetCompute(year, firstYear, 0,
+// unit); empty when the lists hold no amount in those years.
+std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear, WorksheetUnit_t unit = WorksheetCents);
 
-// The largest gift G such that worksheetCompute(finalYear, firstYear, g) has
-// the Part's box checked for every g from 0 to G cents, found exactly: the
-// gift of G + 1 cents loses the box (HeadroomUpTo), unless every gift up to
-// worksheetLargestGift keeps it (HeadroomAnyGift).  HeadroomBoxNotChecked
-// when the box is not checked without a gift or the final year has no
-// worksheet.  Reads the table, changes nothing, prints nothing.
-WorksheetHeadroom_t worksheetHeadroom(WorksheetPart_t part, long finalYear, long firstYear);
+// The largest gift G such that worksheetCompute(finalYear, firstYear, g,
+// unit) has the Part's box checked for every g from 0 to G cents, found
+// exactly: the gift of G + 1 cents loses the box (HeadroomUpTo), unless
+// every gift up to worksheetLargestGift keeps it (HeadroomAnyGift).  In
+// whole dollars G is the largest whole number of dollars with every gift
+// from 0 to G cents keeping the box, and firstLoss, above G and at most G +
+// 100, the first gift that loses it.  HeadroomBoxNotChecked when the box is
+// not checked without a gift or the final year has no worksheet.  Within the
+// first five years (box 13 checked) the search is that of
+// worksheetCompute(finalYear, -1, g, unit), marked firstFiveYears.  Reads the
+// table, changes nothing, prints nothing.
+WorksheetHeadroom_t worksheetHeadroom(WorksheetPart_t part, long finalYear, long firstYear,
+                                      WorksheetUnit_t unit = WorksheetCents);
 
 // The trend points and both Parts' headroom for the chosen years.
-WorksheetTrend_t worksheetTrend(long finalYear, long firstYear);
+WorksheetTrend_t worksheetTrend(long finalYear, long firstYear, WorksheetUnit_t unit = WorksheetCents);
 
 // The headroom in one line, without a report prefix: "Part II: a single new
-// gift of up to $123,456.78 in 2025 keeps line 16a", written into pOut of
-// size bytes.
+// gift of up to $123,456.78 in 2025 keeps line 16a" (in whole dollars "...
+// of up to $123,456 in 2025 keeps line 16a on the whole-dollar return;
+// $123,456.79 loses it"), written into pOut of size bytes.
 const char* worksheetHeadroomText(char* pOut, size_t size, const WorksheetHeadroom_t& headroom);
 
-// Writes the headroom of both Parts and the table "Public support by final
-// year" through messagesSendToReport, to close the worksheet section.
-void worksheetPrintTrend(const WorksheetTrend_t& trend);
+// Writes the headroom and the table "Public support by final year" of the
+// Parts shown (both, or the one chosen) through messagesSendToReport, to
+// close the worksheet section.
+void worksheetPrintTrend(const WorksheetTrend_t& trend, ScheduleParts_t parts = ScheduleBothParts);
 
 #endif

@@ -32,6 +32,25 @@
 // of a stretch mean equal sets throughout, and a stretch whose ends differ
 // all the same is cut at the first gift whose sets differ, found by
 // bisection.  The gifts tried run from one cent to worksheetLargestGift.
+//
+// In whole dollars the blocks are the gifts that enter line 1(e) as the
+// same number of dollars, and the sets also hold whether line 1(e) and the
+// exact sum of line 7a(e) are below zero, and for Part II, instead of the
+// new donor's own place over the limit (which a block's rise of the limit
+// can undo for a cent), whether it is over the limit at the last gift of
+// its block, which only the gift outgrows.  Within a block and a stretch
+// the limits stand still and the sums that the gift moves only grow, so the
+// margin does not rise: a block's last gift is its lowest, and its first
+// loss is found by bisection.  Across the blocks, the margins of the last
+// gifts differ from the same margins with the rounded-once cells (line 5;
+// lines 7a(e) and 7b(e)) taken exact by at most 150 (Part II) or 300 (Part
+// III) cents, and those exact margins are linear in the block, in whole
+// cents a block.  The blocks tried one by one are only those whose exact
+// margin lies within that slack of zero, up to the first that must lose
+// the box; where the exact margin does not move, the roundings repeat
+// every hundred blocks, and one round of them is tried.  The headroom is
+// then the first gift that loses the box less one cent, cut to whole
+// dollars.
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -128,6 +147,43 @@ void partIIIsets(const Worksheet_t& sheet, std::vector<long>& sets) {
     }
 }
 
+// In whole dollars, where the gifts fall: a block is the gifts that enter
+// line 1(e) as the same whole number n of dollars, that is, whose sum with
+// e1, the exact cents of line 1(e) without a gift, rounds to n dollars.
+struct Blocks {
+    long e1;
+    long of(long gift) const { return worksheetWholeDollars(e1 + gift) / 100; }
+    long first(long n) const { return (n > 0 ? 100 * n - 50 : n == 0 ? -49 : 100 * n - 49) - e1; }
+    long last(long n) const { return (n >= 0 ? 100 * n + 49 : 100 * n + 50) - e1; }
+};
+
+// In whole dollars, Part II: the names over the 2% limit but the new donor,
+// whether the new donor is over it at the last gift of its block (within a
+// block the limit stands still, and from block end to block end the gift
+// outgrows it), and whether line 1(e) is below zero.
+void partIIwholeDollarSets(const Worksheet_t& sheet, const Blocks& blocks, std::vector<long>& sets) {
+    const auto& lines = sheet.thisYear.lines;
+    for (const WorksheetExcess_t& entry : sheet.thisYear.overTwoPercent)
+        if (entry.donor != worksheetNewDonor) sets.push_back(entry.donor);
+    long n = lines[FormLineII1][columnE].value / 100;
+    sets.push_back(blocks.last(n) > lines[FormLineII11][columnF].value / 50);
+    sets.push_back(n < 0);
+}
+
+// Part III: its sets in cents, and whether line 1(e) and the exact sum of
+// line 7a(e) are below zero.
+void partIIIwholeDollarSets(const Worksheet_t& sheet, const Blocks&, std::vector<long>& sets) {
+    partIIIsets(sheet, sets);
+    sets.push_back(sheet.thisYear.lines[FormLineIII1][columnE].value < 0);
+    sets.push_back(sheet.thisYear.exactCents[FormLineIII7a][columnE] < 0);
+}
+
+// A cell of the grid.
+struct CellAt {
+    FormLine_t line;
+    int column;
+};
+
 // What the headroom of each Part keeps and watches.
 struct PartRule {
     FormLine_t box; // this year's support test
@@ -140,14 +196,48 @@ struct PartRule {
     long divisor;       // the share is the line / divisor
     void (*addHints)(const Worksheet_t& sheet, std::vector<long>& hints);
     void (*addSets)(const Worksheet_t& sheet, std::vector<long>& sets);
+    // In whole dollars: the sets, and the cells that round a sum moving
+    // with the gift, each counting -3 times in the margin.
+    void (*addWholeDollarSets)(const Worksheet_t& sheet, const Blocks& blocks, std::vector<long>& sets);
+    CellAt roundedOnce[2]; // line FormLineCount: none
 };
 
 const PartRule partRules[WorksheetPartCount] = {
     // line 5: 2% of line 11(f)
-    {FormLineII16a, FormLineII6, FormLineII11, 0, FormLineII11, columnF, 50, partIIhints, partIIsets},
+    {FormLineII16a,
+     FormLineII6,
+     FormLineII11,
+     0,
+     FormLineII11,
+     columnF,
+     50,
+     partIIhints,
+     partIIsets,
+     partIIwholeDollarSets,
+     {{FormLineII5, columnF}, {FormLineCount, 0}}},
     // line 7b: 1% of line 13(e)
-    {FormLineIII19a, FormLineIII8, FormLineIII13, 1, FormLineIII13, columnE, 100, partIIIhints, partIIIsets},
+    {FormLineIII19a,
+     FormLineIII8,
+     FormLineIII13,
+     1,
+     FormLineIII13,
+     columnE,
+     100,
+     partIIIhints,
+     partIIIsets,
+     partIIIwholeDollarSets,
+     {{FormLineIII7a, columnE}, {FormLineIII7b, columnE}}},
 };
+
+// Where the margin of a Part in whole dollars may stray from the same margin
+// with its rounded-once cells taken exact: each is rounded by at most 50
+// cents and counts 3 times.
+constexpr long roundingSlack(const PartRule& rule) {
+    long slack = 0;
+    for (const CellAt& cell : rule.roundedOnce)
+        if (cell.line != FormLineCount) slack += 3 * 50;
+    return slack;
+}
 
 // The search for the first gift that loses the box, each gift tried once.
 class GiftSearch {
@@ -162,11 +252,15 @@ private:
     struct Probe {
         bool keeps;
         __int128 margin; // of the box's ratio test
+        // In whole dollars, the margin with the rounded-once cells exact.
+        __int128 exactMargin;
         std::vector<long> sets;
     };
     const PartRule& rule;
     const WorksheetPreparation_t& prepared;
     long share = 0; // the share line without a gift: with gift g it is share + g
+    bool whole = false;
+    Blocks blocks = {0};
     std::map<long, Probe> probes;
 
     const Probe& probe(long gift);
@@ -176,6 +270,8 @@ private:
     long firstLosingBlock(long first, long last);
     long firstLossInBlock(long m, long lo, long hi);
     long firstLossIn(long lo, long hi);
+    bool firstLosingWholeBlock(long first, long last, long& found);
+    long firstLossInWholeDollars(long lo, long hi);
     long block(long gift) const { return floorDiv(share + gift, rule.divisor); }
     long blockFirst(long m, long lo) const { return std::max(lo, m * rule.divisor - share); }
     long blockLast(long m, long hi) const { return std::min(hi, m * rule.divisor + rule.divisor - 1 - share); }
@@ -190,7 +286,15 @@ const GiftSearch::Probe& GiftSearch::probe(long gift) {
     made.keeps = lines[rule.box][columnF].value == 1;
     made.margin =
         static_cast<__int128>(lines[rule.support][columnF].value) * 3 - lines[rule.total][columnF].value - rule.strict;
-    rule.addSets(sheet, made.sets);
+    made.exactMargin = made.margin;
+    for (const CellAt& cell : rule.roundedOnce)
+        if (cell.line != FormLineCount)
+            made.exactMargin -= 3 * (static_cast<__int128>(sheet.thisYear.exactCents[cell.line][cell.column]) -
+                                     lines[cell.line][cell.column].value);
+    if (whole)
+        rule.addWholeDollarSets(sheet, blocks, made.sets);
+    else
+        rule.addSets(sheet, made.sets);
     return made;
 }
 
@@ -247,8 +351,66 @@ long GiftSearch::firstLossIn(long lo, long hi) {
     return blockLoses(mHi) ? firstLossInBlock(mHi, lo, hi) : -1;
 }
 
+// In whole dollars, the first block of first to last, whole blocks of a
+// stretch of the same sets, whose last gift loses the box; false when none
+// does.  Within a block the margin does not rise as the gift grows, so its
+// last gift is its lowest.  From block to block the margins of the last
+// gifts with their rounded-once cells taken exact are linear in the block,
+// whole cents a block, and the margins themselves stray from them by at most
+// the rounding slack: a margin below zero needs the exact one below the
+// slack, and an exact one below minus the slack makes one.  So only the
+// blocks where the exact margin lies within the slack are tried, and where
+// it does not move, one round of the hundred blocks after which every
+// rounding repeats.
+bool GiftSearch::firstLosingWholeBlock(long first, long last, long& found) {
+    auto lastLoses = [&](long n) { return loses(blocks.last(n)); };
+    __int128 slack = roundingSlack(rule), at = probe(blocks.last(first)).exactMargin;
+    if (first == last) {
+        found = first;
+        return lastLoses(first);
+    }
+    __int128 step = probe(blocks.last(first + 1)).exactMargin - at;
+    // The blocks from..to are those where the exact margin lies below the
+    // slack, up to the first where it lies below minus the slack.
+    __int128 from = first, to = last;
+    if (step < 0) {
+        if (at >= slack) from = first + (at - slack) / -step + 1;
+        to = std::min(to, from + 2 * slack / -step + 1);
+    } else if (step > 0) {
+        if (at >= slack) return false;
+        to = std::min(to, first + (slack - 1 - at) / step);
+    } else {
+        if (at >= slack) return false;
+        to = std::min(to, static_cast<__int128>(first) + 99);
+    }
+    for (__int128 n = from; n <= to; ++n) {
+        if (!lastLoses(static_cast<long>(n))) continue;
+        found = static_cast<long>(n);
+        return true;
+    }
+    return false;
+}
+
+// In whole dollars, the first gift of [lo, hi], a stretch of the same sets,
+// that loses the box; -1 when none does.  Within a block the margin does not
+// rise, so the block's first loss is found by bisection once its last gift
+// loses.
+long GiftSearch::firstLossInWholeDollars(long lo, long hi) {
+    auto losing = [&](long gift) { return loses(gift); };
+    long nLo = blocks.of(lo), nHi = blocks.of(hi);
+    long end = std::min(blocks.last(nLo), hi);
+    if (loses(end)) return firstWhere(lo, end, losing);
+    if (nHi == nLo) return -1;
+    long n = 0;
+    if (nHi - nLo >= 2 && firstLosingWholeBlock(nLo + 1, nHi - 1, n))
+        return firstWhere(blocks.first(n), blocks.last(n), losing);
+    return loses(hi) ? firstWhere(blocks.first(nHi), hi, losing) : -1;
+}
+
 long GiftSearch::firstLoss(const Worksheet_t& sheet) {
     share = sheet.thisYear.lines[rule.shareOf][rule.shareColumn].value;
+    whole = sheet.unit == WorksheetWholeDollars;
+    blocks.e1 = sheet.thisYear.exactCents[FormLineII1][columnE];
     std::vector<long> hints;
     rule.addHints(sheet, hints);
     std::sort(hints.begin(), hints.end());
@@ -256,70 +418,89 @@ long GiftSearch::firstLoss(const Worksheet_t& sheet) {
     for (long lo = 1;;) {
         next = std::upper_bound(next, hints.end(), lo);
         long hi = endOfStretch(lo, next == hints.end() ? worksheetLargestGift : *next - 1);
-        long loss = firstLossIn(lo, hi);
+        long loss = whole ? firstLossInWholeDollars(lo, hi) : firstLossIn(lo, hi);
         if (loss != -1) return loss;
         if (hi == worksheetLargestGift) return -1;
         lo = hi + 1;
     }
 }
 
-// The box of the Part that the sheet checks.
-FormLine_t checkedBox(const Worksheet_t& sheet, WorksheetPart_t part) {
-    for (unsigned line = 0; line < FormLineCount; ++line) {
-        const WorksheetCell_t& cell = sheet.thisYear.lines[line][columnF];
-        if (worksheetLineText(static_cast<FormLine_t>(line)).part == part && cell.kind == CellBox && cell.value == 1)
-            return static_cast<FormLine_t>(line);
-    }
-    return FormLineCount;
-}
-
 } // namespace
 
-std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear) {
+std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear, WorksheetUnit_t unit) {
     // A final year outside the table computes nothing but the years of the
     // amounts.
     Worksheet_t years = worksheetCompute(-1, firstYear, 0);
+    // The points need no boxes of the exact cents beside those of whole
+    // dollars: each is computed without them.
+    auto compute = [unit](long year, long first) {
+        return worksheetComputeGift(*worksheetPrepare(year, first, unit), 0);
+    };
     std::vector<WorksheetTrendPoint_t> points;
     if (years.earliestYear == -1) return points;
     long from = std::max(years.earliestYear, worksheetFirstFinalYear);
     long to = std::min(years.latestYear, worksheetLastFinalYear);
     for (long year = from; year <= to; ++year) {
-        Worksheet_t sheet = worksheetCompute(year, firstYear, 0);
-        const auto& lines = sheet.thisYear.lines;
-        points.push_back({year, lines[FormLineII14][columnF], checkedBox(sheet, WorksheetPartII),
+        Worksheet_t sheet = compute(year, firstYear);
+        // Where the form stops at box 13, the percentages it would have.
+        Worksheet_t unstopped{};
+        if (worksheetStopped(sheet.thisYear, WorksheetPartII)) unstopped = compute(year, -1);
+        const auto& lines = (unstopped.computed ? unstopped : sheet).thisYear.lines;
+        points.push_back({year, lines[FormLineII14][columnF], worksheetCheckedBox(sheet.thisYear, WorksheetPartII),
                           lines[FormLineIII15][columnF], lines[FormLineIII17][columnF],
-                          checkedBox(sheet, WorksheetPartIII)});
+                          worksheetCheckedBox(sheet.thisYear, WorksheetPartIII)});
     }
     return points;
 }
 
 namespace {
 
-// worksheetHeadroom over a preparation and the worksheet it gives without a
-// gift, which both Parts' searches share.
-WorksheetHeadroom_t headroomOf(WorksheetPart_t part, long finalYear, const WorksheetPreparation_t& prepared,
-                               const Worksheet_t& sheet) {
+// What the searches of both Parts share: the preparation of the final
+// year and the worksheet it gives without a gift.  In the first five years,
+// where the form stops before the support tests, both are of the figures
+// without the first year, and the headroom found is for information.
+struct HeadroomBase {
+    std::shared_ptr<const WorksheetPreparation_t> prepared;
+    Worksheet_t sheet;
+    bool firstFiveYears;
+};
+
+HeadroomBase headroomBase(long finalYear, long firstYear, WorksheetUnit_t unit) {
+    HeadroomBase base{worksheetPrepare(finalYear, firstYear, unit), {}, false};
+    base.sheet = worksheetComputeGift(*base.prepared, 0);
+    if (worksheetStopped(base.sheet.thisYear, WorksheetPartII)) {
+        base.prepared = worksheetPrepare(finalYear, -1, unit);
+        base.sheet = worksheetComputeGift(*base.prepared, 0);
+        base.firstFiveYears = true;
+    }
+    return base;
+}
+
+WorksheetHeadroom_t headroomOf(WorksheetPart_t part, long finalYear, const HeadroomBase& base) {
     const PartRule& rule = partRules[part < WorksheetPartCount ? part : WorksheetPartII];
-    WorksheetHeadroom_t headroom = {part, rule.box, finalYear, HeadroomBoxNotChecked, 0};
+    const Worksheet_t& sheet = base.sheet;
+    WorksheetHeadroom_t headroom = {part,       rule.box, finalYear, HeadroomBoxNotChecked, 0, base.firstFiveYears,
+                                    sheet.unit, 0};
     if (!sheet.computed || sheet.thisYear.lines[rule.box][columnF].value != 1) return headroom;
-    long loss = GiftSearch(rule, prepared).firstLoss(sheet);
+    long loss = GiftSearch(rule, *base.prepared).firstLoss(sheet);
     headroom.kind = loss == -1 ? HeadroomAnyGift : HeadroomUpTo;
     headroom.largestGift = loss == -1 ? worksheetLargestGift : loss - 1;
+    headroom.firstLoss = loss == -1 ? 0 : loss;
+    // In whole dollars, the whole dollars of it.
+    if (sheet.unit == WorksheetWholeDollars) headroom.largestGift -= headroom.largestGift % 100;
     return headroom;
 }
 
 } // namespace
 
-WorksheetHeadroom_t worksheetHeadroom(WorksheetPart_t part, long finalYear, long firstYear) {
-    std::shared_ptr<const WorksheetPreparation_t> prepared = worksheetPrepare(finalYear, firstYear);
-    return headroomOf(part, finalYear, *prepared, worksheetComputeGift(*prepared, 0));
+WorksheetHeadroom_t worksheetHeadroom(WorksheetPart_t part, long finalYear, long firstYear, WorksheetUnit_t unit) {
+    return headroomOf(part, finalYear, headroomBase(finalYear, firstYear, unit));
 }
 
-WorksheetTrend_t worksheetTrend(long finalYear, long firstYear) {
-    WorksheetTrend_t trend = {finalYear, worksheetTrendPoints(firstYear), {}};
-    std::shared_ptr<const WorksheetPreparation_t> prepared = worksheetPrepare(finalYear, firstYear);
-    Worksheet_t sheet = worksheetComputeGift(*prepared, 0);
+WorksheetTrend_t worksheetTrend(long finalYear, long firstYear, WorksheetUnit_t unit) {
+    WorksheetTrend_t trend = {finalYear, worksheetTrendPoints(firstYear, unit), {}};
+    HeadroomBase base = headroomBase(finalYear, firstYear, unit);
     for (unsigned part = 0; part < WorksheetPartCount; ++part)
-        trend.headroom[part] = headroomOf(static_cast<WorksheetPart_t>(part), finalYear, *prepared, sheet);
+        trend.headroom[part] = headroomOf(static_cast<WorksheetPart_t>(part), finalYear, base);
     return trend;
 }

@@ -11,22 +11,26 @@
 // allows), the eight year bytes, one byte choosing where the reading of each
 // file fails (0: never; n: after n/256 of its bytes, with EIO, as a failing
 // disk would); one byte of worksheet choices (bit 0: the worksheet in the
-// report; bit 1: its CSV file; bit 2: a hypothetical gift), a byte and eight
-// bytes choosing the first year as the final year's are chosen, eight bytes
-// of the gift in cents; then the files, separated by the line
-// "====FILE====".  Each file is read by readDonationList from a memory
+// report; bit 1: its CSV file; bit 2: a hypothetical gift; bits 3 and 4: the
+// Part shown, 0 or 3 both, 1 Part II, 2 Part III; bit 5: whole dollars), a
+// byte and eight bytes choosing the first year as the final year's are
+// chosen, eight bytes of the gift in cents; then the files, separated by the
+// line "====FILE====".  Each file is read by readDonationList from a memory
 // stream, framed by the messages the batch run gives, and the analysis then
 // writes its report into a memory stream.  Every report must end with the
 // closing count of errors; a CSV file must have been written whole, one
-// record of nine fields per form line after its header; a gift must add
-// itself to line 1 and leave last year's figures alone; and every name must
-// hold the same amounts in its tax years (those before 1900 included)
-// whichever month they begin in.  With the worksheet, whose section ends with
-// the trend and the headroom for one large gift, a trend point (picked by the
-// gift bytes) must be the worksheet of its year computed alone, and each
-// Part's headroom must hold at its edge: the gift found keeps the box, one
-// cent more loses it, and a smaller gift (picked by the same bytes) keeps it
-// as well.
+// record of nine fields per form line of the Parts shown after its header;
+// in whole dollars every amount must be whole dollars and every line of
+// five years must foot across; a gift must add itself to the exact sum of
+// line 1 (and in cents to line 1) and leave last year's figures alone; and
+// every name must hold the same amounts in its tax years (those before 1900
+// included) whichever month they begin in.  With the worksheet, whose
+// section ends with the trend and the headroom for one large gift, a trend
+// point (picked by the gift bytes) must be the worksheet of its year
+// computed alone, and each Part's headroom must hold at its edge: the gift
+// found keeps the box, the first gift that loses it does (one cent more, or
+// in whole dollars at most a dollar more), and a smaller gift (picked by the
+// same bytes) keeps it as well.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -102,10 +106,15 @@ void checkClosing(const char* pReport, size_t length) {
 }
 
 enum WorksheetChoice : uint8_t {
-    WantWorksheet = 1, // the worksheet section in the report
-    WantCsv = 2,       // the CSV file of the worksheet
-    WantGift = 4,      // the worksheet again with a hypothetical gift
+    WantWorksheet = 1,     // the worksheet section in the report
+    WantCsv = 2,           // the CSV file of the worksheet
+    WantGift = 4,          // the worksheet again with a hypothetical gift
+    PartShift = 3,         // two bits: the Part shown
+    WantWholeDollars = 32, // the worksheet in whole dollars
 };
+
+// The Parts shown by the two bits of the choices.
+const ScheduleParts_t partsChosen[] = {ScheduleBothParts, SchedulePartII, SchedulePartIII, ScheduleBothParts};
 
 // Fields of one CSV record: commas outside quotes, plus one.
 int csvFields(const std::string& record) {
@@ -119,7 +128,9 @@ int csvFields(const std::string& record) {
 }
 
 // The CSV file of the sheet: written whole, a header and one record per form
-// line, nine fields each, every record ended by CR LF.
+// line of the Parts shown, nine fields each, every record ended by CR LF;
+// in whole dollars every amount is whole dollars and every line of five
+// years foots across.
 void checkCsv(const Worksheet_t& sheet) {
     char* pText = nullptr;
     size_t length = 0;
@@ -135,20 +146,44 @@ void checkCsv(const Worksheet_t& sheet) {
         if (end == std::string::npos || csvFields(text.substr(start, end - start)) != 9) std::abort();
         start = end + 2;
     }
-    if (records != 1 + FormLineCount) std::abort();
+    unsigned shown = 0;
+    for (unsigned line = 0; line < FormLineCount; ++line) {
+        WorksheetPart_t part = worksheetLineText(static_cast<FormLine_t>(line)).part;
+        if (sheet.parts == ScheduleBothParts ||
+            sheet.parts == (part == WorksheetPartII ? SchedulePartII : SchedulePartIII))
+            ++shown;
+    }
+    if (records != 1 + shown) std::abort();
+    if (sheet.unit != WorksheetWholeDollars) return;
+    for (const auto& cells : sheet.thisYear.lines) {
+        long across = 0;
+        for (int c = 0; c < worksheetColumns; ++c) {
+            if (cells[c].kind != CellAmount) continue;
+            if (cells[c].value % 100 != 0) std::abort();
+            if (c < worksheetColumnF) across += cells[c].value;
+        }
+        if (cells[0].kind == CellAmount && cells[worksheetColumnF].value != across) std::abort();
+    }
 }
 
-// A gift of a new donor adds itself to line 1 (column e and f) and leaves
-// last year's figures and the table alone.
+// A gift of a new donor adds itself to the exact sum of line 1(e), and in
+// cents to line 1 (column e and f), and leaves last year's figures and the
+// table alone.
 void checkGift(const Worksheet_t& sheet, long finalYear, long firstYear, long gift) {
     unsigned names = numberOfDonors;
-    Worksheet_t withGift = worksheetCompute(finalYear, firstYear, gift);
+    Worksheet_t withGift = worksheetCompute(finalYear, firstYear, gift, sheet.unit);
     if (withGift.computed != sheet.computed || !sheet.computed) return;
     long taken = withGift.newGift;
     const auto& line1 = sheet.thisYear.lines[FormLineII1];
     const auto& line1WithGift = withGift.thisYear.lines[FormLineII1];
-    if (line1WithGift[4].value != line1[4].value + taken) std::abort();
-    if (line1WithGift[worksheetColumnF].value != line1[worksheetColumnF].value + taken) std::abort();
+    long exact = withGift.thisYear.exactCents[FormLineII1][4];
+    if (exact != sheet.thisYear.exactCents[FormLineII1][4] + taken) std::abort();
+    if (sheet.unit == WorksheetWholeDollars) {
+        if (line1WithGift[4].value != worksheetWholeDollars(exact)) std::abort();
+    } else if (line1WithGift[4].value != line1[4].value + taken ||
+               line1WithGift[worksheetColumnF].value != line1[worksheetColumnF].value + taken) {
+        std::abort();
+    }
     if (withGift.lastYear.lines[FormLineII11][worksheetColumnF].value !=
         sheet.lastYear.lines[FormLineII11][worksheetColumnF].value)
         std::abort();
@@ -172,43 +207,63 @@ long yearsSum() {
 
 bool sameCell(const WorksheetCell_t& a, const WorksheetCell_t& b) { return a.kind == b.kind && a.value == b.value; }
 
-// The point's percentages and boxes are those of its year computed alone.
-void checkTrendPoint(const WorksheetTrendPoint_t& point, long firstYear) {
-    Worksheet_t alone = worksheetCompute(point.finalYear, firstYear, 0);
-    const auto& lines = alone.thisYear.lines;
+// The point's percentages and boxes are those of its year computed alone;
+// where the form stops at box 13, its lines 14 on are empty and the point's
+// percentages are those of the year computed without the first year.
+void checkTrendPoint(const WorksheetTrendPoint_t& point, long firstYear, WorksheetUnit_t unit) {
+    Worksheet_t alone = worksheetCompute(point.finalYear, firstYear, 0, unit);
+    const auto& boxes = alone.thisYear.lines;
+    if (boxes[point.partIIbox][worksheetColumnF].value != 1 || boxes[point.partIIIbox][worksheetColumnF].value != 1)
+        std::abort();
+    bool stopped = point.partIIbox == FormLineII13;
+    if (stopped != (point.partIIIbox == FormLineIII14) || stopped != worksheetStopped(alone.thisYear, WorksheetPartII))
+        std::abort();
+    if (stopped && boxes[FormLineII14][worksheetColumnF].kind != CellEmpty) std::abort();
+    Worksheet_t figures = stopped ? worksheetCompute(point.finalYear, -1, 0, unit) : alone;
+    const auto& lines = figures.thisYear.lines;
     if (!sameCell(point.partII14, lines[FormLineII14][worksheetColumnF]) ||
         !sameCell(point.partIII15, lines[FormLineIII15][worksheetColumnF]) ||
-        !sameCell(point.partIII17, lines[FormLineIII17][worksheetColumnF]) ||
-        lines[point.partIIbox][worksheetColumnF].value != 1 || lines[point.partIIIbox][worksheetColumnF].value != 1)
+        !sameCell(point.partIII17, lines[FormLineIII17][worksheetColumnF]))
         std::abort();
 }
 
-// The headroom holds at its edge, and a smaller gift picked keeps the box.
+// The headroom holds at its edge, and a smaller gift picked keeps the box;
+// within the first five years, on the figures without the first year.
 void checkHeadroom(const WorksheetHeadroom_t& headroom, long firstYear, unsigned long pick) {
+    WorksheetUnit_t unit = headroom.unit;
+    if (headroom.firstFiveYears !=
+        worksheetStopped(worksheetCompute(headroom.finalYear, firstYear, 0, unit).thisYear, WorksheetPartII))
+        std::abort();
+    if (headroom.firstFiveYears) firstYear = -1;
     auto keeps = [&](long gift) {
-        return worksheetCompute(headroom.finalYear, firstYear, gift)
+        return worksheetCompute(headroom.finalYear, firstYear, gift, unit)
                    .thisYear.lines[headroom.box][worksheetColumnF]
                    .value == 1;
     };
-    long largest = headroom.largestGift;
+    long largest = headroom.largestGift, loss = headroom.firstLoss;
+    bool whole = unit == WorksheetWholeDollars;
     switch (headroom.kind) {
     case HeadroomBoxNotChecked:
         if (keeps(0)) std::abort();
         break;
     case HeadroomUpTo:
-        if (largest < 0 || largest >= worksheetLargestGift || !keeps(largest) || keeps(largest + 1)) std::abort();
-        if (!keeps(static_cast<long>(pick % (static_cast<unsigned long>(largest) + 1)))) std::abort();
+        if (largest < 0 || loss <= largest || loss > worksheetLargestGift || !keeps(largest) || keeps(loss) ||
+            !keeps(loss - 1))
+            std::abort();
+        if (whole ? largest % 100 != 0 || loss > largest + 100 : loss != largest + 1) std::abort();
+        if (!keeps(static_cast<long>(pick % static_cast<unsigned long>(loss)))) std::abort();
         break;
     case HeadroomAnyGift:
-        if (largest != worksheetLargestGift || !keeps(largest) || !keeps(static_cast<long>(pick % largest)))
+        if (largest != worksheetLargestGift - (whole ? worksheetLargestGift % 100 : 0) ||
+            !keeps(worksheetLargestGift) || !keeps(static_cast<long>(pick % worksheetLargestGift)))
             std::abort();
         break;
     }
 }
 
-void checkTrend(long finalYear, long firstYear, unsigned long pick) {
-    WorksheetTrend_t trend = worksheetTrend(finalYear, firstYear);
-    if (!trend.points.empty()) checkTrendPoint(trend.points[pick % trend.points.size()], firstYear);
+void checkTrend(long finalYear, long firstYear, WorksheetUnit_t unit, unsigned long pick) {
+    WorksheetTrend_t trend = worksheetTrend(finalYear, firstYear, unit);
+    if (!trend.points.empty()) checkTrendPoint(trend.points[pick % trend.points.size()], firstYear, unit);
     for (const WorksheetHeadroom_t& headroom : trend.headroom) checkHeadroom(headroom, firstYear, pick);
 }
 
@@ -238,6 +293,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     long gift = static_cast<long>(fuzzTakeLong(data, size));
     if (firstYearMode != 0) settings.firstYear = chosenYear(firstYearMode, firstYearBytes);
     settings.worksheet = (worksheetChoices & WantWorksheet) != 0;
+    settings.parts = partsChosen[(worksheetChoices >> PartShift) & 3];
+    settings.wholeDollars = (worksheetChoices & WantWholeDollars) != 0;
+    WorksheetUnit_t unit = settings.wholeDollars ? WorksheetWholeDollars : WorksheetCents;
 
     char* pReport = nullptr;
     size_t reportLength = 0;
@@ -265,9 +323,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::free(pReport);
 
     if (worksheetChoices & WantWorksheet)
-        checkTrend(analysis.finalYear, analysis.firstYear, static_cast<unsigned long>(gift));
+        checkTrend(analysis.finalYear, analysis.firstYear, unit, static_cast<unsigned long>(gift));
     if (worksheetChoices & (WantCsv | WantGift)) {
-        Worksheet_t sheet = worksheetCompute(analysis.finalYear, analysis.firstYear, 0);
+        Worksheet_t sheet = worksheetCompute(analysis.finalYear, analysis.firstYear, 0, unit);
+        sheet.parts = settings.parts;
         if (worksheetChoices & WantCsv) checkCsv(sheet);
         if (worksheetChoices & WantGift) checkGift(sheet, analysis.finalYear, analysis.firstYear, gift);
     }

@@ -77,6 +77,11 @@ for file in ${inputs[@]+"${inputs[@]}"}; do
   # 70 / 60 = 1).
   { printf "\\x00\\x00$zero\\x00\\x00\\x00$zero$zero"; cat "$file"; } >"seeds/batch/$n"
   { printf "\\x04\\x02$year_2021\\x00\\x07\\x02$year_2019$gift"; cat "$file"; } >"seeds/batch/$n-2021"
+  # that in whole dollars with Part II shown (0x2f), and level 0 in whole
+  # dollars with Part III shown, the worksheet, its CSV file and a gift
+  # (0x37);
+  { printf "\\x04\\x02$year_2021\\x00\\x2f\\x02$year_2019$gift"; cat "$file"; } >"seeds/batch/$n-whole-ii"
+  { printf "\\x00\\x00$zero\\x00\\x37\\x00$zero$gift"; cat "$file"; } >"seeds/batch/$n-whole-iii"
   { printf "\\x00\\x00$zero\\x80\\x00\\x00$zero$zero"; cat "$file"; } >"seeds/batch/$n-fails"
   { printf "\\x46\\x00$zero\\x00\\x00\\x00$zero$zero"; cat "$file"; } >"seeds/batch/$n-fiscal"
   # batch as comma-separated values; csv: the list as comma-separated

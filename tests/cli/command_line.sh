@@ -121,7 +121,7 @@ cmp -s "café.tsv" small.tsv || fail "utf8names: a list was changed"
 
 # ---- the Schedule A worksheet ----
 
-for option in --form --csv --firstYear --fiscalStart; do
+for option in --form --csv --firstYear --fiscalStart --part --wholeDollars; do
   grep -q -- "  $option=\?" help.out || fail "help: usage lacks $option"
 done
 
@@ -155,6 +155,8 @@ bad=(
   "--firstYear=-1|The first year -1 given with --firstYear is not a year; it is taken as not given"
   "--firstYear=2022|The first year 2022 comes after the final year 2021; the worksheet takes it as not given"
   "-r 2020 --firstYear=2021|The first year 2021 comes after the final year 2020; the worksheet takes it as not given"
+  "--part=IV|The Part \"IV\" given with --part is not II or III; the worksheet holds both Parts"
+  "--part=|The Part \"\" given with --part is not II or III; the worksheet holds both Parts"
 )
 for case in "${bad[@]}"; do
   IFS='|' read -r options message <<<"$case"

@@ -100,6 +100,12 @@ protected:
         std::fclose(pFile);
         return text;
     }
+    // Whether the CSV file of the sheet holds each record (given without its
+    // CR LF).
+    static void expectRecords(const Worksheet_t& sheet, const std::vector<std::string>& records) {
+        std::string csv = csvOf(sheet);
+        for (const std::string& record : records) EXPECT_TRUE(hasLine(csv, record + "\r")) << record << "\n" << csv;
+    }
     static std::string csvRecord(const Worksheet_t& sheet, const std::string& start) {
         return between(csvOf(sheet), "\n" + start, "\r\n").substr(1);
     }

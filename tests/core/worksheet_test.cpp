@@ -4,6 +4,7 @@
 //
 // Every case has the final year 2025: columns (a) to (e) are 2021 to 2025,
 // last year's window is 2020 to 2024.
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -63,8 +64,9 @@ TEST_F(WorksheetTest, SupportTestsAtTheirBoundaries) {
 // gift of 2020, so the boxes 16b/17b and 19b follow last year's ratios, and
 // the verdicts name last year's lines.
 TEST_F(WorksheetTest, LastYearsFiguresDecide16b17bAnd19b) {
-    const std::string notPartIII = "! Part III: the organization does not qualify under Part III: check box 20 "
-                                   "(Private foundation) and see the instructions.";
+    const std::string notPartIII =
+        "! Part I line 10, Part III: the organization does not qualify under Part III: check box 20 "
+        "(Private foundation) and see the instructions.";
     struct Case {
         long charity2020;
         long lastYearRatio; // II 15 and III 16, hundredths
@@ -76,19 +78,22 @@ TEST_F(WorksheetTest, LastYearsFiguresDecide16b17bAnd19b) {
         {100000,
          5000,
          "II.16b III.19b",
-         {"! Part II: check box 16b (33 1/3% support test - last year) on line 15, 50.00%.",
-          "! Part III: check box 19b (33 1/3% support tests - last year) on line 16, 50.00% and line 18, 0.00%."}},
+         {"! Part I line 5, 7 or 8, Part II: check box 16b (33 1/3% support test - last year) on line 15, 50.00%.",
+          "! Part I line 10, Part III: check box 19b (33 1/3% support tests - last year) on line 16, 50.00% and line "
+          "18, 0.00%."}},
         // Last year: 50,000 of 150,000, exactly one third: 16b (at least a
         // third), not 19b (more than a third).
         {50000,
          3333,
          "II.16b III.20",
-         {"! Part II: check box 16b (33 1/3% support test - last year) on line 15, 33.33%.", notPartIII}},
+         {"! Part I line 5, 7 or 8, Part II: check box 16b (33 1/3% support test - last year) on line 15, 33.33%.",
+          notPartIII}},
         // Last year: 20,000 of 120,000 = 16.67%: 10% but not one third.
         {20000,
          1667,
          "II.17b III.20",
-         {"! Part II: check box 17b (10% facts-and-circumstances test - last year) on line 15, 16.67%.",
+         {"! Part I line 5, 7 or 8, Part II: check box 17b (10% facts-and-circumstances test - last year) on line 15, "
+          "16.67%.",
           "!   The organization must also meet the facts-and-circumstances test and explain in Part VI how it does.",
           notPartIII}},
     };
@@ -133,6 +138,55 @@ TEST_F(WorksheetTest, FirstFiveYearsBoxesComeFirst) {
         charityAndOtherIncome(c.charity, 100000);
         EXPECT_EQ(checkedBoxes(compute(c.firstYear)), c.boxes);
     }
+}
+
+// Within the first five years the form says to stop at box 13 (III: 14):
+// the lines after it are empty in the grid and the CSV file, the verdict
+// says the organisation qualifies, and the headroom and the trend stay, for
+// information.  tests/fixtures/worksheet/small.tsv with the first year 2022
+// (2025 - 2022 = 3 < 5); without it, line 14 would be 90.92% (16a), see
+// CsvFileOfASmallList.
+TEST_F(WorksheetTest, FirstFiveYearsStopAtTheBox) {
+    settings.finalYear = finalYear;
+    settings.firstYear = 2022;
+    settings.worksheet = true;
+    readList("small.tsv");
+    const std::vector<std::string> records = {
+        "II,13,First five years,,,,,,X",
+        "II,14,Public support percentage,,,,,,",
+        "II,15,Public support percentage from last year,,,,,,",
+        "II,16a,33 1/3% support test - this year,,,,,,",
+        "II,16b,33 1/3% support test - last year,,,,,,",
+        "II,17a,10% facts-and-circumstances test - this year,,,,,,",
+        "II,17b,10% facts-and-circumstances test - last year,,,,,,",
+        "II,18,Private foundation,,,,,,",
+        "III,14,First five years,,,,,,X",
+        "III,15,Public support percentage,,,,,,",
+        "III,16,Public support percentage from last year,,,,,,",
+        "III,17,Investment income percentage,,,,,,",
+        "III,18,Investment income percentage from last year,,,,,,",
+        "III,19a,33 1/3% support tests - this year,,,,,,",
+        "III,19b,33 1/3% support tests - last year,,,,,,",
+        "III,20,Private foundation,,,,,,",
+    };
+    expectRecords(compute(2022), records);
+
+    std::string blank(6 * 13, ' ');
+    const std::vector<std::string> lines = {
+        "!    13                                                                           [X]  First five years",
+        "!    14" + blank + "  Public support percentage",
+        "!    18" + blank + "  Private foundation",
+        "!    20" + blank + "  Private foundation",
+        "! Part I line 5, 7 or 8, Part II: check box 13 (First five years) and stop here: the organization qualifies "
+        "in its first five years (the first year is 2022).",
+        "! Part II: a single new gift of up to $128,727.24 in 2025 keeps line 16a (for information: box 13 is "
+        "checked in the first five years)",
+        "!         2025           90.92%  13*            86.54%    1.13%  14*",
+        "!   * the first five years: the form stops at the first-five-years box; the percentages are for information "
+        "only",
+    };
+    std::string section = between(analyze(), "! SCHEDULE A WORKSHEET", "! INFO");
+    for (const std::string& line : lines) EXPECT_TRUE(hasLine(section, line)) << line << "\n" << section;
 }
 
 // Dana gives 2,000.00 in 2021, 2022 and 2023 and 1,000.00 in 2024; the city
@@ -215,24 +269,32 @@ TEST_F(WorksheetTest, EachKindAsThePersonRulesSay) {
     }
 }
 
-// A net unrelated business loss of 2025 (-500.00) is entered as 0 on Part
-// III line 10b, but stays in Part II line 9 with the other unrelated income
-// (100.00 of OLD_BUSINESS, which Part III has on line 11).
-TEST_F(WorksheetTest, UnrelatedBusinessLossIsZeroOnlyInPartIII) {
-    bind("City", SourceGovernment);
-    bind("Shop", SourceUnrelatedBusiness);
-    bind("Old Co", SourceOldBusiness);
-    give("City", 2025, 1000000);
-    give("Shop", 2024, 20000);
-    give("Shop", 2025, -50000);
-    give("Old Co", 2025, 10000);
+// A net loss of unrelated business is entered as zero, year by year, on
+// Part II line 9 (unrelated and old business together), Part III line 10b
+// (unrelated) and Part III line 11 (old business).  In dollars, from
+// tests/fixtures/worksheet/net_loss.tsv:
+//   II 9: 2023 -300 -> 0; 2024 200; 2025 -500 + 100 = -400 -> 0; (f) 200.
+//   III 10b: 2024 200; 2025 -500 -> 0.  III 11: 2023 -300 -> 0; 2025 100.
+//   II 11: (d) 200, (e) 10,000, (f) 10,200; II 14 = 10,000 / 10,200 =
+//     98.04%.  III 13: (d) 200, (e) 10,100, (f) 10,300; III 15 = 10,000 /
+//     10,300 = 97.09%, III 17 = 200 / 10,300 = 1.94%.
+// Had the losses been added, II 11(f) would be 9,500 and line 14 105.26%.
+TEST_F(WorksheetTest, NetLossesOfUnrelatedBusinessAreEnteredAsZero) {
+    readList("net_loss.tsv");
     Worksheet_t sheet = compute();
-    EXPECT_EQ(amounts(sheet.thisYear, FormLineII9), (Row{0, 0, 0, 20000, -40000, -20000}));
-    EXPECT_EQ(amounts(sheet.thisYear, FormLineIII10b), (Row{0, 0, 0, 20000, 0, 20000}));
+    const std::vector<std::string> records = {
+        "II,9,Net income from unrelated business activities,0.00,0.00,0.00,200.00,0.00,200.00",
+        "II,11,Total support (lines 7 through 10),0.00,0.00,0.00,200.00,10000.00,10200.00",
+        "II,14,Public support percentage,,,,,,98.04",
+        "III,10b,Unrelated business taxable income,0.00,0.00,0.00,200.00,0.00,200.00",
+        "III,11,Net income from unrelated business activities not in line 10b,0.00,0.00,0.00,0.00,100.00,100.00",
+        "III,13,\"Total support (lines 9, 10c, 11 and 12)\",0.00,0.00,0.00,200.00,10100.00,10300.00",
+        "III,15,Public support percentage,,,,,,97.09",
+        "III,17,Investment income percentage,,,,,,1.94",
+    };
+    expectRecords(sheet, records);
+    EXPECT_EQ(amounts(sheet.thisYear, FormLineII9), (Row{0, 0, 0, 20000, 0, 20000}));
     EXPECT_EQ(amounts(sheet.thisYear, FormLineIII11), (Row{0, 0, 0, 0, 10000, 10000}));
-    // II 11(e) = 1,000,000 - 40,000; III 13(e) = 1,000,000 + 0 + 10,000.
-    EXPECT_EQ(sheet.thisYear.lines[FormLineII11][4].value, 960000);
-    EXPECT_EQ(sheet.thisYear.lines[FormLineIII13][4].value, 1010000);
 }
 
 // The city gives 1,000.00 a year, Ann 6,000.00 in 2025 and the trust bound
@@ -383,11 +445,7 @@ TEST_F(WorksheetTest, HypotheticalGiftCountsInTheContributorBase) {
         long gift;
         std::vector<int> contributors;
     } cases[] = {
-        {0, {1}},
-        {1000000, {}},
-        {2000000, {worksheetNewDonor}},
-        {489999, {1}},
-        {490000, {}},
+        {0, {1}}, {1000000, {}}, {2000000, {worksheetNewDonor}}, {489999, {1}}, {490000, {}},
     };
     for (const Case& c : cases) {
         std::vector<int> contributors;
@@ -474,11 +532,11 @@ TEST_F(WorksheetTest, FirstYearAfterTheFinalYearIsRefused) {
 //   II 1: city 10,000 a year, the charity's 4,000 (2022), Ann's 100, 200,
 //     300 (2021, 2023, 2025), Bo's 6,000 (2022), the officer's 500 (2024);
 //     the trust's unusual 50,000 on no line.  II 4 adds the tax (2024) and
-//     free use (2025); II 9 is unrelated 300, -200 and other 150; II 11(f)
-//     = 62,350 + 500 + 250 + 75 = 63,175.
-//   II 5: 2% is 1,263.50, Bo alone over it: 4,736.50; II 6 57,613.50;
-//     II 14 = 91.1967% -> 91.20, 16a.  Last year (2020 to 2024): 11(f)
-//     52,375, 2% 1,047.50, line 6 51,800 - 4,952.50: 89.4463% -> 89.45.
+//     free use (2025); II 9 is unrelated 300, the loss of 2024 entered as
+//     0, and other 150; II 11(f) = 62,350 + 500 + 450 + 75 = 63,375.
+//   II 5: 2% is 1,267.50, Bo alone over it: 4,732.50; II 6 57,617.50;
+//     II 14 = 90.9152% -> 90.92, 16a.  Last year (2020 to 2024): 11(f)
+//     52,575, 2% 1,051.50, line 6 51,800 - 4,948.50: 89.1137% -> 89.11.
 //   III: Bo is a substantial contributor from 2022 (6,000 > 5,000 and > 2%
 //     of 30,100); 7a = 6,000 (b) + the officer's 500 (d).  7b: the tickets'
 //     7,000 of 2025 over 5,000 (1% of 17,800 is 178).  10b drops the loss
@@ -492,8 +550,12 @@ TEST_F(WorksheetTest, CsvFileOfASmallList) {
 
 // The report section of the same list, with the first year 2015 before
 // the lists begin: after the listings, before the closing counts, only when
-// asked for.
+// asked for; then the classic sections begin by saying which is for the
+// return.
 TEST_F(WorksheetTest, ReportSectionOfASmallList) {
+    const std::string classic = "!\n! CLASSIC SECTIONS: this program's classic computation, kept to compare with "
+                                "earlier reports; the SCHEDULE A WORKSHEET below is the one for the return.\n!\n! "
+                                "Form 990 report is for year 2025\n";
     for (bool wanted : {false, true}) {
         SCOPED_TRACE(wanted);
         freshCase();
@@ -502,6 +564,8 @@ TEST_F(WorksheetTest, ReportSectionOfASmallList) {
         settings.worksheet = wanted;
         readList("small.tsv");
         std::string report = analyze();
+        EXPECT_EQ(report.find(classic) != std::string::npos, wanted) << report;
+        EXPECT_EQ(report.find("CLASSIC SECTIONS") != std::string::npos, wanted) << report;
         std::string section = between(report, "! SCHEDULE A WORKSHEET", "! INFO");
         if (!wanted) {
             EXPECT_EQ(section, "");
@@ -523,27 +587,31 @@ TEST_F(WorksheetTest, VerdictsAndNotesInPlainWords) {
          100000,
          -1,
          {"! The first year as a section 501(c)(3) organization is not given: boxes 13 and 14 are left unchecked.",
-          "! Part II: check box 16a (33 1/3% support test - this year) on line 14, 50.00%.",
-          "! Part III: check box 19a (33 1/3% support tests - this year) on line 15, 50.00% and line 17, 0.00%."}},
+          "! Part I line 5, 7 or 8, Part II: check box 16a (33 1/3% support test - this year) on line 14, 50.00%.",
+          "! Part I line 10, Part III: check box 19a (33 1/3% support tests - this year) on line 15, 50.00% and line "
+          "17, 0.00%."}},
         {20000,
          80000,
          2020,
          {"! The lists begin in 2025, after the first year 2020: substantial contributors of the years before may "
           "be missed.",
-          "! Part II: check box 17a (10% facts-and-circumstances test - this year) on line 14, 20.00%.",
+          "! Part I line 5, 7 or 8, Part II: check box 17a (10% facts-and-circumstances test - this year) on line 14, "
+          "20.00%.",
           "!   The organization must also meet the facts-and-circumstances test and explain in Part VI how it does.",
-          "! Part III: the organization does not qualify under Part III: check box 20 (Private foundation) and see "
-          "the instructions."}},
+          "! Part I line 10, Part III: the organization does not qualify under Part III: check box 20 (Private "
+          "foundation) and see the instructions."}},
         {0,
          100000,
          2020,
-         {"! Part II: the organization does not qualify under Part II: check box 18 (Private foundation) and see the "
-          "instructions."}},
+         {"! Part I line 5, 7 or 8, Part II: the organization does not qualify under Part II: check box 18 (Private "
+          "foundation) and see the instructions."}},
         {0,
          100000,
          2025,
-         {"! Part II: check box 13 (First five years) and stop here: the first year is 2025.",
-          "! Part III: check box 14 (First five years) and stop here: the first year is 2025."}},
+         {"! Part I line 5, 7 or 8, Part II: check box 13 (First five years) and stop here: the organization qualifies "
+          "in its first five years (the first year is 2025).",
+          "! Part I line 10, Part III: check box 14 (First five years) and stop here: the organization qualifies in "
+          "its first five years (the first year is 2025)."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firstYear);
@@ -556,6 +624,245 @@ TEST_F(WorksheetTest, VerdictsAndNotesInPlainWords) {
         EXPECT_EQ(section.find("! The lists begin") != std::string::npos, c.firstYear != -1 && c.firstYear < 2025);
         EXPECT_EQ(section.find("is not given") != std::string::npos, c.firstYear == -1);
         EXPECT_EQ(section.find("facts-and-circumstances test and explain") != std::string::npos, c.charity == 20000);
+    }
+}
+
+// The Part chosen: the section and the CSV file hold that Part alone, and
+// when it does not qualify one line gives the verdict of the other Part;
+// with both, each verdict begins with the Part I line it applies to.  In
+// dollars, all in 2025:
+//   receipts.tsv: the city's 100, tickets 2,000, the bank's 1,000.  Part II:
+//     11(f) = 100 + 1,000, line 14 = 9.09%, under 10%: box 18.  Part III:
+//     line 8 = 2,100 (the tickets are under $5,000), 13(f) = 3,100: line 15
+//     67.74%, line 17 = 1,000 / 3,100 = 32.26%: 19a.
+//   large_donor.tsv: the city's 5,000, Ann's 10,000.  Part II: 11(f)
+//     15,000, Ann's excess over 300 is 9,700, line 6 = 5,300: 35.33%, 16a.
+//     Part III: Ann is a substantial contributor, line 8 = 5,000, exactly
+//     one third of 15,000 and not more: 33.33%, box 20.
+TEST_F(WorksheetTest, PartChosenAndTheOtherPartsVerdict) {
+    const std::string receiptsII = "check box 18 (Private foundation)";
+    const std::string receiptsIII =
+        "check box 19a (33 1/3% support tests - this year) on line 15, 67.74% and line 17, 32.26%.";
+    struct Case {
+        const char* list;
+        ScheduleParts_t parts;
+        std::vector<std::string> lines;
+        const char* heading;     // the Part heading not in the section; null: both are
+        const char* csvNotStart; // no CSV record starts so
+    } cases[] = {
+        {"receipts.tsv",
+         SchedulePartII,
+         {"! SCHEDULE A WORKSHEET: Part II by the rules of the IRS instructions",
+          "! The first year as a section 501(c)(3) organization is not given: box 13 is left unchecked.",
+          "! Part II: the organization does not qualify under Part II: " + receiptsII + " and see the instructions.",
+          "! The organization may instead qualify under Part III (Part I line 10); Part III's verdict: " + receiptsIII,
+          "! Part II: none, line 16a is not checked in 2025 without a new gift", "!   Final year  Part II line 14  Box",
+          "!         2025            9.09%   18"},
+         "! Part III  Support schedule",
+         "\nIII,"},
+        {"receipts.tsv",
+         SchedulePartIII,
+         {"! SCHEDULE A WORKSHEET: Part III by the rules of the IRS instructions",
+          "! The first year as a section 501(c)(3) organization is not given: box 14 is left unchecked.",
+          "! Part III: " + receiptsIII, "!   Final year  Part III line 15  Line 17  Box",
+          "!         2025            67.74%   32.26%  19a"},
+         "! Part II  Support schedule",
+         "\nII,"},
+        {"receipts.tsv",
+         ScheduleBothParts,
+         {"! SCHEDULE A WORKSHEET: Part II and Part III by the rules of the IRS instructions",
+          "! Part I line 5, 7 or 8, Part II: the organization does not qualify under Part II: " + receiptsII +
+              " and see the instructions.",
+          "! Part I line 10, Part III: " + receiptsIII},
+         nullptr,
+         "\nIV"},
+        {"large_donor.tsv",
+         SchedulePartIII,
+         {"! Part III: the organization does not qualify under Part III: check box 20 (Private foundation) and see "
+          "the instructions.",
+          "! The organization may instead qualify under Part II (Part I line 5, 7 or 8); Part II's verdict: check "
+          "box 16a (33 1/3% support test - this year) on line 14, 35.33%."},
+         "! Part II  Support schedule",
+         "\nII,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " " + std::to_string(c.parts));
+        freshCase();
+        settings.finalYear = finalYear;
+        settings.worksheet = true;
+        settings.parts = c.parts;
+        readList(c.list);
+        std::string section = between(analyze(), "! SCHEDULE A WORKSHEET", "! INFO");
+        for (const std::string& line : c.lines) EXPECT_TRUE(hasLine(section, line)) << line << "\n" << section;
+        size_t pointers = 0;
+        for (const std::string& line : c.lines) pointers += line.find("may instead") != std::string::npos;
+        EXPECT_EQ(section.find("may instead") != std::string::npos, pointers > 0) << section;
+        if (c.heading) {
+            EXPECT_EQ(section.find(c.heading), std::string::npos) << section;
+        }
+        Analysis_t analysis = analysisCompute(settings, AnalysisWorksheet);
+        std::string csv = csvOf(analysis.worksheet);
+        EXPECT_EQ(csv.find(c.csvNotStart), std::string::npos) << csv;
+        EXPECT_NE(csv.find(c.parts == SchedulePartIII ? "\nIII,20," : "\nII,18,"), std::string::npos) << csv;
+    }
+}
+
+// The Part VI statements at the end of each Part, ready to copy, in the
+// worksheet's unit.  tests/fixtures/worksheet/part_vi.tsv, in dollars: the
+// charity's 20,000 of 2025 and other income of 1,500 (2022), 500 (2024) and
+// 30,000.40 + 49,499.60 (2025), so II 11(f) = 101,500 and line 14 = 19.70%,
+// under one third but at least 10%: 17a.  The unusual grants, 40,000.00 and
+// 10,000.50 in 2023 and 5,000.00 in 2025, are given by year without their
+// grantors (10,000.50 enters as 10,001 in whole dollars).  With the charity's
+// 200 of 2020 and other income of -50 (2023, a refund), 1,000 (2024) and
+// 9,000 (2025), last year's line 14 is 200 / 1,150 = 17.39% and this year's
+// 0%: 17b.
+TEST_F(WorksheetTest, PartVIStatementsToCopy) {
+    const std::string explain = ": [the organization's explanation]";
+    const std::string factors = "!     Sources of support" + explain +
+                                "\n!     A governing body that represents the public" + explain +
+                                "\n!     Facilities or programs that serve the public" + explain +
+                                "\n!     A continuous program to solicit public support" + explain + "\n";
+    struct Case {
+        const char* list; // null: the charity and other income of 17b
+        bool wholeDollars;
+        WorksheetPart_t part;
+        std::string statements;
+    } cases[] = {
+        {"part_vi.tsv", false, WorksheetPartII,
+         "! Part VI for Part II, to copy:\n"
+         "!   Part II: Unusual grants, excluded from public support and total support, by year:\n"
+         "!     2023: $40,000.00, $10,000.50\n"
+         "!     2025: $5,000.00\n"
+         "!   Part II, line 10: Other income, its nature and source:\n"
+         "!     Rentals: 2022 $1,500.00; 2025 $30,000.40\n"
+         "!     Parking Lot: 2024 $500.00; 2025 $49,499.60\n"
+         "!   Part II, line 17a: Facts-and-circumstances test.\n"
+         "!     Public support: 19.70% of total support (Part II, line 14), at least 10%.\n" +
+             factors},
+        {"part_vi.tsv", true, WorksheetPartIII,
+         "! Part VI for Part III, to copy:\n"
+         "!   Part III: Unusual grants, excluded from public support and total support, by year:\n"
+         "!     2023: $40,000, $10,001\n"
+         "!     2025: $5,000\n"
+         "!   Part III, line 12: Other income, its nature and source:\n"
+         "!     Rentals: 2022 $1,500; 2025 $30,000\n"
+         "!     Parking Lot: 2024 $500; 2025 $49,500\n"},
+        {nullptr, false, WorksheetPartII,
+         "! Part VI for Part II, to copy:\n"
+         "!   Part II, line 10: Other income, its nature and source:\n"
+         "!     Rentals: 2023 -$50.00; 2024 $1,000.00; 2025 $9,000.00\n"
+         "!   Part II, line 17b: Facts-and-circumstances test.\n"
+         "!     Public support: 17.39% of total support (Part II, line 15), at least 10%.\n" +
+             factors},
+        {"net_loss.tsv", false, WorksheetPartIII, "! Part VI for Part III, to copy:\n!   nothing to explain\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list ? c.list : "17b");
+        freshCase();
+        if (c.list) {
+            readList(c.list);
+        } else {
+            charityAndOtherIncome(0, 900000);
+            give("Arts Charity", 2020, 20000);
+            give("Rentals", 2023, -5000);
+            give("Rentals", 2024, 100000);
+        }
+        settings.finalYear = finalYear;
+        settings.worksheet = true;
+        settings.wholeDollars = c.wholeDollars;
+        std::string section = between(analyze(), "! SCHEDULE A WORKSHEET", "! INFO");
+        const char* partName = c.part == WorksheetPartII ? "II" : "III";
+        EXPECT_EQ(between(section, std::string("! Part VI for Part ") + partName, "!\n"), c.statements) << section;
+        // The grantors are named in the records statement alone.
+        std::string partVI = between(section, "! Part VI for Part II", "! Unusual grants, left out");
+        for (const char* grantor : {"Windfall Trust", "Legacy Estate"})
+            EXPECT_EQ(partVI.find(grantor), std::string::npos) << grantor;
+        if (c.list && std::string(c.list) == "part_vi.tsv") {
+            EXPECT_NE(section.find("! Unusual grants, left out of both Parts: a record to keep, not to file (Part VI, "
+                                   "open to public inspection, gives the amounts only)\n!   Windfall Trust\n"),
+                      std::string::npos)
+                << section;
+        }
+    }
+}
+
+// Wide amounts widen the section's columns so that a space still parts
+// them: tests/fixtures/worksheet/wide_amounts.tsv (the city's 25,000,000.00
+// of 2025 takes 13 characters, so the columns are 14 wide), and amounts of
+// 999,999,999,999.99 given and refunded, whose sums are wider still.  No
+// text of the section may hold two amounts run together ("0.002,500").
+TEST_F(WorksheetTest, WideAmountsKeepTheirColumnsApart) {
+    struct Case {
+        const char* list; // null: the largest amounts
+        const char* row;  // a row of the grid as it must read; null: none checked
+    } cases[] = {
+        {"wide_amounts.tsv", "!     1          0.00          0.00          0.00  2,500,000.00 25,000,000.00 "
+                             "27,500,000.00  Gifts, grants, contributions and membership fees received"},
+        {nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list ? c.list : "largest");
+        freshCase();
+        if (c.list) {
+            readList(c.list);
+        } else {
+            bind("Tickets", SourceAdmissions);
+            give("Max", 2025, 99999999999999);
+            give("Tickets", 2025, 99999999999999);
+            give("Refunded", 2024, -99999999999999);
+        }
+        settings.finalYear = finalYear;
+        settings.worksheet = true;
+        std::string section = between(analyze(), "! SCHEDULE A WORKSHEET", "! Headroom");
+        if (c.row) {
+            EXPECT_TRUE(hasLine(section, c.row)) << section;
+        }
+        for (size_t at = section.find('.'); at != std::string::npos; at = section.find('.', at + 1)) {
+            bool cents = at + 3 < section.size() && std::isdigit(static_cast<unsigned char>(section[at + 1])) &&
+                         std::isdigit(static_cast<unsigned char>(section[at + 2]));
+            if (cents) {
+                EXPECT_TRUE(std::isspace(static_cast<unsigned char>(section[at + 3])) || section[at + 3] == '%')
+                    << section.substr(at > 30 ? at - 30 : 0, 60);
+            }
+        }
+    }
+}
+
+// Fiscal years: the report names the months of column (e), the CSV file's
+// rows of years say "Fiscal year beginning in"; calendar years say neither.
+TEST_F(WorksheetTest, FiscalYearsAreNamedInTheReportAndTheCsv) {
+    struct Case {
+        int month;
+        const char* line; // null: none
+        const char* label;
+    } cases[] = {
+        {1, nullptr, "Calendar year"},
+        {2,
+         "! Tax years begin in February, each named by the year it begins in: column (e) is February 2025 to "
+         "January 2026.",
+         "Fiscal year beginning in"},
+        {7, "! Tax years begin in July, each named by the year it begins in: column (e) is July 2025 to June 2026.",
+         "Fiscal year beginning in"},
+        {12,
+         "! Tax years begin in December, each named by the year it begins in: column (e) is December 2025 to "
+         "November 2026.",
+         "Fiscal year beginning in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.month);
+        charityAndOtherIncome(100000, 100000);
+        ASSERT_TRUE(settingsSetFiscalStart(c.month));
+        settings.finalYear = finalYear;
+        settings.worksheet = true;
+        std::string section = between(analyze(), "! SCHEDULE A WORKSHEET", "! INFO");
+        EXPECT_EQ(section.find("! Tax years begin in") != std::string::npos, c.line != nullptr) << section;
+        if (c.line) {
+            EXPECT_TRUE(hasLine(section, c.line)) << section;
+        }
+        for (const char* part : {"II", "III"})
+            EXPECT_EQ(csvRecord(compute(), std::string(part) + ",year,"),
+                      std::string(part) + ",year," + c.label + ",2021,2022,2023,2024,2025,");
     }
 }
 

@@ -79,7 +79,9 @@ TEST_F(TrendTest, YearsFromTheFirstAmountToTheLast) {
 //   2024: of 275,000: 18.18%; 2025: of 355,000: 14.08%: at least 10% (17a,
 //     2023's being under one third), and no box of Part III but 20.
 // With the first year 2019, every final year up to 2023 is within five
-// years of it (or before it): boxes 13 and 14.
+// years of it (or before it): boxes 13 and 14, where the form stops; the
+// points keep the percentages of the year computed without the first year,
+// for information.
 TEST_F(TrendTest, EachPointIsTheWorksheetOfItsYear) {
     const std::vector<long> partII14 = {9091, 9091, 9091, 9091, 6667, 5263, 3704, 2564, 1818, 1408};
     struct Case {
@@ -105,11 +107,14 @@ TEST_F(TrendTest, EachPointIsTheWorksheetOfItsYear) {
             EXPECT_EQ(point.partII14.value, partII14[k]);
             EXPECT_EQ(boxesOf(point), c.boxes[k]);
             Worksheet_t alone = worksheetCompute(point.finalYear, c.firstYear, 0);
-            const auto& lines = alone.thisYear.lines;
+            EXPECT_EQ(boxesOf(point), checkedBoxes(alone));
+            bool stopped = point.partIIbox == FormLineII13;
+            EXPECT_EQ(empty(alone, FormLineII14), stopped);
+            EXPECT_EQ(empty(alone, FormLineIII17), stopped);
+            const auto& lines = (stopped ? worksheetCompute(point.finalYear, -1, 0) : alone).thisYear.lines;
             expectSameCell(point.partII14, lines[FormLineII14][worksheetColumnF], "II 14");
             expectSameCell(point.partIII15, lines[FormLineIII15][worksheetColumnF], "III 15");
             expectSameCell(point.partIII17, lines[FormLineIII17][worksheetColumnF], "III 17");
-            EXPECT_EQ(boxesOf(point), checkedBoxes(alone));
         }
     }
 }
@@ -300,7 +305,57 @@ TEST_F(TrendTest, HeadroomAgreesWithEveryCent) {
     }
 }
 
-// No headroom when the box is not checked without a gift.
+// In whole dollars the headroom is a whole number of dollars G: every gift
+// from 0 to G, to the cent, keeps the box, and firstLoss, above G and at most
+// a dollar more, is the first that loses it.  The city and rentals, by hand:
+// a gift g enters line 1(e) as n = 600 + g rounded, 11(f) is n + 1,200 and
+// the 2% limit 2 (n + 1,200) cents; line 5 is the gift's excess rounded, and
+// the box holds while 2n - 3 x line 5 - 1,200 >= 0.  At 114.79 n = 715, the
+// limit 38.30, the excess 76.49 enters as 76: 1,430 - 228 - 1,200 = 2, kept;
+// at 114.80 the excess 76.50 enters as 77: -1, lost.  Every block of cents
+// before keeps it (at 114.49, n = 714: 1,428 - 228 - 1,200 = 0), so G is
+// $114 where the cents allow $114.87.  The tables in cents enter as whole
+// dollars that no longer pass (3.34 and 6.66 as 3 and 7).
+TEST_F(TrendTest, HeadroomInWholeDollarsIsExact) {
+    auto keepsWhole = [](WorksheetPart_t part, long gift) {
+        FormLine_t box = part == WorksheetPartII ? FormLineII16a : FormLineIII19a;
+        return worksheetCompute(finalYear, -1, gift, WorksheetWholeDollars)
+                   .thisYear.lines[box][worksheetColumnF]
+                   .value == 1;
+    };
+    for (const HeadroomCase& c : headroomCases) {
+        SCOPED_TRACE(std::string(c.table) + (c.part == WorksheetPartII ? ", Part II" : ", Part III"));
+        freshCase();
+        fill(c.amounts);
+        WorksheetHeadroom_t headroom = worksheetHeadroom(c.part, finalYear, -1, WorksheetWholeDollars);
+        EXPECT_EQ(headroom.unit, WorksheetWholeDollars);
+        if (&c.amounts == &cityAndRentals && c.part == WorksheetPartII) {
+            EXPECT_EQ(headroom.largestGift, 11400);
+            EXPECT_EQ(headroom.firstLoss, 11480);
+        }
+        switch (headroom.kind) {
+        case HeadroomBoxNotChecked: EXPECT_FALSE(keepsWhole(c.part, 0)); break;
+        case HeadroomAnyGift:
+            EXPECT_EQ(headroom.largestGift, worksheetLargestGift - worksheetLargestGift % 100);
+            EXPECT_TRUE(keepsWhole(c.part, worksheetLargestGift));
+            break;
+        case HeadroomUpTo:
+            EXPECT_EQ(headroom.largestGift % 100, 0);
+            EXPECT_GT(headroom.firstLoss, headroom.largestGift);
+            EXPECT_LE(headroom.firstLoss, headroom.largestGift + 100);
+            EXPECT_FALSE(keepsWhole(c.part, headroom.firstLoss));
+            // Every cent before the first loss keeps the box, where there
+            // are few enough to try them all; else those of its last block.
+            long from = headroom.firstLoss <= 60000 ? 0 : headroom.firstLoss - 200;
+            for (long gift = from; gift < headroom.firstLoss; ++gift) ASSERT_TRUE(keepsWhole(c.part, gift)) << gift;
+            break;
+        }
+    }
+}
+
+// No headroom when the box is not checked without a gift.  Within the first
+// five years, where the form stops at box 13 (14), the headroom of the
+// support test without the first year, for information.
 TEST_F(TrendTest, NoHeadroomWhenTheBoxIsAlreadyLost) {
     struct Case {
         const char* what;
@@ -315,8 +370,11 @@ TEST_F(TrendTest, NoHeadroomWhenTheBoxIsAlreadyLost) {
         {"exactly one third", 100000, 200000, 0, -1, 2025, HeadroomUpTo, HeadroomBoxNotChecked},
         // Investment income of 150,000 in 350,000 is over one third: no 19a.
         {"investment income", 200000, 0, 150000, -1, 2025, HeadroomUpTo, HeadroomBoxNotChecked},
-        // Within the first five years: boxes 13 and 14 instead.
-        {"first five years", 100000, 100000, 0, 2022, 2025, HeadroomBoxNotChecked, HeadroomBoxNotChecked},
+        // Within the first five years: boxes 13 and 14 instead, the tests'
+        // headroom for information.
+        {"first five years", 100000, 100000, 0, 2022, 2025, HeadroomUpTo, HeadroomUpTo},
+        {"first five years, under one third", 100000, 300000, 0, 2022, 2025, HeadroomBoxNotChecked,
+         HeadroomBoxNotChecked},
         // No worksheet for a final year outside the table.
         {"no worksheet", 100000, 100000, 0, -1, 1904, HeadroomBoxNotChecked, HeadroomBoxNotChecked},
     };
@@ -331,6 +389,13 @@ TEST_F(TrendTest, NoHeadroomWhenTheBoxIsAlreadyLost) {
         EXPECT_EQ(partIII.kind, c.partIII);
         EXPECT_EQ(partII.largestGift == 0, c.partII == HeadroomBoxNotChecked);
         EXPECT_EQ(partIII.largestGift == 0, c.partIII == HeadroomBoxNotChecked);
+        bool firstFiveYears = c.firstYear != -1;
+        EXPECT_EQ(partII.firstFiveYears, firstFiveYears);
+        EXPECT_EQ(partIII.firstFiveYears, firstFiveYears);
+        if (firstFiveYears) {
+            EXPECT_EQ(partII.largestGift, worksheetHeadroom(WorksheetPartII, c.finalYear, -1).largestGift);
+            EXPECT_EQ(partIII.largestGift, worksheetHeadroom(WorksheetPartIII, c.finalYear, -1).largestGift);
+        }
     }
 }
 
@@ -378,18 +443,27 @@ TEST(WorksheetHeadroomText, OneLinePerPart) {
         WorksheetHeadroom_t headroom;
         const char* text;
     } cases[] = {
-        {{WorksheetPartII, FormLineII16a, 2025, HeadroomUpTo, 12345678},
+        {{WorksheetPartII, FormLineII16a, 2025, HeadroomUpTo, 12345678, false, WorksheetCents, 12345679},
          "Part II: a single new gift of up to $123,456.78 in 2025 keeps line 16a"},
-        {{WorksheetPartIII, FormLineIII19a, 2024, HeadroomUpTo, 0},
+        {{WorksheetPartIII, FormLineIII19a, 2024, HeadroomUpTo, 0, false, WorksheetCents, 1},
          "Part III: a single new gift of up to $0.00 in 2024 keeps line 19a"},
-        {{WorksheetPartII, FormLineII16a, 2025, HeadroomAnyGift, worksheetLargestGift},
+        {{WorksheetPartII, FormLineII16a, 2025, HeadroomAnyGift, worksheetLargestGift, false, WorksheetCents, 0},
          "Part II: a single new gift of any amount in 2025 keeps line 16a (tried up to "
          "$11,529,215,046,068,469.76)"},
-        {{WorksheetPartIII, FormLineIII19a, 2025, HeadroomBoxNotChecked, 0},
+        {{WorksheetPartIII, FormLineIII19a, 2025, HeadroomBoxNotChecked, 0, false, WorksheetCents, 0},
          "Part III: none, line 19a is not checked in 2025 without a new gift"},
+        {{WorksheetPartIII, FormLineIII19a, 2025, HeadroomUpTo, 500000, true, WorksheetCents, 500001},
+         "Part III: a single new gift of up to $5,000.00 in 2025 keeps line 19a (for information: box 14 is "
+         "checked in the first five years)"},
+        {{WorksheetPartII, FormLineII16a, 2025, HeadroomUpTo, 12345600, false, WorksheetWholeDollars, 12345679},
+         "Part II: a single new gift of up to $123,456 in 2025 keeps line 16a on the whole-dollar return; "
+         "$123,456.79 loses it"},
+        {{WorksheetPartII, FormLineII16a, 2025, HeadroomAnyGift, worksheetLargestGift - 76, false,
+          WorksheetWholeDollars, 0},
+         "Part II: a single new gift of any amount in 2025 keeps line 16a (tried up to $11,529,215,046,068,469)"},
     };
     for (const Case& c : cases) {
-        char text[160];
+        char text[200];
         EXPECT_STREQ(worksheetHeadroomText(text, sizeof text, c.headroom), c.text);
     }
 }

@@ -99,6 +99,8 @@ TEST_F(WorksheetControlsTest, ControlsStartFromTheCommandLine) {
         {wxCMD_LINE_SWITCH, nullptr, "form", "worksheet", wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
         {wxCMD_LINE_OPTION, nullptr, "firstYear", "first year", wxCMD_LINE_VAL_NUMBER, wxCMD_LINE_PARAM_OPTIONAL},
         {wxCMD_LINE_OPTION, nullptr, "fiscalStart", "month", wxCMD_LINE_VAL_NUMBER, wxCMD_LINE_PARAM_OPTIONAL},
+        {wxCMD_LINE_OPTION, nullptr, "part", "Part", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
+        {wxCMD_LINE_SWITCH, nullptr, "wholeDollars", "whole dollars", wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
         {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
     };
     struct Case {
@@ -166,20 +168,26 @@ TEST_F(WorksheetControlsTest, EachControlChangesTheNextReport) {
              spin(pFirstYear, 2021);
          },
          [] { return settings.firstYear == 2021; },
-         {"! Part II: check box 13 (First five years) and stop here: the first year is 2021."},
+         {"! Part I line 5, 7 or 8, Part II: check box 13 (First five years) and stop here: the organization qualifies "
+          "in its first "
+          "five years (the first year is 2021)."},
          {firstYearNotGiven},
          {}},
         {"tax years from July",
          [&] { chooseMonth(pMonth, 7); },
          [] { return settings.fiscalStart == 7; },
-         {"! Part III: check box 14 (First five years) and stop here: the first year is 2021."},
+         {"! Part I line 10, Part III: check box 14 (First five years) and stop here: the organization qualifies in "
+          "its first "
+          "five years (the first year is 2021)."},
          {},
          {{"!   2020 ", "$1000.00"}, {"!   2021 ", "$7000.00"}}},
         {"the first year unknown again",
          [&] { tick(pUnknown, true); },
          [] { return settings.firstYear == -1; },
          {firstYearNotGiven},
-         {"! Part II: check box 13 (First five years) and stop here: the first year is 2021."},
+         {"! Part I line 5, 7 or 8, Part II: check box 13 (First five years) and stop here: the organization qualifies "
+          "in its first "
+          "five years (the first year is 2021)."},
          {}},
         {"no worksheet again",
          [&] { tick(pWorksheet, false); },
@@ -226,8 +234,9 @@ TEST_F(WorksheetControlsTest, FirstYearTypedOrAfterTheFinalYear) {
         EXPECT_EQ(hasLine(report, firstYearNotGiven), c.calculated == -1);
         EXPECT_EQ(hasLine(report, after), c.calculated == -1);
         if (c.calculated != -1) {
-            wxString box = wxString::Format("! Part II: check box 13 (First five years) and stop here: the first "
-                                            "year is %ld.",
+            wxString box = wxString::Format("! Part I line 5, 7 or 8, Part II: check box 13 (First five years) and "
+                                            "stop here: the organization qualifies in its first five years (the "
+                                            "first year is %ld).",
                                             c.calculated);
             EXPECT_TRUE(hasLine(report, box)) << box;
         }
@@ -283,7 +292,8 @@ TEST_F(WorksheetControlsTest, SaveWorksheetWritesTheLastCalculation) {
     std::fclose(pExpected);
     std::string expected = fileText(expectedPath);
     std::remove(expectedPath.c_str());
-    ASSERT_NE(expected.find("II,year,Calendar year,2018,2019,2020,2021,2022,"), std::string::npos) << expected;
+    ASSERT_NE(expected.find("II,year,Fiscal year beginning in,2018,2019,2020,2021,2022,"), std::string::npos)
+        << expected;
 
     chooseMonth(pMonth, 1); // after the calculation: not in what is saved
     std::string path = temporaryPath("worksheet.csv");
