@@ -150,13 +150,14 @@ void spin(wxSpinCtrl* pBox, int value) {
     pBox->GetEventHandler()->ProcessEvent(event);
 }
 
-Colours coloursAt(wxTextCtrl* pText, long pos) {
-    wxTextAttr style;
-    EXPECT_TRUE(pText->GetStyle(pos, style)) << "no style at " << pos;
-    return {style.GetTextColour(), style.GetBackgroundColour()};
+Colours coloursAt(wxStyledTextCtrl* pText, long pos) {
+    EXPECT_GE(pos, 0);
+    EXPECT_LT(pos, pText->GetLength()) << "no character at " << pos;
+    int style = pText->GetStyleAt(static_cast<int>(pos));
+    return {pText->StyleGetForeground(style), pText->StyleGetBackground(style)};
 }
 
-void clickAt(wxTextCtrl* pText, wxPoint point) {
+void clickAt(wxStyledTextCtrl* pText, wxPoint point) {
     wxMouseEvent event(wxEVT_LEFT_UP);
     event.SetPosition(point);
     event.SetEventObject(pText);
@@ -164,8 +165,8 @@ void clickAt(wxTextCtrl* pText, wxPoint point) {
     settle();
 }
 
-wxPoint pointOn(wxTextCtrl* pText, long column, long row) {
-    return pText->PositionToCoords(pText->XYToPosition(column, row)) + wxPoint(2, 4);
+wxPoint pointOn(wxStyledTextCtrl* pText, long column, long row) {
+    return pText->PointFromPosition(pText->XYToPosition(column, row)) + wxPoint(2, 4);
 }
 
 void settle() {
@@ -252,7 +253,7 @@ void WindowTest::command(int id) {
     settle();
 }
 
-std::vector<wxString> WindowTest::lines(wxTextCtrl* pText) {
+std::vector<wxString> WindowTest::lines(wxStyledTextCtrl* pText) {
     std::vector<wxString> result;
     int count = pText->GetNumberOfLines();
     for (int i = 0; i < count; ++i) result.push_back(pText->GetLineText(i));
@@ -273,7 +274,7 @@ long WindowTest::problemRow(const wxString& text) {
 
 Viewer* WindowTest::viewer(size_t fileID) const { return pFrame->viewers.viewerOf(fileID); }
 
-wxTextCtrl* WindowTest::viewerText(size_t fileID) const {
+wxStyledTextCtrl* WindowTest::viewerText(size_t fileID) const {
     Viewer* pViewer = viewer(fileID);
     return pViewer != nullptr ? pViewer->listText() : nullptr;
 }

@@ -56,7 +56,7 @@ struct ExpectedLine {
     wxColour background;
 };
 
-void expectColours(wxTextCtrl* pText, const std::vector<ExpectedLine>& expected) {
+void expectColours(wxStyledTextCtrl* pText, const std::vector<ExpectedLine>& expected) {
     for (const ExpectedLine& line : expected) {
         SCOPED_TRACE(testing::Message() << "row " << line.row << " classified " << line.kind);
         long length = pText->GetLineLength(line.row);
@@ -79,7 +79,7 @@ void expectColours(wxTextCtrl* pText, const std::vector<ExpectedLine>& expected)
 // Every problems-panel row that names a line of the viewer in slot fileID
 // must lead to the start of that line in the viewer's text.
 void expectPositionsMatchViewer(MainFrame* pFrame, int fileID, int expectedRows) {
-    wxTextCtrl* pViewer = pFrame->viewers.viewerOf(fileID)->listText();
+    wxStyledTextCtrl* pViewer = pFrame->viewers.viewerOf(fileID)->listText();
     int rows = 0;
     for (long row = 0; row < pFrame->pErrorMessagesPanel->pText->GetNumberOfLines(); ++row) {
         int file = -1;
@@ -128,7 +128,7 @@ TEST_F(WindowTest, ViewerColoursEveryLineByHowItWasUnderstood) {
     std::string path = fixture("colours.tsv");
     readFile(path);
     ASSERT_NE(viewerText(0), nullptr);
-    wxTextCtrl* pText = viewerText(0);
+    wxStyledTextCtrl* pText = viewerText(0);
     EXPECT_EQ(viewer(0)->GetTitle(), "File: " + wxString(path));
     EXPECT_TRUE(viewer(0)->IsShown());
     EXPECT_FALSE(pText->IsEditable());
@@ -188,7 +188,7 @@ TEST_F(WindowTest, ReadErrorInTheMiddleKeepsTheLinesBeforeIt) {
     std::string bytes = "Ada\t1/1/2021\t5\nBob\t1/1/2021\t7\nCarol\t1/1/2021\t12";
     TextPanel* pPanel = new TextPanel(pFrame, "File contents");
     messagesSetInputFileName("share.tsv", 0);
-    viewerReadLines(pPanel->pText, decodeDonationList(bytes, EIO));
+    viewerReadLines(pPanel, listBytesInMemory(&bytes, EIO), bytes.size(), ListTabs);
     messagesSetInputFileName(nullptr, -1);
     EXPECT_EQ(lines(pPanel->pText), (std::vector<wxString>{"Ada\t1/1/2021\t5", "Bob\t1/1/2021\t7"}));
     expectColours(pPanel->pText,
@@ -205,7 +205,7 @@ TEST_F(WindowTest, ViewerColoursEveryLineOfACommaSeparatedRecord) {
     std::string path = fixture("export.csv");
     readFile(path);
     ASSERT_NE(viewerText(0), nullptr);
-    wxTextCtrl* pText = viewerText(0);
+    wxStyledTextCtrl* pText = viewerText(0);
     std::vector<wxString> rows = lines(pText);
     ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(rows[2], "2021-01-05,\"Quill, Pat\",,250,\"spring appeal,") << "shown as the file has it";
@@ -242,7 +242,7 @@ TEST_F(WindowTest, NulByteAndLongLineAreReadAsTheBatchReaderReadsThem) {
     std::string path = fixture("odd_bytes.tsv");
     readFile(path);
     ASSERT_NE(viewerText(0), nullptr);
-    wxTextCtrl* pText = viewerText(0);
+    wxStyledTextCtrl* pText = viewerText(0);
     std::vector<wxString> rows = lines(pText);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], wxString::FromUTF8("Ada\t1/1/2021\t12\xE2\x90\x80"
@@ -336,17 +336,16 @@ TEST_F(WindowTest, EmptyAndBinaryFilesAreReadWithoutHarm) {
 TEST_F(WindowTest, ClickOnProblemShowsTheLineInTheRightViewer) {
     readFile(fixture("colours.tsv"));
     readFile(fixture("utf8_bom_crlf.tsv"));
-    wxTextCtrl* pFirst = viewerText(0);
-    wxTextCtrl* pSecond = viewerText(1);
+    wxStyledTextCtrl* pFirst = viewerText(0);
+    wxStyledTextCtrl* pSecond = viewerText(1);
     viewer(1)->Hide();
-    wxTextCtrl* pProblems = pFrame->pErrorMessagesPanel->pText;
+    wxStyledTextCtrl* pProblems = pFrame->pErrorMessagesPanel->pText;
     long row = problemRow(" line 4: Name field ");
     ASSERT_GE(row, 0);
     ASSERT_TRUE(problemLines()[row].Contains(wxString::FromUTF8("Kr\xC3\xA4mer")));
 
     // To the right of the row's text: nothing happens.
-    long length = pProblems->GetLineLength(row);
-    clickAt(pProblems, pointOn(pProblems, length, row) + wxPoint(40, 0));
+    clickAt(pProblems, pProblems->PointFromPosition(pProblems->GetLineEndPosition(row)) + wxPoint(40, 4));
     long from = -1, to = -1;
     pSecond->GetSelection(&from, &to);
     EXPECT_EQ(from, to);
@@ -356,7 +355,7 @@ TEST_F(WindowTest, ClickOnProblemShowsTheLineInTheRightViewer) {
     EXPECT_TRUE(viewer(1)->IsShown());
     pSecond->GetSelection(&from, &to);
     EXPECT_EQ(from, pSecond->XYToPosition(0, 3));
-    EXPECT_EQ(pSecond->GetStringSelection(),
+    EXPECT_EQ(pSecond->GetSelectedText(),
               wxString::FromUTF8("Zo\xC3\xAB \xE2\x80\x9C" "Beth\xE2\x80\x9D Kr\xC3\xA4mer without a tab"));
     pFirst->GetSelection(&from, &to);
     EXPECT_EQ(from, to) << "the other viewer is left alone";
@@ -467,7 +466,7 @@ TEST_F(WindowTest, SaveWritesThePanelAfterAskingBeforeReplacing) {
     expectSaveDialog(dialogs.seen[0], "Save report file", fixture("utf8_bom_crlf.tsv"),
                      wxString::Format("report-%ld.txt", settings.finalYear));
 
-    wxTextCtrl* pReport = pFrame->pReportPanel->pText;
+    wxStyledTextCtrl* pReport = pFrame->pReportPanel->pText;
     std::string expected;
     for (int i = 0; i < pReport->GetNumberOfLines(); ++i) expected += pReport->GetLineText(i).utf8_str().data() + std::string("\n");
     std::string saved = fileText(path);
@@ -553,7 +552,7 @@ TEST_F(WindowTest, MoreReadsThanSlots) {
     pLast->Hide();
     clickAt(pFrame->pErrorMessagesPanel->pText, pointOn(pFrame->pErrorMessagesPanel->pText, 3, row));
     EXPECT_TRUE(pLast->IsShown()) << "the problem leads to its own list";
-    EXPECT_EQ(viewerText(24)->GetStringSelection(), "Donor C\t12/25/2020\t12a");
+    EXPECT_EQ(viewerText(24)->GetSelectedText(), "Donor C\t12/25/2020\t12a");
 
     command(CommandQuit);
     EXPECT_EQ(pMainFrame, nullptr);
@@ -618,7 +617,7 @@ TEST_F(WindowTest, TypedYearIsTheYearCalculated) {
         EXPECT_TRUE(hasLine(report, expected));
         EXPECT_EQ(settings.finalYear, c.calculated);
         EXPECT_EQ(pYear->GetValue(), c.calculated);
-        pFrame->pReportPanel->pText->Clear();
+        pFrame->pReportPanel->clear();
     }
 }
 
@@ -703,7 +702,7 @@ TEST_P(EncodedListTest, LoadsShowsAndClassifiesLikeTheBatchReader) {
     std::string path = fixture(GetParam().file);
     readFile(path);
     ASSERT_NE(viewerText(0), nullptr);
-    wxTextCtrl* pText = viewerText(0);
+    wxStyledTextCtrl* pText = viewerText(0);
     std::vector<wxString> expected = {
         wxString::FromUTF8("Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez\t12/25/2020\t$100.00"),
         wxString::FromUTF8("Caf\xC3\xA9 Soci\xC3\xA9t\xC3\xA9\tCharity"),
