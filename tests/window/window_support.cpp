@@ -4,7 +4,9 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/textdlg.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -74,6 +76,16 @@ void DialogScript::answerFile(const wxString& path, int filter) {
     });
 }
 
+void DialogScript::answerText(const wxString& text) {
+    answers.push_back([text](wxDialog* pDialog) {
+        wxTextEntryDialog* pEntry = wxDynamicCast(pDialog, wxTextEntryDialog);
+        EXPECT_NE(pEntry, nullptr) << "expected a text entry dialog";
+        if (pEntry == nullptr) return static_cast<int>(wxID_CANCEL);
+        pEntry->SetValue(text);
+        return static_cast<int>(wxID_OK);
+    });
+}
+
 int DialogScript::Enter(wxDialog* pDialog) {
     SeenDialog dialog;
     dialog.caption = pDialog->GetTitle();
@@ -84,6 +96,11 @@ int DialogScript::Enter(wxDialog* pDialog) {
         dialog.message = pMessage->GetMessage();
         dialog.extended = pMessage->GetExtendedMessage();
         dialog.style = pMessage->GetMessageDialogStyle();
+    } else if (wxTextEntryDialog* pEntry = wxDynamicCast(pDialog, wxTextEntryDialog)) {
+        dialog.kind = "text";
+        for (wxWindow* pChild : pEntry->GetChildren())
+            if (wxStaticText* pLabel = wxDynamicCast(pChild, wxStaticText))
+                dialog.message += (dialog.message.empty() ? "" : "\n") + pLabel->GetLabel();
     } else if (wxFileDialog* pFiles = wxDynamicCast(pDialog, wxFileDialog)) {
         dialog.kind = "file";
         dialog.caption = pFiles->GetMessage();

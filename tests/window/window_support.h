@@ -28,9 +28,9 @@ class MainFrame;
 
 // What the program showed in one modal dialog.
 struct SeenDialog {
-    wxString kind;     // "message" or "file"
+    wxString kind;     // "message", "file" or "text"
     wxString caption;  // dialog title
-    wxString message;  // main text of a message dialog
+    wxString message;  // main text of a message or text entry dialog
     wxString extended; // the text below it
     wxString directory; // where a file dialog starts
     wxString filename;  // the name a file dialog proposes
@@ -49,6 +49,8 @@ public:
     // Next file dialog is answered OK with path, or Cancel for an empty path;
     // filter, unless -1, is the index of the kind of file chosen first.
     void answerFile(const wxString& path, int filter = -1);
+    // Next text entry dialog is answered OK with text typed in.
+    void answerText(const wxString& text);
     bool allAnswered() const { return answers.empty(); }
     std::vector<SeenDialog> seen;
 
