@@ -151,13 +151,20 @@ void TextPanel::selectRow(long row) {
     long lastRow = pText->GetLineCount() - 2;
     if (lastRow < 0) return;
     row = std::clamp(row, 0L, lastRow);
-    int start = pText->PositionFromLine(static_cast<int>(row));
-    pText->SetSelection(start, pText->GetLineEndPosition(static_cast<int>(row)));
+    textSelect(pText, pText->PositionFromLine(static_cast<int>(row)), pText->GetLineEndPosition(static_cast<int>(row)));
     pText->EnsureCaretVisible();
 }
 
+void textSelect(wxStyledTextCtrl* pText, long from, long to) {
+    // The control offers every selection to other programs as the X
+    // selection: the caret goes to from first, so that no selection
+    // between the old caret and from is ever made (and copied).
+    pText->SetEmptySelection(static_cast<int>(from));
+    pText->SetCurrentPos(static_cast<int>(to));
+}
+
 void textSelectCentred(wxStyledTextCtrl* pText, long from, long to) {
-    pText->SetSelection(from, to);
+    textSelect(pText, from, to);
     int line = pText->LineFromPosition(static_cast<int>(from));
     int shown = std::max(pText->LinesOnScreen(), 1);
     pText->SetFirstVisibleLine(std::max(line - shown / 2, 0));

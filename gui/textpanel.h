@@ -3,7 +3,8 @@
 // viewer's classifications, errors and warnings), the centring of a
 // selected line and the report's font.  The text is read-only to the user
 // and holds millions of lines as readily as a few.  Exports TextPanel,
-// TextStyle_t, textStyleColours, textSelectCentred and reportFont.
+// TextStyle_t, textStyleColours, textSelect, textSelectCentred and
+// reportFont.
 #ifndef QUINDLE_GUI_TEXTPANEL_H
 #define QUINDLE_GUI_TEXTPANEL_H
 
@@ -84,6 +85,10 @@ private:
 
     std::function<void(long row)> followRow;
 };
+
+// Selects from..to in pText (from the anchor to the caret), without
+// selecting anything on the way.
+void textSelect(wxStyledTextCtrl* pText, long from, long to);
 
 // Selects from..to in pText and scrolls so that the line of from sits in the
 // middle of the rows shown, as far as the text goes above and below it.

@@ -45,6 +45,7 @@
 #include "readprogress.h"
 #include "textdecoding.h"
 #include "textpanel.h"
+#include "textsearch.h"
 
 namespace {
 
@@ -389,16 +390,27 @@ void Viewer::findNext(bool down) {
     wxStyledTextCtrl* pText = listText();
     const wxString& what = findData.GetFindString();
     if (what.empty()) return;
-    int flags = (findData.GetFlags() & wxFR_MATCHCASE ? wxSTC_FIND_MATCHCASE : 0) |
-                (findData.GetFlags() & wxFR_WHOLEWORD ? wxSTC_FIND_WHOLEWORD : 0);
-    int length = pText->GetLength();
-    int found = -1, end = -1;
-    if (down) {
-        found = pText->FindText(pText->GetSelectionEnd(), length, what, flags, &end);
-        if (found < 0) found = pText->FindText(0, length, what, flags, &end); // round the end
+    bool matchCase = (findData.GetFlags() & wxFR_MATCHCASE) != 0;
+    bool wholeWord = (findData.GetFlags() & wxFR_WHOLEWORD) != 0;
+    const wxScopedCharBuffer needle = what.utf8_str();
+    long length = pText->GetLength();
+    long found = -1, end = -1;
+    if (matchCase || what.IsAscii()) {
+        // The text in one piece, searched as bytes.
+        const char* pWhole = pText->GetCharacterPointer();
+        std::string wanted(needle.data(), needle.length());
+        found = textFind(pWhole, length, wanted, down ? pText->GetSelectionEnd() : pText->GetSelectionStart(), down,
+                         matchCase, wholeWord);
+        if (found < 0) found = textFind(pWhole, length, wanted, down ? 0 : length, down, matchCase, wholeWord);
+        end = found + static_cast<long>(wanted.size());
     } else {
-        found = pText->FindText(pText->GetSelectionStart(), 0, what, flags, &end);
-        if (found < 0) found = pText->FindText(length, 0, what, flags, &end);
+        // Letters beyond ASCII in either case: the control's own search.
+        int flags = wholeWord ? wxSTC_FIND_WHOLEWORD : 0;
+        int matchEnd = -1;
+        int from = down ? pText->GetSelectionEnd() : pText->GetSelectionStart();
+        found = pText->FindText(from, down ? length : 0, what, flags, &matchEnd);
+        if (found < 0) found = pText->FindText(down ? 0 : length, down ? length : 0, what, flags, &matchEnd);
+        end = matchEnd;
     }
     if (found < 0) {
         GetStatusBar()->SetStatusText(wxString::Format("Not found: %s", what), 1);

@@ -54,7 +54,7 @@ void runCommand(wxFrame* pFrame, int id) {
 
 } // namespace
 
-TEST_F(WindowTest, AMillionLineListIsShownWholeAndEveryLineReached) {
+TEST_F(WindowTest, AMillionLineListIsShownWholeAndEveryLineReachedAndFound) {
     TemporaryFolder folder;
     readFile(folder.write("million.tsv", millionLineList()));
     Viewer* pViewer = viewer(0);
@@ -80,7 +80,7 @@ TEST_F(WindowTest, AMillionLineListIsShownWholeAndEveryLineReached) {
     } cases[] = {{"1000000", millionLines}, {" 250000 ", 250000}, {"5000000", millionLines}, {"1", 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        pText->SetSelection(0, 0);
+        pText->SetEmptySelection(0);
         dialogs.answerText(c.typed);
         runCommand(pViewer, CommandGoToLine);
         EXPECT_EQ(dialogs.seen.back().kind, "text");
@@ -89,17 +89,11 @@ TEST_F(WindowTest, AMillionLineListIsShownWholeAndEveryLineReached) {
         EXPECT_EQ(statusOf(pViewer), wxString::Format("Line %ld of 1000000", c.line));
         EXPECT_TRUE(onScreen(pText, c.line));
     }
-}
 
-// Find, through the find dialog that Ctrl-F opens, then Find Next and Find
-// Previous: a name met once, in the middle, is found from either end, in
-// any letter case unless asked to match it; what is not there is said so.
-TEST_F(WindowTest, FindFindsANameInTheMiddleOfAMillionLines) {
-    TemporaryFolder folder;
-    readFile(folder.write("million.tsv", millionLineList()));
-    Viewer* pViewer = viewer(0);
-    ASSERT_NE(pViewer, nullptr);
-    wxStyledTextCtrl* pText = viewerText(0);
+    // Find, through the find dialog that Ctrl-F opens, then Find Next and
+    // Find Previous: a name met once, in the middle, is found from either
+    // end, in any letter case unless asked to match it; what is not there
+    // is said so.
     runCommand(pViewer, CommandFind);
     wxFindReplaceDialog* pDialog = nullptr;
     for (wxWindow* pChild : pViewer->GetChildren())
@@ -107,12 +101,12 @@ TEST_F(WindowTest, FindFindsANameInTheMiddleOfAMillionLines) {
     ASSERT_NE(pDialog, nullptr);
     EXPECT_TRUE(pDialog->IsShown());
 
-    struct Case {
+    struct FindCase {
         const char* what;
         int flags;
         long from; // the line the caret is on
         long line; // where it is found, 0 for nowhere
-    } cases[] = {
+    } finds[] = {
         {"Middle Name Quincy", wxFR_DOWN, 1, middleLine},
         {"middle name quincy", wxFR_DOWN, 1, middleLine},
         {"middle name quincy", wxFR_DOWN | wxFR_MATCHCASE, 1, 0},
@@ -121,10 +115,10 @@ TEST_F(WindowTest, FindFindsANameInTheMiddleOfAMillionLines) {
         {"Nobody Here", wxFR_DOWN, 1, 0},
         {"Donor X", wxFR_DOWN | wxFR_WHOLEWORD, 1, millionLines},
     };
-    for (const Case& c : cases) {
+    for (const FindCase& c : finds) {
         SCOPED_TRACE(c.what);
         int start = pText->PositionFromLine(static_cast<int>(c.from - 1));
-        pText->SetSelection(start, start);
+        pText->SetEmptySelection(start);
         wxFindDialogEvent event(wxEVT_FIND, pDialog->GetId());
         event.SetEventObject(pDialog);
         event.SetFindString(c.what);
@@ -143,7 +137,7 @@ TEST_F(WindowTest, FindFindsANameInTheMiddleOfAMillionLines) {
     }
 
     // Find Next and Find Previous look for the same text again.
-    pText->SetSelection(0, 0);
+    pText->SetEmptySelection(0);
     runCommand(pViewer, CommandFindNext);
     EXPECT_EQ(statusOf(pViewer), "Line 1000000 of 1000000");
     runCommand(pViewer, CommandFindPrevious);
