@@ -167,6 +167,30 @@ private:
     int error;
 };
 
+// Everything a reading changes outside its viewer: the donor table (in its
+// journal), the message counts and log, and the main window's panels, kept
+// unless taken back before the checkpoint goes.
+class ReadCheckpoint {
+public:
+    ReadCheckpoint() : undoable(donorTableJournalBegin()), messages(messagesCheckpoint()), panels(bridgeRows()) {}
+    ~ReadCheckpoint() {
+        if (undoable) donorTableJournalEnd();
+    }
+    ReadCheckpoint(const ReadCheckpoint&) = delete;
+    ReadCheckpoint& operator=(const ReadCheckpoint&) = delete;
+    void takeBack() {
+        donorTableJournalUndo();
+        messagesRestore(messages);
+        bridgeTakeBack(panels);
+    }
+
+    const bool undoable; // the table's journal is open: the reading can be taken back
+
+private:
+    MessagesCheckpoint messages;
+    BridgeRows panels;
+};
+
 const MenuEntry searchMenu[] = {
     {CommandFind, "&Find...\tCtrl-F", "Find text in the list"},
     {CommandFindNext, "Find &Next\tF3", "Find the text again further down"},
@@ -280,38 +304,35 @@ ReadOutcome_t Viewer::readList(const wxString& path, int fileID) {
     }
     size_t size = 0;
     struct stat info;
-    if (pFile != nullptr && fstat(fileno(pFile), &info) == 0 && info.st_size > 0) size = static_cast<size_t>(info.st_size);
+    if (pFile != nullptr && fstat(fileno(pFile), &info) == 0 && info.st_size > 0)
+        size = static_cast<size_t>(info.st_size);
     const std::string nothing;
     const std::string fileName(path.fn_str());
-    ListBytes bytes = pFile != nullptr ? ListBytes([fileName] { return std::unique_ptr<ByteSource>(new PathSource(fileName)); })
-                                       : listBytesInMemory(&nothing);
+    ListBytes bytes = listBytesInMemory(&nothing);
+    if (pFile != nullptr)
+        bytes = [fileName] { return std::unique_ptr<ByteSource>(new PathSource(fileName)); };
 
-    // Everything the reading changes, to be taken back if it is cancelled.
-    bool undoable = donorTableJournalBegin();
-    MessagesCheckpoint messagesBefore = messagesCheckpoint();
-    BridgeRows panelsBefore = bridgeRows();
+    ReadCheckpoint before;
     ReadProgress progress(wxTheApp->GetTopWindow(), wxString::FromUTF8(name.substr(name.rfind('/') + 1)));
-
     messagesSetInputFileName(name.c_str(), fileID);
     int readError = 0;
-    bool whole = viewerReadLines(pContents, bytes, size, listFormatOf(name.c_str()), undoable ? &progress : nullptr,
-                                 &readError);
+    bool whole = viewerReadLines(pContents, bytes, size, listFormatOf(name.c_str()),
+                                 before.undoable ? &progress : nullptr, &readError);
     if (whole) {
         messagesToConsole("%d errors and %d warnings reading %s\n", messagesErrorCount, messagesWarningCount,
                           name.c_str());
     }
     messagesSetInputFileName(nullptr, -1);
     if (!whole) {
-        donorTableJournalUndo();
-        messagesRestore(messagesBefore);
-        bridgeTakeBack(panelsBefore);
-        forgetDonationList(pFile);
-        std::fclose(pFile);
+        before.takeBack();
+        if (pFile != nullptr) {
+            forgetDonationList(pFile);
+            std::fclose(pFile);
+        }
         messagesSay(MessageTypeComment, 0, -1, "Reading of '%s' cancelled: nothing of it was kept", name.c_str());
         messagesCheckOutput();
         return ReadCancelled;
     }
-    donorTableJournalEnd();
 
     if (pFile == nullptr) {
         messagesSay(MessageTypeError, 0, -1, "Failed to read sources of funding from '%s'", name.c_str());
