@@ -1,6 +1,7 @@
 // Large lists in the window: a list of a million lines opens in a viewer
 // whose every line can be reached (by a problem row, by Go to Line, by
-// Find), and a reading the user cancels from its progress dialog leaves the
+// Find, through their keys as the user presses them), and a reading the
+// user cancels from its progress dialog leaves the
 // donor table, the messages and the panels as they were before it.
 #include <wx/button.h>
 #include <wx/fdrepdlg.h>
@@ -8,7 +9,9 @@
 #include <wx/progdlg.h>
 #include <wx/statusbr.h>
 #include <wx/stc/stc.h>
+#include <wx/uiaction.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,11 +48,16 @@ bool onScreen(wxStyledTextCtrl* pText, long line) {
     return line - 1 >= first && line - 1 < first + pText->LinesOnScreen();
 }
 
-void runCommand(wxFrame* pFrame, int id) {
-    wxCommandEvent event(wxEVT_MENU, id);
-    event.SetEventObject(pFrame);
-    pFrame->GetEventHandler()->ProcessEvent(event);
+// Presses key with modifiers on the viewer's text, as the user does, and
+// lets the program answer until done says it has.
+void press(wxStyledTextCtrl* pText, int key, int modifiers, const std::function<bool()>& done) {
+    pText->SetFocus();
     settle();
+    wxUIActionSimulator().Char(key, modifiers);
+    for (int wait = 0; wait < 300 && !done(); ++wait) {
+        settle();
+        wxMilliSleep(10);
+    }
 }
 
 } // namespace
@@ -82,7 +90,9 @@ TEST_F(WindowTest, AMillionLineListIsShownWholeAndEveryLineReachedAndFound) {
         SCOPED_TRACE(c.typed);
         pText->SetEmptySelection(0);
         dialogs.answerText(c.typed);
-        runCommand(pViewer, CommandGoToLine);
+        size_t seen = dialogs.seen.size();
+        press(pText, 'g', wxMOD_CONTROL, [&] { return dialogs.seen.size() > seen; });
+        ASSERT_EQ(dialogs.seen.size(), seen + 1) << "Ctrl-G opens Go to Line";
         EXPECT_EQ(dialogs.seen.back().kind, "text");
         EXPECT_EQ(dialogs.seen.back().message, "Line number (1 to 1000000):");
         EXPECT_EQ(pText->GetSelectedText(), pText->GetLineText(c.line - 1));
@@ -94,11 +104,13 @@ TEST_F(WindowTest, AMillionLineListIsShownWholeAndEveryLineReachedAndFound) {
     // Find Previous: a name met once, in the middle, is found from either
     // end, in any letter case unless asked to match it; what is not there
     // is said so.
-    runCommand(pViewer, CommandFind);
     wxFindReplaceDialog* pDialog = nullptr;
-    for (wxWindow* pChild : pViewer->GetChildren())
-        if (wxFindReplaceDialog* pFound = wxDynamicCast(pChild, wxFindReplaceDialog)) pDialog = pFound;
-    ASSERT_NE(pDialog, nullptr);
+    press(pText, 'f', wxMOD_CONTROL, [&] {
+        for (wxWindow* pChild : pViewer->GetChildren())
+            if (wxFindReplaceDialog* pFound = wxDynamicCast(pChild, wxFindReplaceDialog)) pDialog = pFound;
+        return pDialog != nullptr;
+    });
+    ASSERT_NE(pDialog, nullptr) << "Ctrl-F opens the find dialog";
     EXPECT_TRUE(pDialog->IsShown());
 
     struct FindCase {
@@ -136,12 +148,14 @@ TEST_F(WindowTest, AMillionLineListIsShownWholeAndEveryLineReachedAndFound) {
         EXPECT_EQ(statusOf(pViewer, 1), "");
     }
 
-    // Find Next and Find Previous look for the same text again.
+    // Find Next (F3) and Find Previous (Shift-F3) look for the same text
+    // again.
     pText->SetEmptySelection(0);
-    runCommand(pViewer, CommandFindNext);
+    press(pText, WXK_F3, wxMOD_NONE, [&] { return statusOf(pViewer) == "Line 1000000 of 1000000"; });
     EXPECT_EQ(statusOf(pViewer), "Line 1000000 of 1000000");
-    runCommand(pViewer, CommandFindPrevious);
-    EXPECT_EQ(statusOf(pViewer), "Line 1000000 of 1000000") << "the only one, found again from above it";
+    pText->SetEmptySelection(pText->PositionFromLine(10));
+    press(pText, WXK_F3, wxMOD_SHIFT, [&] { return statusOf(pViewer) == "Line 1000000 of 1000000"; });
+    EXPECT_EQ(statusOf(pViewer), "Line 1000000 of 1000000") << "the only one, found again round the start";
 }
 
 // A reading cancelled in its progress dialog: the donor table, the message
