@@ -106,3 +106,8 @@ bool rememberDonationList(FILE* pFile, const std::string& path) {
 }
 
 void forgetDonationLists() { listsRead.clear(); }
+
+void forgetDonationList(FILE* pFile) {
+    struct stat info;
+    if (fstat(fileno(pFile), &info) == 0) listsRead.erase({info.st_dev, info.st_ino});
+}

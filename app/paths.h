@@ -30,5 +30,8 @@ FILE* openDonationList(const std::string& path);
 bool rememberDonationList(FILE* pFile, const std::string& path);
 // Forgets every list recorded, for a fresh start with an empty donor table.
 void forgetDonationLists();
+// Forgets the open list pFile, recorded by rememberDonationList, whose
+// reading was taken back: it may be read again.
+void forgetDonationList(FILE* pFile);
 
 #endif

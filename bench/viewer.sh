@@ -1,36 +1,60 @@
 #!/usr/bin/env bash
-# Loading a donation list of 10,000 lines into a viewer: reading, decoding,
-# classifying every line into the donor table and colouring it, against the
-# toolkit's plain load of the same file into the same kind of text panel
-# (wxTextCtrl::LoadFile), side by side in one run on a virtual screen.
-# Prints the best of ROUNDS rounds of each and their ratio (target: 3 or less).
+# Opening a donation list of 1,000,000 lines in a viewer, against the batch
+# program reading the same list (bench/batch.sh's list over 500 names),
+# taking turns round after round on a virtual screen so that both see the
+# same load on the machine.  The window's opening is what the read command
+# does once the file is chosen: reading, classifying every line into the
+# donor table, colouring it and showing the viewer; the window driver then
+# calculates on the table read.  Prints the best elapsed time of each, their
+# ratio (aim: at most 6), the time Calculate took, and the most memory the
+# opening took above what the window held before it, against the size of
+# the list (aim: at most 3 times).  The window program runs as the batch
+# program starts it (app/windowlauncher.cpp), with the C library's large
+# pages for large blocks.
 #
-#   bench/viewer.sh [ROUNDS]            (default 5)
+#   bench/viewer.sh [ROUNDS]            (default 3)
 #
-# BUILD_DIR (default build) is configured and the window driver built in it.
+# BUILD_DIR (default build) is configured and the program and the window
+# driver built in it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build}
-rounds=${1:-5}
+rounds=${1:-3}
 cmake -S . -B "$build" >/dev/null
-cmake --build "$build" -j2 --target window_driver >/dev/null
+cmake --build "$build" -j2 --target quindle window_driver >/dev/null
+source bench/lists.sh
 
-list=$(mktemp --suffix=.tsv)
-trap 'rm -f "$list"' EXIT
-# A year-end export: a header, a comment per month, 40 bound names, and
-# funding lines of 300 donors with memos, plus the odd malformed line.
-awk 'BEGIN {
-  print "Name\tDate\tAmount\tMemo"
-  split("Government Charity DAF Officer Director Trustee Family Revenue Investment SALES", kinds, " ")
-  for (i = 1; i <= 40; i++) printf "Source %d\t%s\n", i, kinds[(i % 10) + 1]
-  n = 41
-  while (n < 10000) {
-    if (n % 500 == 0) { printf "! ---- batch %d ----\n", n / 500; n++; continue }
-    if (n % 997 == 0) { printf "Donor %d\t13/45/2021\t$10.00\n", n % 300; n++; continue }
-    year = 2019 + (n % 6); month = 1 + (n % 12); day = 1 + (n % 28)
-    printf "Donor %d\t%d/%d/%d\t$%d.%02d\tmemo for gift %d\n", n % 300, month, day, year, 10 + (n * 37) % 5000, n % 100, n
-    n++
-  }
-}' > "$list"
-echo "list: $(wc -l < "$list") lines, $(wc -c < "$list") bytes"
-xvfb-run -a -s "-screen 0 1280x1024x24" "$build/tests/window/window_driver" bench "$list" "$rounds"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+generate 1000000 500 >"$work/large.tsv"
+bytes=$(wc -c <"$work/large.tsv")
+echo "list: $(wc -l <"$work/large.tsv") lines, $bytes bytes"
+
+# The better of two numbers, empty counting as none.
+least() { awk -v a="$1" -v b="$2" 'BEGIN { print (a == "" || b + 0 < a + 0) ? b : a }'; }
+
+batch="" open="" calculate="" memory=""
+for ((round = 0; round < rounds; round++)); do
+    start=$(date +%s%N)
+    "$build/quindle" -o "$work/report.txt" "$work/large.tsv" >/dev/null
+    batch=$(least "$batch" $((($(date +%s%N) - start) / 1000000)))
+    GLIBC_TUNABLES=glibc.malloc.hugetlb=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+        "$build/tests/window/window_driver" bench "$work/large.tsv" 1 >"$work/driver.txt" 2>"$work/driver.err"
+    grep -q "^open " "$work/driver.txt" || { cat "$work/driver.err" >&2; exit 1; }
+    open=$(least "$open" "$(awk '/^open / { print $2 }' "$work/driver.txt")")
+    calculate=$(least "$calculate" "$(awk '/^calculate / { print $2 }' "$work/driver.txt")")
+    memory=$(least "$memory" "$(awk '/^memory / { print $2 }' "$work/driver.txt")")
+done
+if ! grep -q "opened 1000000 lines" "$work/driver.err"; then
+    echo "viewer.sh: the viewer did not show every line:" >&2
+    cat "$work/driver.err" >&2
+    exit 1
+fi
+awk -v b="$batch" -v o="$open" -v c="$calculate" -v m="$memory" -v size="$bytes" 'BEGIN {
+    printf "batch program, read and report  %6d ms\n", b
+    printf "window, open in a viewer        %6d ms\n", o
+    printf "open/batch                      %6.2f     (aim: at most 6)\n", o / b
+    printf "window, calculate               %6d ms\n", c
+    printf "viewer memory                   %6d KiB above the window before it: %.2f times the list (aim: at most 3)\n",
+           m, m * 1024 / size
+}'

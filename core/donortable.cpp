@@ -426,17 +426,24 @@ bool DonorTable::reserve(unsigned count) {
     return true;
 }
 
+namespace {
+
+// Makes the record as a record not in use is: no name, no amounts, no kind.
+void emptyRecord(DonorData_t& donor) {
+    donor.yearTotals.clear();
+    if (donor.donorName != donor.nameInRecord) std::free(donor.donorName);
+    donor.donorName = donor.nameInRecord;
+    std::memset(donor.nameInRecord, 0, sizeof donor.nameInRecord);
+    donor.totalDonations = 0;
+    donor.source = SourceDonor;
+}
+
+} // namespace
+
 void DonorTable::reset() {
     freeBlocks();
     blocks.shrink_to_fit();
-    for (DonorData_t& donor : firstBlock) {
-        donor.yearTotals.clear();
-        if (donor.donorName != donor.nameInRecord) std::free(donor.donorName);
-        donor.donorName = donor.nameInRecord;
-        std::memset(donor.nameInRecord, 0, sizeof donor.nameInRecord);
-        donor.totalDonations = 0;
-        donor.source = SourceDonor;
-    }
+    for (DonorData_t& donor : firstBlock) emptyRecord(donor);
 }
 
 donor::~donor() {
@@ -663,6 +670,32 @@ void indexPut(uint32_t hash, unsigned donor) {
     ++indexEntries;
 }
 
+// Takes the entry at slot out of the index: the entries after it in its
+// run move back where their lookups still find them, so no slot is left
+// marked as deleted.
+void indexErase(size_t hole) {
+    size_t mask = nameIndex.size() - 1;
+    for (size_t next = (hole + 1) & mask; nameIndex[next].donorPlusOne != 0; next = (next + 1) & mask) {
+        size_t home = nameIndex[next].hash & mask;
+        // An entry may fill the hole when the hole lies on its way from its
+        // own slot to where it is.
+        if (((next - home) & mask) >= ((next - hole) & mask)) {
+            nameIndex[hole] = nameIndex[next];
+            hole = next;
+        }
+    }
+    nameIndex[hole] = IndexSlot{0, 0};
+    --indexEntries;
+}
+
+// Takes the records from first on out of the index.  An entry moved back
+// by an erasure lands on its own slot or one still to be looked at, never
+// on one passed: each slot is looked at until it holds an entry to keep.
+void indexForgetFrom(unsigned first) {
+    for (size_t slot = 0; slot < nameIndex.size(); ++slot)
+        while (nameIndex[slot].donorPlusOne > first) indexErase(slot);
+}
+
 // Names announced by donorTableAhead, whose records are fetched a few names
 // later, when their index slots have come: the hashes of the last
 // aheadDelay names (bit 32 set for an announced one).
@@ -815,6 +848,118 @@ int findOrCreateDonor(const char* pName, long lineNumber, long position) {
     return findOrCreate(NameKey(pName), pName, lineNumber, position);
 }
 
+// The journal of one reading (donorTableJournalBegin).  A name met before
+// the reading is kept whole the first time the reading changes it: its
+// total, its kind and its months, the months of every kept name in two
+// flat arrays.  Names are only ever added and months only ever added to a
+// name while a reading goes on, so putting them back needs no memory: a
+// kept name's months fit where they are now.
+struct TableJournal {
+    struct Kept {
+        unsigned index;
+        long total;
+        FundingSource_t source;
+        size_t firstMonth; // in months and amounts
+        unsigned monthCount;
+    };
+
+    bool open = false;
+    unsigned donorsBefore = 0;
+    unsigned long magnitudeBefore = 0;
+    std::vector<unsigned char> isKept; // by record in use at the start
+    std::vector<Kept> kept;
+    std::vector<uint16_t> months;
+    std::vector<long> amounts;
+
+    // Keeps record index as it stands, unless it is new or kept already;
+    // false when memory runs out.
+    bool keep(unsigned index) {
+        if (index >= isKept.size() || isKept[index] != 0) return true;
+        if (allocationRefused()) return false;
+        const DonorData_t& donor = allDonors[static_cast<int>(index)];
+        const YearTotals& totals = donor.yearTotals;
+        settle();
+        size_t monthsBefore = months.size(), keptBefore = kept.size();
+        try {
+            kept.push_back({index, donor.totalDonations, donor.source, monthsBefore, totals.count});
+            months.insert(months.end(), totals.monthIndexes(), totals.monthIndexes() + totals.count);
+            amounts.insert(amounts.end(), totals.amounts(), totals.amounts() + totals.count);
+        } catch (const std::bad_alloc&) {
+            kept.resize(keptBefore);
+            months.resize(monthsBefore);
+            amounts.resize(monthsBefore);
+            return false;
+        }
+        isKept[index] = 1;
+        return true;
+    }
+
+    // Puts a kept name back as it was kept.
+    void putBack(const Kept& name) {
+        DonorData_t& donor = allDonors[static_cast<int>(name.index)];
+        donor.totalDonations = name.total;
+        donor.source = name.source;
+        YearTotals& totals = donor.yearTotals;
+        if (totals.pHeap != nullptr && name.monthCount <= YearTotals::inlineMonths) {
+            monthBlocks.give(totals.pHeap, totals.capacity * monthBytes);
+            totals.pHeap = nullptr;
+            totals.capacity = 0;
+            std::memset(totals.inlineIndexes, 0, sizeof totals.inlineIndexes);
+            std::memset(totals.inlineAmounts, 0, sizeof totals.inlineAmounts);
+        }
+        std::copy_n(months.begin() + static_cast<std::ptrdiff_t>(name.firstMonth), name.monthCount,
+                    totals.monthIndexes());
+        std::copy_n(amounts.begin() + static_cast<std::ptrdiff_t>(name.firstMonth), name.monthCount,
+                    totals.amounts());
+        if (totals.pHeap == nullptr) {
+            // The months the reading added to the record are zero again.
+            std::fill(totals.inlineIndexes + name.monthCount, totals.inlineIndexes + YearTotals::inlineMonths, 0);
+            std::fill(totals.inlineAmounts + name.monthCount, totals.inlineAmounts + YearTotals::inlineMonths, 0);
+        }
+        totals.count = static_cast<uint16_t>(name.monthCount);
+        totals.firstMonth = name.monthCount != 0 ? totals.monthIndexes()[0] : 0;
+        totals.lastMonth = name.monthCount != 0 ? totals.monthIndexes()[name.monthCount - 1] : 0;
+    }
+};
+
+namespace {
+
+TableJournal journal;
+
+} // namespace
+
+bool donorTableJournalBegin() {
+    if (journal.open || allocationRefused()) return false;
+    try {
+        journal.isKept.assign(donorTableRecordsInUse(), 0);
+    } catch (const std::bad_alloc&) {
+        journal = TableJournal();
+        return false;
+    }
+    journal.donorsBefore = numberOfDonors;
+    journal.magnitudeBefore = magnitudeTaken;
+    journal.open = true;
+    return true;
+}
+
+void donorTableJournalEnd() { journal = TableJournal(); }
+
+bool donorTableJournalOpen() { return journal.open; }
+
+void donorTableJournalUndo() {
+    if (!journal.open) return;
+    settle();
+    for (unsigned i = std::min(journal.donorsBefore, allDonors.records()); i < donorTableRecordsInUse(); ++i)
+        emptyRecord(allDonors[static_cast<int>(i)]);
+    for (const TableJournal::Kept& name : journal.kept) journal.putBack(name);
+    indexForgetFrom(journal.donorsBefore);
+    numberOfDonors = journal.donorsBefore;
+    magnitudeTaken = journal.magnitudeBefore;
+    std::memset(aheadHashes, 0, sizeof aheadHashes);
+    aheadNext = 0;
+    journal = TableJournal();
+}
+
 bool setFundingSource(int index, long lineNumber, long position, FundingSource_t newSource) {
     if (index < 0 || static_cast<unsigned>(index) >= donorTableRecordsInUse()) return false;
     DonorData_t& donor = allDonors[index];
@@ -822,6 +967,10 @@ bool setFundingSource(int index, long lineNumber, long position, FundingSource_t
     if (donor.source != SourceDonor) {
         messagesSay(MessageTypeError, lineNumber, position,
                     "Changing the source of funding for a name is not allowed on line %ld", lineNumber);
+        return false;
+    }
+    if (__builtin_expect(journal.open, 0) && !journal.keep(static_cast<unsigned>(index))) {
+        messagesSay(MessageTypeError, lineNumber, position, "No room to keep the kind of donor %s", donor.donorName);
         return false;
     }
     donor.source = newSource;
@@ -868,6 +1017,10 @@ void credit(int index, const char* pDonor, time_t date, long value, long lineNum
                     moneyToString(value, 0), pDonor);
         return;
     }
+    if (__builtin_expect(journal.open, 0) && !journal.keep(static_cast<unsigned>(index))) {
+        messagesSay(MessageTypeError, lineNumber, position, "No room to keep the amount for donor %s", pDonor);
+        return;
+    }
     DonorData_t& donor = allDonors[index];
     bool inTable = dated && monthIndex >= 0 && monthIndex < monthsInTable;
     if (inTable && !donor.yearTotals.credit(static_cast<int>(monthIndex), value)) {
@@ -901,6 +1054,7 @@ void checkDonorTable(const char* pCaller) {
 }
 
 void donorTableReset() {
+    journal = TableJournal();
     allDonors.reset();
     monthBlocks.reset();
     numberOfDonors = 0;

@@ -80,6 +80,7 @@ public:
     void clear();
 
 private:
+    friend struct TableJournal; // keeps and puts back the months of a name (donortable.cpp)
     static constexpr unsigned inlineMonths = 11; // most names never need more
     const long* amounts() const { return pHeap ? pHeap : inlineAmounts; }
     long* amounts() { return pHeap ? pHeap : inlineAmounts; }
@@ -193,7 +194,31 @@ unsigned donorTableNamesInUse();
 void checkDonorTable(const char* pCaller);
 
 // Empties the donor table: records, count and lookup state.  The settings
-// are not the table's and stay as they are.
+// are not the table's and stay as they are.  Ends any journal.
 void donorTableReset();
+
+// A journal of one reading that may yet be taken back (the window's read of
+// a list, which the user can cancel).  donorTableJournalBegin opens it on the
+// table as it stands; until it is ended, the names the reading creates, the
+// bindings and amounts of names met before, and the guard against
+// overflowing totals are recorded, so that donorTableJournalUndo can put the
+// table back as it was at the start: the same names in the same records,
+// the same kinds, totals and months, the same room left under the guard.
+// Outside a journal nothing is recorded and reading costs what it did.
+// While one is open, memory for the journal that cannot be had refuses the
+// amount or the binding with an error, as memory for the table does.  The
+// settings are not the table's: a change of the fiscal start meanwhile
+// stays.
+
+// Opens the journal; false, with nothing recorded, when one is open already
+// or there is no memory for it.
+bool donorTableJournalBegin();
+// Keeps everything done since donorTableJournalBegin and closes the journal.
+void donorTableJournalEnd();
+// Puts the table back as it was at donorTableJournalBegin and closes the
+// journal; nothing when none is open.
+void donorTableJournalUndo();
+// Whether a journal is open.
+bool donorTableJournalOpen();
 
 #endif

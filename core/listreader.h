@@ -76,6 +76,8 @@ public:
     bool refused() const { return columns.refused() || (pSheet != nullptr && pSheet->refused()); }
     long lineCount() const { return pRecords->lineCount(); }
     void reportReadError() const { pRecords->reportReadError(); }
+    // errno of the read error that ended the list, 0 for none (yet).
+    int readError() const { return pRecords->readError(); }
 
 private:
     LineProcessingType_t arrangedProcess(const ListRecord& record, long position);

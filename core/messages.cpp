@@ -376,6 +376,21 @@ bool messagesLookupError(long lineOfPane, int& fileID, long& fileLineNumber, lon
     return false;
 }
 
+MessagesCheckpoint messagesCheckpoint() {
+    return {messagesInfoCount, messagesWarningCount, messagesErrorCount, messagesBugCount, nextErrorLogEntry};
+}
+
+void messagesRestore(const MessagesCheckpoint& checkpoint) {
+    messagesInfoCount = checkpoint.infos;
+    messagesWarningCount = checkpoint.warnings;
+    messagesErrorCount = checkpoint.errors;
+    messagesBugCount = checkpoint.bugs;
+    if (checkpoint.logged >= nextErrorLogEntry) return;
+    // As messagesReset leaves them: the entries after the log's end are zero.
+    std::memset(errorLog + checkpoint.logged, 0, (errorLogSize - checkpoint.logged) * sizeof errorLog[0]);
+    nextErrorLogEntry = checkpoint.logged;
+}
+
 void messagesReset() {
     messagesVerbosity = VerbosityForm;
     messagesInfoCount = messagesWarningCount = messagesErrorCount = messagesBugCount = 0;

@@ -142,6 +142,22 @@ void messagesCloseOutputFile();
 // that no logged message holds (only the first 511 are logged).
 bool messagesLookupError(long lineOfPane, int& fileID, long& fileLineNumber, long& position);
 
+// What the channel has counted and logged at one moment, so that messages
+// said after it can be taken back with what they were about (a read of a
+// list that the user cancelled in the window).
+struct MessagesCheckpoint {
+    int infos, warnings, errors, bugs; // the counters
+    size_t logged;                     // entries of the error log
+};
+// The counters and the error log as they stand.
+MessagesCheckpoint messagesCheckpoint();
+// Puts the counters and the error log back as they were at checkpoint: the
+// messages said since are no longer counted, nor found by
+// messagesLookupError.  What was written to the console, the report file
+// and the window stays written; the level, the input file and the report
+// file stay as they are.
+void messagesRestore(const MessagesCheckpoint& checkpoint);
+
 // Puts the channel back in its program-start state (level, counters, error
 // log, input file, report file).  For tests and fuzzing, which need a fresh
 // process state per case, and for the window's Start Over.

@@ -52,22 +52,22 @@ int addMessageToPanel(MessageType_t msgType, long lineNumber, const char* pMessa
     pReportPanel->AddLine(shown);
 
     bool toProblems = false;
-    wxTextAttr style;
+    TextStyle_t style = StylePlain;
     switch (msgType) {
     case MessageTypeInfo: toProblems = lineNumber != 0; break;
     case MessageTypeWarning:
         toProblems = true;
-        style = warningStyle();
+        style = StyleWarning;
         break;
     case MessageTypeError:
     case MessageTypeCalculation:
         toProblems = true;
-        style = errorStyle();
+        style = StyleError;
         break;
     case MessageTypeBug:
         wxLogError("%s", shown);
         toProblems = true;
-        style = errorStyle();
+        style = StyleError;
         break;
     default: break;
     }
@@ -106,6 +106,21 @@ void bridgeDetach() { bridgeAttach(nullptr, nullptr, nullptr); }
 void bridgeClearPanels() {
     messageToDate.clear();
     if (!panelsExist()) return;
-    pReportPanel->pText->Clear();
-    if (pProblemsPanel != nullptr) pProblemsPanel->pText->Clear();
+    pReportPanel->clear();
+    if (pProblemsPanel != nullptr) pProblemsPanel->clear();
+}
+
+BridgeRows bridgeRows() {
+    BridgeRows rows;
+    rows.report = panelsExist() ? pReportPanel->rows() : 0;
+    rows.problems = pProblemsPanel != nullptr ? pProblemsPanel->rows() : 0;
+    rows.reportTextHeld = messageToDate.size();
+    return rows;
+}
+
+void bridgeTakeBack(const BridgeRows& rows) {
+    if (messageToDate.size() > rows.reportTextHeld) messageToDate.resize(rows.reportTextHeld);
+    if (!panelsExist()) return;
+    pReportPanel->truncateRows(rows.report - 1);
+    if (pProblemsPanel != nullptr) pProblemsPanel->truncateRows(rows.problems - 1);
 }

@@ -4,9 +4,12 @@
 // Until a window attaches its panels and viewers, and again once it detaches
 // them, the hooks answer that there is no window.
 //
-// Exports bridgeAttach, bridgeDetach and bridgeClearPanels.
+// Exports bridgeAttach, bridgeDetach, bridgeClearPanels, BridgeRows,
+// bridgeRows and bridgeTakeBack.
 #ifndef QUINDLE_GUI_BRIDGE_H
 #define QUINDLE_GUI_BRIDGE_H
+
+#include <cstddef>
 
 class TextPanel;
 class Viewers;
@@ -20,5 +23,17 @@ void bridgeDetach();
 
 // Empties the report and problems panels, report text not yet shown included.
 void bridgeClearPanels();
+
+// How far the report and problems panels are filled, to go back to.
+struct BridgeRows {
+    long report = 0, problems = 0;
+    size_t reportTextHeld = 0; // bytes of report text waiting for its line break
+};
+// The panels' rows as they stand.
+BridgeRows bridgeRows();
+// Takes every row added to the panels since rows away again (a read that the
+// user cancelled), and report text received since that waits for its line
+// break.
+void bridgeTakeBack(const BridgeRows& rows);
 
 #endif

@@ -1,5 +1,5 @@
 // Identifiers of the menu commands and controls of the main window and the
-// chart window.  Exports CommandId_t.
+// chart window and the viewers.  Exports CommandId_t.
 #ifndef QUINDLE_GUI_IDENTIFIERS_H
 #define QUINDLE_GUI_IDENTIFIERS_H
 
@@ -34,6 +34,10 @@ enum CommandId_t : unsigned {
     ControlFiscalStart,        // the choice of the month in which the tax year begins
     CommandSupportTrend,       // File "Support &Trend\tCtrl-T"
     CommandSaveChart,          // the chart's File "&Save Chart...\tCtrl-S"
+    CommandFind,               // a viewer's Search "&Find...\tCtrl-F"
+    CommandFindNext,           // a viewer's Search "Find &Next\tF3"
+    CommandFindPrevious,       // a viewer's Search "Find &Previous\tShift-F3"
+    CommandGoToLine,           // a viewer's Search "&Go to Line...\tCtrl-G"
 };
 static_assert(CommandQuit == 5006 && CommandAbout == 5014 && CommandCalculate == 5015 && ReservedMouseEvent == 5026,
               "command identifiers are fixed");

@@ -34,6 +34,7 @@
 #include "paths.h"
 #include "printing.h"
 #include "textpanel.h"
+#include "viewer.h"
 
 #ifndef __WXMSW__
 #include "resources/sample.xpm"
@@ -170,7 +171,7 @@ MainFrame::MainFrame(const wxString& title, wxString programName, wxString versi
     });
 
     // The report gets the larger share of the height.
-    pReportPanel->pText->SetFont(reportFont());
+    pReportPanel->setFont(reportFont());
     pVmessaging->Add(pReportPanel, 2, wxEXPAND | wxALL, 2);
     pVmessaging->Add(pErrorMessagesPanel, 1, wxEXPAND | wxALL, 2);
     pHbox->Add(pControls, 0, wxEXPAND | wxALL, 2);
@@ -204,15 +205,22 @@ void MainFrame::OnReadFile(wxCommandEvent&) {
 void MainFrame::readLists(const wxArrayString& paths) {
     if (paths.empty()) return;
     listFolder = wxFileName(paths[0]).GetPath();
-    for (const wxString& path : paths) viewers.open(path);
+    readEach(paths.begin(), paths.end());
     updateMenus();
+}
+
+template <class Paths> bool MainFrame::readEach(Paths first, Paths last) {
+    // A cancelled reading stops the lists after it too.
+    for (; first != last; ++first)
+        if (viewers.open(*first) == ReadCancelled) return false;
+    return true;
 }
 
 void MainFrame::OnReloadLists(wxCommandEvent&) {
     std::vector<wxString> lists = viewers.lists();
     startOver();
-    for (const wxString& path : lists) viewers.open(path);
-    calculate();
+    if (readEach(lists.begin(), lists.end())) calculate();
+    updateMenus();
 }
 
 void MainFrame::OnStartOver(wxCommandEvent&) {
@@ -294,7 +302,7 @@ void MainFrame::OnSaveResults(wxCommandEvent&) {
     wxString path = askSavePath(reportFile);
     if (path.empty()) return;
     std::string text;
-    wxTextCtrl* pText = pReportPanel->pText;
+    wxStyledTextCtrl* pText = pReportPanel->pText;
     for (int i = 0; i < pText->GetNumberOfLines(); ++i) text += pText->GetLineText(i).utf8_string() + '\n';
     dialogsSaveFile(this, reportFile.boxTitle, reportFile.what, path, text);
 }
@@ -315,7 +323,7 @@ void MainFrame::OnSaveWorksheet(wxCommandEvent&) {
 
 std::vector<wxString> MainFrame::reportPanelLines() const {
     std::vector<wxString> lines;
-    wxTextCtrl* pText = pReportPanel->pText;
+    wxStyledTextCtrl* pText = pReportPanel->pText;
     for (int i = 0; i < pText->GetNumberOfLines(); ++i) lines.push_back(pText->GetLineText(i));
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;

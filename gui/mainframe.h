@@ -68,6 +68,9 @@ protected:
     wxString askSavePath(const SavedFile& kind);
     // The report panel's lines, without the empty row after the last.
     std::vector<wxString> reportPanelLines() const;
+    // Reads the lists from first to last as readLists does, up to a reading
+    // the user cancels; false then.
+    template <class Paths> bool readEach(Paths first, Paths last);
     // The analysis of the year in the year box, appended to the report.
     void calculate();
     // Closes every viewer and empties the panels, the donor table and the

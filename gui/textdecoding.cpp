@@ -1,18 +1,17 @@
 // Donation lists and the core's narrow text as the windows show them.
 //
-// A list is turned from UTF-16 into UTF-8 and split into lines by the batch
-// reader's own source and splitter, and each line decoded for the viewer: as
-// UTF-8 when the whole file is valid UTF-8 and as Windows-1252 otherwise.
-// Characters that the text control would take for a line break or the end
-// of the text are shown as visible symbols, so that every line stays one
-// row.
+// A list is turned from UTF-16 into UTF-8 by the batch reader's own source
+// and read a block at a time: once to tell whether it is UTF-8 throughout,
+// once more to decode it for the viewer, as UTF-8 when it is and as
+// Windows-1252 otherwise.  Bytes of UTF-8 text that need no change pass
+// through in runs.  Line breaks become line feeds; the line feed that ends
+// the last line and the line a read error cuts short are held back until
+// the end shows what they are.  Characters that the text control would take
+// for a line break or the end of the text are shown as visible symbols, so
+// that every line stays one row.
 #include "textdecoding.h"
 
 #include <cstring>
-#include <utility>
-
-#include "linesplitter.h"
-#include "listreader.h"
 
 namespace {
 
@@ -55,16 +54,12 @@ size_t utf8Sequence(const unsigned char* p, size_t n, wchar_t* pChar) {
     return length;
 }
 
-bool isValidUtf8(const std::string& bytes, size_t from) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    wchar_t ignored;
-    for (size_t i = from; i < bytes.size();) {
-        size_t length = utf8Sequence(p + i, bytes.size() - i, &ignored);
-        if (length == 0) return false;
-        i += length;
-    }
-    return true;
-}
+constexpr size_t blockBytes = 256 * 1024; // read at a time
+const char utf8Mark[] = "\xEF\xBB\xBF";
+
+// Whether the byte can start a sequence that the bytes after it may yet
+// complete: a leading byte of a longer sequence.
+bool startsSequence(unsigned char byte) { return byte >= 0xC0; }
 
 // A character the text control would take for a line break, or that would
 // end the text early, is shown as a visible stand-in so that every line of
@@ -97,13 +92,23 @@ wxString decodeLine(const char* pBytes, size_t n, bool isUtf8) {
     return wxString(shown);
 }
 
-// The bytes as the batch reader reads them: UTF-16 turned into UTF-8.
-std::string textOf(std::string bytes) {
-    MemoryByteSource raw(bytes.data(), bytes.size(), 0);
-    TextSource source(raw);
-    std::string text;
-    readAllBytes(source, text); // memory: the read error, if any, is the list's own
-    return text;
+// Appends the UTF-8 form of c.
+void appendUtf8(std::string& out, unsigned c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
 }
 
 } // namespace
@@ -115,34 +120,111 @@ wxString textFromCoreBytes(const char* pText) {
     return decodeLine(pText, std::strlen(pText), true);
 }
 
-DonationListText decodeDonationList(std::string bytes, int readError, ListFormat_t format) {
-    DonationListText list;
-    list.bytes = textOf(std::move(bytes));
-    list.readError = readError;
-    list.format = format;
-    if (listIsWorkbook(format)) {
-        // A sheet is shown as the lines of its rows' cells, row n as line n.
-        MemoryByteSource source(list.bytes.data(), list.bytes.size(), readError);
-        std::vector<std::string> rows;
-        sheetShownLines(source, format == ListOds ? SheetOds : SheetXlsx, rows);
-        list.shownLines.reserve(rows.size());
-        for (const std::string& row : rows) list.shownLines.push_back(decodeLine(row.data(), row.size(), true));
-        return list;
+bool listIsUtf8(ByteSource& text) {
+    std::string block(blockBytes + 4, '\0');
+    size_t carried = 0; // the start of a sequence that the last block cut
+    bool first = true;
+    for (;;) {
+        long got = text.read(&block[carried], blockBytes);
+        size_t n = carried + static_cast<size_t>(got > 0 ? got : 0);
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(block.data());
+        size_t i = 0;
+        if (first && n >= 3 && block.compare(0, 3, utf8Mark) == 0) i = 3;
+        first = false;
+        wchar_t ignored;
+        while (i < n) {
+            if (p[i] < 0x80) {
+                ++i;
+                continue;
+            }
+            size_t length = utf8Sequence(p + i, n - i, &ignored);
+            if (length != 0) {
+                i += length;
+            } else if (got > 0 && n - i < 4 && startsSequence(p[i])) {
+                break; // the next block may complete it
+            } else {
+                return false;
+            }
+        }
+        if (got <= 0) return i >= n;
+        carried = n - i;
+        std::memmove(&block[0], &block[i], carried);
     }
-    struct Span {
-        size_t start, size;
-    };
-    std::vector<Span> spans;
-    MemoryByteSource source(list.bytes.data(), list.bytes.size(), readError);
-    LineSplitter reader(source);
-    while (const ListRecord* pLine = reader.next()) spans.push_back({pLine->start, pLine->size});
-    list.isUtf8 = isValidUtf8(list.bytes, spans.empty() ? list.bytes.size() : spans.front().start);
-    list.shownLines.reserve(spans.size());
-    for (const Span& span : spans) {
-        size_t shownLength = span.size;
-        // A carriage return that belongs to the line break is not shown.
-        if (shownLength > 0 && list.bytes[span.start + shownLength - 1] == '\r') --shownLength;
-        list.shownLines.push_back(decodeLine(list.bytes.data() + span.start, shownLength, list.isUtf8));
+}
+
+void ShownText::decode(const char* pBytes, size_t n, bool atEnd) {
+    std::string joined;
+    if (!tail.empty()) {
+        joined = tail + std::string(pBytes, n);
+        tail.clear();
+        pBytes = joined.data();
+        n = joined.size();
     }
-    return list;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(pBytes);
+    size_t i = 0;
+    if (!started) {
+        if (n < 3 && !atEnd) {
+            tail.assign(pBytes, n);
+            return;
+        }
+        if (n >= 3 && std::memcmp(pBytes, utf8Mark, 3) == 0) i = 3;
+        started = true;
+    }
+    while (i < n) {
+        // A run of bytes that are shown as they are.
+        size_t run = i;
+        while (run < n && p[run] != '\r' && p[run] != 0 && p[run] < 0x80) ++run;
+        held.append(pBytes + i, run - i);
+        i = run;
+        if (i == n) break;
+        unsigned char byte = p[i];
+        if (byte == '\r') {
+            if (i + 1 == n && !atEnd) break; // a line feed may follow
+            // Before a line feed it is no part of the line; alone it ends it.
+            if (i + 1 == n || p[i + 1] != '\n') held += '\n';
+            ++i;
+            continue;
+        }
+        wchar_t c = 0;
+        size_t length = isUtf8 ? utf8Sequence(p + i, n - i, &c) : 0;
+        if (length == 0 && isUtf8 && !atEnd && n - i < 4 && startsSequence(byte)) break;
+        if (length == 0) {
+            c = byte >= 0x80 && byte <= 0x9F ? cp1252High[byte - 0x80] : static_cast<wchar_t>(byte);
+            length = 1;
+        }
+        wchar_t shown = shownCharacter(c);
+        if (isUtf8 && shown == c && length > 1)
+            held.append(pBytes + i, length);
+        else
+            appendUtf8(held, static_cast<unsigned>(shown));
+        i += length;
+    }
+    tail.assign(pBytes + i, n - i);
+}
+
+bool ShownText::next(std::string& shown) {
+    if (ended) return false;
+    std::string block(blockBytes, '\0');
+    for (;;) {
+        long got = text.read(&block[0], block.size());
+        if (got > 0) {
+            taken += static_cast<size_t>(got);
+            decode(block.data(), static_cast<size_t>(got), false);
+            // Whole lines go; the line feed before the line under way waits.
+            size_t lastBreak = held.rfind('\n');
+            if (lastBreak == std::string::npos || lastBreak == 0) continue;
+            shown.append(held, 0, lastBreak);
+            held.erase(0, lastBreak);
+            return true;
+        }
+        ended = true;
+        if (got < 0) return false; // the line under way is cut short
+        decode("", 0, true);
+        // The last line, unless the list ended with a line break.
+        bool afterBreak = !held.empty() && held[0] == '\n';
+        if (held.size() <= (afterBreak ? 1u : 0u)) return false;
+        shown += held;
+        held.clear();
+        return true;
+    }
 }

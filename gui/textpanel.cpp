@@ -1,44 +1,119 @@
-// The text panel's rows and the marks it shares.
+// The text panel's rows and styles.
 //
-// A row is a line of the control's text, counted from 0; every line added
-// ends with a line break, so the row after the last holds nothing.  What a
-// row leads to is not known here: followRows's function is handed the row
-// (the main window looks its message up in the channel's error log).
+// The text is a styled text control (Scintilla), which lays out only the
+// lines on the screen, so a list of a million lines costs its bytes and a
+// style byte each, not a layout of every line.  Positions are byte offsets
+// of the UTF-8 text.  A row is a line of the text, counted from 0; every
+// line added ends with a line break, so the row after the last holds
+// nothing.  The text is read-only and is opened only while the program
+// appends to it; it keeps no undo history.  What a row leads to is not
+// known here: followRows's function is handed the row (the main window
+// looks its message up in the channel's error log).
 #include "textpanel.h"
 
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#ifdef __WXGTK__
-#include <gtk/gtk.h>
-#endif
-
 #include <algorithm>
 #include <utility>
+
+namespace {
+
+const TextStyleColours styleColours[] = {
+    {false, wxColour(), false, wxColour()},                     // StylePlain
+    {true, wxColour(0, 255, 0), true, wxColour(0, 0, 0)},       // StyleComment
+    {true, wxColour(255, 255, 0), true, wxColour(0, 0, 0)},     // StyleIgnored
+    {true, wxColour(0, 255, 0), false, wxColour()},             // StyleBinding
+    {true, wxColour(0, 0, 255), false, wxColour()},             // StyleAmount
+    {true, wxColour(0, 0, 0), true, wxColour(255, 255, 0)},     // StyleWarning
+    {true, wxColour(0, 0, 0), true, wxColour(255, 0, 0)},       // StyleError
+};
+static_assert(sizeof styleColours / sizeof styleColours[0] == StyleCount, "a row for every style");
+
+// Gives every style font and the panel's colours, then each its own.
+void applyStyles(wxStyledTextCtrl* pText, const wxFont& font) {
+    pText->StyleSetFont(wxSTC_STYLE_DEFAULT, font);
+    pText->StyleSetForeground(wxSTC_STYLE_DEFAULT, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    pText->StyleSetBackground(wxSTC_STYLE_DEFAULT, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+    pText->StyleClearAll();
+    for (int style = 0; style < StyleCount; ++style) {
+        const TextStyleColours& colours = styleColours[style];
+        if (colours.setText) pText->StyleSetForeground(style, colours.text);
+        if (colours.setBackground) pText->StyleSetBackground(style, colours.background);
+    }
+}
+
+} // namespace
+
+const TextStyleColours& textStyleColours(TextStyle_t style) {
+    return styleColours[style >= 0 && style < StyleCount ? style : StylePlain];
+}
 
 TextPanel::TextPanel(wxWindow* pParent, const wxString& title)
     : wxPanel(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), pText(nullptr) {
     wxBoxSizer* pVbox = new wxBoxSizer(wxVERTICAL);
-    pText = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                           wxTE_MULTILINE | wxTE_RICH | wxTE_DONTWRAP);
-    pText->SetEditable(false);
+    pText = new wxStyledTextCtrl(this, wxID_ANY);
+    pText->SetUndoCollection(false);
+    pText->SetModEventMask(0); // no event per change: a list is appended in large pieces
+    pText->SetWrapMode(wxSTC_WRAP_NONE);
+    pText->SetMarginWidth(1, 0); // no symbol margin
+    pText->SetScrollWidth(1);    // the scroll bar follows the widest line seen
+    pText->SetScrollWidthTracking(true);
+    pText->UsePopUp(wxSTC_POPUP_TEXT);
+    pText->SetCaretLineVisible(false);
+    setFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    pText->SetReadOnly(true);
     wxStaticText* pStaticTitle = new wxStaticText(this, wxID_ANY, title);
     pVbox->Add(pStaticTitle, 0, wxTOP, 0);
     pVbox->Add(pText, 1, wxEXPAND | wxTOP | wxBOTTOM, 0);
     SetSizer(pVbox);
 }
 
-int TextPanel::AddLine(const wxString& newLine) {
-    pText->AppendText(newLine + "\n");
-    return pText->GetNumberOfLines() - 2;
+void TextPanel::setFont(const wxFont& font) {
+    pText->SetFont(font);
+    applyStyles(pText, font);
 }
 
-int TextPanel::AddLine(const wxString& newLine, const wxTextAttr& style) {
-    pText->SetDefaultStyle(style);
-    pText->AppendText(newLine);
-    pText->SetDefaultStyle(wxTextAttr());
-    return AddLine(wxEmptyString);
+template <class Change> void TextPanel::edit(Change change) {
+    bool readOnly = pText->GetReadOnly();
+    pText->SetReadOnly(false);
+    change();
+    pText->SetReadOnly(readOnly);
+}
+
+int TextPanel::AddLine(const wxString& newLine, TextStyle_t style) {
+    const wxScopedCharBuffer bytes = newLine.utf8_str();
+    edit([&] {
+        long start = pText->GetLength();
+        pText->AppendTextRaw(bytes.data(), static_cast<int>(bytes.length()));
+        if (style != StylePlain) {
+            pText->StartStyling(static_cast<int>(start));
+            pText->SetStyling(static_cast<int>(bytes.length()), style);
+        }
+        pText->AppendTextRaw("\n", 1);
+    });
+    return pText->GetLineCount() - 2;
+}
+
+void TextPanel::appendUtf8(const char* pBytes, size_t length) {
+    edit([&] { pText->AppendTextRaw(pBytes, static_cast<int>(length)); });
+}
+
+void TextPanel::styleRange(long start, long end, TextStyle_t style) {
+    if (end <= start) return;
+    pText->StartStyling(static_cast<int>(start));
+    pText->SetStyling(static_cast<int>(end - start), style);
+}
+
+void TextPanel::truncateRows(long row) {
+    long from = pText->PositionFromLine(static_cast<int>(row));
+    if (from < 0 || from >= pText->GetLength()) return;
+    edit([&] { pText->DeleteRange(static_cast<int>(from), static_cast<int>(pText->GetLength() - from)); });
+}
+
+void TextPanel::clear() {
+    edit([&] { pText->ClearAll(); });
 }
 
 void TextPanel::followRows(std::function<void(long row)> follow) {
@@ -49,13 +124,11 @@ void TextPanel::followRows(std::function<void(long row)> follow) {
 
 void TextPanel::OnMouseEvent(wxMouseEvent& event) {
     event.Skip();
-    long column = 0;
-    long row = 0;
-    wxTextCtrlHitTestResult where = pText->HitTest(event.GetPosition(), &column, &row);
-    if (where == wxTE_HT_BEYOND || where == wxTE_HT_UNKNOWN) return;
-    // Some toolkits answer "on the text" with the row's end for a point to
-    // the right of its text; that is beyond the text all the same.
-    if (column >= pText->GetLineLength(row)) return;
+    // Only a point on a character of a row's text leads anywhere.
+    int position = pText->PositionFromPointClose(event.GetPosition().x, event.GetPosition().y);
+    if (position < 0) return;
+    int row = pText->LineFromPosition(position);
+    if (position >= pText->GetLineEndPosition(row)) return;
     followRow(row);
 }
 
@@ -71,44 +144,30 @@ void TextPanel::OnKeyDown(wxKeyEvent& event) {
     }
 }
 
-long TextPanel::caretRow() const {
-    long from = 0, to = 0;
-    pText->GetSelection(&from, &to);
-    long column = 0, row = 0;
-    return pText->PositionToXY(from, &column, &row) ? row : 0;
-}
+long TextPanel::caretRow() const { return pText->LineFromPosition(pText->GetSelectionStart()); }
 
 void TextPanel::selectRow(long row) {
     // The text ends with a line break: the row after it is empty.
-    long lastRow = pText->GetNumberOfLines() - 2;
+    long lastRow = pText->GetLineCount() - 2;
     if (lastRow < 0) return;
     row = std::clamp(row, 0L, lastRow);
-    long start = pText->XYToPosition(0, row);
-    pText->ShowPosition(start);
-    pText->SetSelection(start, start + pText->GetLineLength(row));
+    textSelect(pText, pText->PositionFromLine(static_cast<int>(row)), pText->GetLineEndPosition(static_cast<int>(row)));
+    pText->EnsureCaretVisible();
 }
 
-void textSelectCentred(wxTextCtrl* pText, long from, long to) {
-    // The selection first: it would scroll to its own end.
-    pText->SetInsertionPoint(from);
-    pText->SetSelection(from, to);
-#ifdef __WXGTK__
-    // The toolkit only scrolls as little as it can; the text view itself
-    // can put a mark in the middle, and waits for the layout if it must.
-    GtkTextView* pView = GTK_TEXT_VIEW(pText->GetConnectWidget());
-    GtkTextBuffer* pBuffer = gtk_text_view_get_buffer(pView);
-    GtkTextIter at;
-    gtk_text_buffer_get_iter_at_offset(pBuffer, &at, static_cast<gint>(from));
-    const char* mark = "quindle-centre";
-    GtkTextMark* pMark = gtk_text_buffer_get_mark(pBuffer, mark);
-    if (pMark == nullptr)
-        pMark = gtk_text_buffer_create_mark(pBuffer, mark, &at, TRUE);
-    else
-        gtk_text_buffer_move_mark(pBuffer, pMark, &at);
-    gtk_text_view_scroll_to_mark(pView, pMark, 0.0, TRUE, 0.0, 0.5);
-#else
-    pText->ShowPosition(from);
-#endif
+void textSelect(wxStyledTextCtrl* pText, long from, long to) {
+    // The control offers every selection to other programs as the X
+    // selection: the caret goes to from first, so that no selection
+    // between the old caret and from is ever made (and copied).
+    pText->SetEmptySelection(static_cast<int>(from));
+    pText->SetCurrentPos(static_cast<int>(to));
+}
+
+void textSelectCentred(wxStyledTextCtrl* pText, long from, long to) {
+    textSelect(pText, from, to);
+    int line = pText->LineFromPosition(static_cast<int>(from));
+    int shown = std::max(pText->LinesOnScreen(), 1);
+    pText->SetFirstVisibleLine(std::max(line - shown / 2, 0));
 }
 
 wxFont reportFont() {
@@ -117,7 +176,3 @@ wxFont reportFont() {
     int size = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetPointSize();
     return wxFont(wxFontInfo(size).Family(wxFONTFAMILY_TELETYPE));
 }
-
-wxTextAttr errorStyle() { return wxTextAttr(wxColour(0, 0, 0), wxColour(255, 0, 0)); }
-
-wxTextAttr warningStyle() { return wxTextAttr(wxColour(0, 0, 0), wxColour(255, 255, 0)); }

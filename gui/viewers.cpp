@@ -28,21 +28,23 @@ bool Viewers::checkRoom() const {
     return false;
 }
 
-bool Viewers::open(const wxString& path) {
+ReadOutcome_t Viewers::open(const wxString& path) {
     // A list read into a slot that another viewer held would take over the
     // problems of that viewer's list, and the viewer would be out of reach.
     if (!checkRoom()) {
         messagesSayLine("  Not read: %s", path.utf8_string().c_str());
-        return false;
+        return ReadRefused;
     }
     size_t fileID = listsRead.size();
     Viewer* pViewer = new Viewer;
     pViewer->Centre(wxBOTH);
     pViewer->Move(pViewer->GetPosition() + wxPoint(offset, offset));
     offset += viewerCascade;
-    if (!pViewer->readList(path, static_cast<int>(fileID))) {
+    ReadOutcome_t outcome = pViewer->readList(path, static_cast<int>(fileID));
+    if (outcome != ReadDone) {
         pViewer->Destroy();
-        return false;
+        offset -= viewerCascade;
+        return outcome;
     }
     slots[fileID] = pViewer;
     pViewer->holdIn(&slots[fileID]);
@@ -50,7 +52,7 @@ bool Viewers::open(const wxString& path) {
     pViewer->Show();
     pViewer->Raise();
     checkRoom(); // the last slot taken: said now, not only at the next read
-    return true;
+    return ReadDone;
 }
 
 void Viewers::closeAll() {

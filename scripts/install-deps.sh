@@ -5,8 +5,8 @@ set -euo pipefail
 
 packages=(
   g++ make cmake            # the build
-  libwxgtk3.2-dev           # the window toolkit
-  libgtk-3-dev pkg-config   # its GTK underneath: scrolling a viewer line to the middle
+  libwxgtk3.2-dev           # the window toolkit, its styled text control (stc) included
+  libgtk-3-dev pkg-config   # its GTK underneath, which the window tests drive
   dpkg-dev                  # cpack -G DEB: the package's library dependencies
   man-db                    # the package test reads the manual page
   libcsv-dev                # comma-separated donation lists

@@ -5,7 +5,9 @@
 #include <cctype>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <ctime>
 #include <map>
 #include <string>
@@ -13,8 +15,10 @@
 
 #include "analysis.h"
 #include "donortable_internal.h"
+#include "listreader.h"
 #include "messages.h"
 #include "reader_support.h"
+#include "settings.h"
 #include "test_hooks.h"
 
 namespace {
@@ -465,6 +469,187 @@ TEST_F(DonorTableTest, ReportsAUsedRecordAfterTheCountAndTakesIt) {
     EXPECT_EQ(seenMessages(),
               (std::vector<Seen>{{kBug, "Poluted donor table, should be all 0s after donor count at index 1"}}));
     EXPECT_STREQ(allDonors[1].donorName, "Beta");
+}
+
+
+// ---------------------------------------------------------------------------
+// The journal of a reading that may be taken back
+
+// Everything the table shows of a record: its name, kind and total, and its
+// amounts by tax year under every fiscal start, which together tell its
+// months.
+struct RecordState {
+    std::string name;
+    FundingSource_t source;
+    long total;
+    std::vector<std::vector<std::pair<int, long>>> years; // by fiscal start
+    std::vector<long> beforeFirst;                        // by fiscal start
+    bool operator==(const RecordState& o) const {
+        return name == o.name && source == o.source && total == o.total && years == o.years &&
+               beforeFirst == o.beforeFirst;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const RecordState& r) {
+    return out << "{" << r.name << " " << r.source << " " << r.total << "}";
+}
+
+// The records in use and the two after them, which must be empty.
+std::vector<RecordState> tableState() {
+    std::vector<RecordState> state;
+    for (unsigned i = 0; i < numberOfDonors + 2; ++i) state.push_back({allDonors[static_cast<int>(i)].donorName,
+                                                                        allDonors[static_cast<int>(i)].source,
+                                                                        allDonors[static_cast<int>(i)].totalDonations,
+                                                                        {},
+                                                                        {}});
+    for (int start = 1; start <= 12; ++start) {
+        EXPECT_TRUE(settingsSetFiscalStart(start));
+        for (unsigned i = 0; i < state.size(); ++i) {
+            state[i].years.push_back(taxYears(allDonors[static_cast<int>(i)]));
+            state[i].beforeFirst.push_back(allDonors[static_cast<int>(i)].yearTotals.beforeFirstTaxYear());
+        }
+    }
+    EXPECT_TRUE(settingsSetFiscalStart(1));
+    return state;
+}
+
+// How many of the largest amounts a line can carry the guard against
+// overflowing totals still lets in: tried in a journal and taken back.
+int largestAmountsThatFit() {
+    const long most = 99999999999999999;
+    EXPECT_TRUE(donorTableJournalBegin());
+    size_t messages = testHooks.pieces.size();
+    int fit = 0;
+    while (fit < 100 && testHooks.pieces.size() == messages) {
+        processFundingAmount("Guard", localDate(2024, 3, 1), fit % 2 ? most : -most, 1, -1);
+        if (testHooks.pieces.size() == messages) ++fit;
+    }
+    donorTableJournalUndo();
+    testHooks.pieces.resize(messages);
+    return fit;
+}
+
+// Reads text as a donation list, its console lines kept out of the test's
+// output.
+void readText(const std::string& text) {
+    FILE* pFile = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+    ASSERT_NE(pFile, nullptr);
+    std::fflush(stdout);
+    ::testing::internal::CaptureStdout();
+    readDonationList(pFile);
+    std::fflush(stdout);
+    ::testing::internal::GetCapturedStdout();
+    std::fclose(pFile);
+}
+
+// A table read before: a bound name, names of one month, a name whose
+// months have outgrown its record, a name kept outside its record.
+std::string listBefore() {
+    std::string text = "City Arts Council\tGovernment\n"
+                       "Ann Birch\t1/15/2021\t$100.00\n"
+                       "Bob Cedar\t2/1/2020\t$50.00\n"
+                       "A name long enough to be kept outside its record\t3/3/2021\t$5\n"
+                       "City Arts Council\t6/30/2021\t$2,500.00\n";
+    for (int month = 1; month <= 14; ++month) text += "Many Months\t" + std::to_string(month % 12 + 1) + "/1/" +
+                                                     std::to_string(2019 + month / 12) + "\t$" +
+                                                     std::to_string(month) + ".00\n";
+    for (int i = 0; i < 40; ++i) text += nameNumber(i) + "\t7/4/2022\t$1.00\n";
+    return text;
+}
+
+// Reading under a journal and taking it back leaves the table as it was:
+// the names the reading created are gone (and come back in the same records
+// when read again), names met before have their kind, total and months
+// back, and the guard against overflowing totals lets in as much as before.
+// Closing the journal instead keeps the reading as if there had been none.
+TEST_F(DonorTableTest, AReadingTakenBackLeavesTheTableAsItWas) {
+    std::string manyNew;
+    for (int i = 100; i < 3100; ++i) manyNew += nameNumber(i) + "\t5/5/2023\t$" + std::to_string(i) + "\n";
+    std::string metBefore = "Ann Birch\tFamily\n"
+                            "City Arts Council\tCharity\n"
+                            "Bob Cedar\t2/1/2020\t-$50.00\n"
+                            "Many Months\t3/1/2019\t$7.00\n"
+                            "many months\t12/1/2030\t$9.00\n"
+                            "A NAME LONG ENOUGH TO BE KEPT OUTSIDE ITS RECORD\t3/3/2021\t$5\n"
+                            "Donor 7\t13/45/2021\t$3\n"
+                            "Donor 8\t1/1/1850\t$3\n"
+                            "Donor 9\t1/1/2156\t$4\n";
+    for (int month = 1; month <= 30; ++month)
+        metBefore += "Ann Birch\t" + std::to_string(month % 12 + 1) + "/9/" + std::to_string(2000 + month) + "\t$1\n";
+    std::string guard;
+    for (int i = 0; i < 30; ++i) guard += std::string(i % 2 ? "Bob Cedar" : "Big Giver") + "\t1/1/2021\t$999,999,999,999,999.99\n";
+    std::string longNames = "Another name long enough to be kept outside its record\tOfficer\n"
+                            "Another name long enough to be kept outside its record\t1/1/2020\t$8\n"
+                            "Short\t1/1/2020\t$1\n";
+    struct Case {
+        const char* what;
+        std::string list;
+    } cases[] = {
+        {"new names enough to grow the index", manyNew},
+        {"names met before: bound, credited in new months and old, refunds, bad dates", metBefore},
+        {"amounts up to the guard", guard},
+        {"new long names, bound", longNames},
+        {"all of them", manyNew + metBefore + longNames + guard},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        analysisReset();
+        readText(listBefore());
+        readText(c.list);
+        std::vector<RecordState> withReading = tableState();
+
+        analysisReset();
+        readText(listBefore());
+        std::vector<RecordState> before = tableState();
+        int fitBefore = largestAmountsThatFit();
+        ASSERT_TRUE(donorTableJournalBegin());
+        EXPECT_TRUE(donorTableJournalOpen());
+        readText(c.list);
+        ASSERT_NE(tableState(), before);
+        donorTableJournalUndo();
+        EXPECT_FALSE(donorTableJournalOpen());
+        EXPECT_EQ(tableState(), before);
+        EXPECT_EQ(largestAmountsThatFit(), fitBefore);
+
+        // Read again, without a journal and then with one kept.
+        readText(c.list);
+        EXPECT_EQ(tableState(), withReading);
+        analysisReset();
+        readText(listBefore());
+        ASSERT_TRUE(donorTableJournalBegin());
+        readText(c.list);
+        donorTableJournalEnd();
+        EXPECT_FALSE(donorTableJournalOpen());
+        EXPECT_EQ(tableState(), withReading);
+        donorTableJournalUndo(); // none open: nothing
+        EXPECT_EQ(tableState(), withReading);
+    }
+}
+
+// Memory for the journal that cannot be had refuses what would have needed
+// it, with a message, and the reading can still be taken back whole.
+TEST_F(DonorTableTest, AJournalOutOfMemoryRefusesWhatItCannotKeep) {
+    readText(listBefore());
+    std::vector<RecordState> before = tableState();
+    donorTableAllocationsLeft = 0;
+    EXPECT_FALSE(donorTableJournalBegin());
+    EXPECT_FALSE(donorTableJournalOpen());
+    donorTableAllocationsLeft = 1;
+    ASSERT_TRUE(donorTableJournalBegin());
+    EXPECT_FALSE(donorTableJournalBegin()) << "one at a time";
+    testHooks.pieces.clear();
+    readText("Ann Birch\tFamily\n"
+             "Bob Cedar\t1/1/2022\t$5\n"
+             "New Name\t1/1/2022\t$6\n");
+    EXPECT_EQ(seenMessages(), (std::vector<Seen>{{kError, "No room to keep the kind of donor Ann Birch"},
+                                                 {kError, "No room to keep the amount for donor Bob Cedar"},
+                                                 {kComment, "       2 funding amounts seen"},
+                                                 {kComment, "       3 lines read"}}))
+        << "a refused amount is still an amount line";
+    EXPECT_EQ(allDonors[findOrCreateDonor("New Name", 1, -1)].totalDonations, 600);
+    donorTableAllocationsLeft = -1;
+    donorTableJournalUndo();
+    EXPECT_EQ(tableState(), before);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // of the problems panel to an input line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -382,6 +383,49 @@ TEST_F(MessagesTest, OnlyThe511FirstLoggedMessagesAreFound) {
     for (long row = 0; row < 511; ++row)
         ASSERT_EQ(lookup(row), "24 " + std::to_string(row + 1) + " " + std::to_string(row * 10));
     for (long row = 511; row < 520; ++row) EXPECT_EQ(lookup(row), "miss -1 -1 -1") << row;
+}
+
+// A checkpoint put back takes back every message said after it: they are
+// no longer counted nor found, and the rows the window then gives them again
+// lead to the messages said next, up to the log's limit as before.
+TEST_F(MessagesTest, RestoreTakesBackTheMessagesAfterTheCheckpoint) {
+    struct Case {
+        int before; // errors logged before the checkpoint
+        int after;  // messages of each kind said after it
+    } cases[] = {{0, 3}, {4, 1}, {4, 200}, {510, 2}, {511, 1}, {600, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " before, " + std::to_string(c.after) + " after");
+        messagesReset();
+        testHooks = TestHooks();
+        testHooks.windowExists = true;
+        messagesSetInputFileName("gifts.txt", 3);
+        for (long i = 0; i < c.before; ++i) messagesSay(MessageTypeError, i + 1, i * 10, "e");
+        messagesSay(MessageTypeWarning, 900, 9000, "w");
+        MessagesCheckpoint checkpoint = messagesCheckpoint();
+        int rowsAtCheckpoint = testHooks.nextRow;
+        for (int i = 0; i < c.after; ++i) {
+            messagesSay(MessageTypeInfo, 1000 + i, 1, "i");
+            messagesSay(MessageTypeWarning, 2000 + i, 2, "w");
+            messagesSay(MessageTypeError, 3000 + i, 3, "e");
+            messagesSay(MessageTypeBug, 4000 + i, 4, "b");
+        }
+        messagesRestore(checkpoint);
+        EXPECT_EQ(messagesInfoCount, 0);
+        EXPECT_EQ(messagesWarningCount, 1);
+        EXPECT_EQ(messagesErrorCount, c.before);
+        EXPECT_EQ(messagesBugCount, 0);
+        for (int row = 0; row < std::min(c.before, 511); ++row)
+            ASSERT_EQ(lookup(row), "3 " + std::to_string(row + 1) + " " + std::to_string(row * 10));
+        for (int row = rowsAtCheckpoint; row < testHooks.nextRow; ++row)
+            ASSERT_EQ(lookup(row), "miss -1 -1 -1") << row;
+
+        // The window takes the rows said after the checkpoint away with it.
+        testHooks.nextRow = rowsAtCheckpoint;
+        messagesSay(MessageTypeError, 77, 770, "next");
+        EXPECT_EQ(messagesErrorCount, c.before + 1);
+        EXPECT_EQ(lookup(rowsAtCheckpoint), c.before + 1 < 511 ? "3 77 770" : "miss -1 -1 -1");
+    }
+    messagesSetInputFileName(nullptr, -1);
 }
 
 // ---------------------------------------------------------------------------

@@ -1,7 +1,7 @@
 // The main window's two panels: the report in a fixed-width font taking most
 // of the height, and problem rows that name their list, show their kind in
 // the viewers' colours and can be followed with the keyboard.
-#include <wx/textctrl.h>
+#include <wx/stc/stc.h>
 
 #include "identifiers.h"
 #include "mainframe.h"
@@ -11,7 +11,7 @@
 namespace {
 
 // Sends a key press to the text control.
-void press(wxTextCtrl* pText, int keyCode) {
+void press(wxStyledTextCtrl* pText, int keyCode) {
     wxKeyEvent key(wxEVT_KEY_DOWN);
     key.m_keyCode = keyCode;
     key.SetEventObject(pText);
@@ -24,13 +24,12 @@ void press(wxTextCtrl* pText, int keyCode) {
 TEST_F(WindowTest, ReportPanelIsFixedWidthAndTheTallerPanel) {
     readFile(fixture("colours.tsv"));
     command(CommandCalculate);
-    wxTextCtrl* pReport = pFrame->pReportPanel->pText;
+    wxStyledTextCtrl* pReport = pFrame->pReportPanel->pText;
     EXPECT_TRUE(pReport->GetFont().IsFixedWidth());
     // Measured as well: the report lines up its columns with blanks.
     EXPECT_EQ(pReport->GetTextExtent("iiiiiiiiii").x, pReport->GetTextExtent("WWWWWWWWWW").x);
-    wxTextAttr style;
-    ASSERT_TRUE(pReport->GetStyle(pReport->GetLastPosition() - 2, style));
-    EXPECT_FALSE(style.HasFont() && !style.GetFont().IsFixedWidth()) << "appended text keeps the font";
+    EXPECT_TRUE(pReport->StyleGetFont(pReport->GetStyleAt(pReport->GetLastPosition() - 2)).IsFixedWidth())
+        << "appended text keeps the font";
 
     int reportHeight = pFrame->pReportPanel->GetSize().y;
     int problemsHeight = pFrame->pErrorMessagesPanel->GetSize().y;
@@ -44,7 +43,7 @@ TEST_F(WindowTest, ReportPanelIsFixedWidthAndTheTallerPanel) {
 TEST_F(WindowTest, ProblemRowsNameTheirListAndShowTheirKind) {
     readFile(fixture("colours.tsv"));
     readFile(fixture("cp1252.tsv"));
-    wxTextCtrl* pProblems = pFrame->pErrorMessagesPanel->pText;
+    wxStyledTextCtrl* pProblems = pFrame->pErrorMessagesPanel->pText;
     struct Case {
         const char* start; // the row begins with this
         bool coloured;
@@ -83,8 +82,8 @@ TEST_F(WindowTest, ProblemRowsNameTheirListAndShowTheirKind) {
 // click does.
 TEST_F(WindowTest, ProblemRowsAreFollowedWithTheKeyboard) {
     readFile(fixture("colours.tsv"));
-    wxTextCtrl* pProblems = pFrame->pErrorMessagesPanel->pText;
-    wxTextCtrl* pViewer = viewerText(0);
+    wxStyledTextCtrl* pProblems = pFrame->pErrorMessagesPanel->pText;
+    wxStyledTextCtrl* pViewer = viewerText(0);
     long titlesRow = problemRow(" line 1: "); // the column titles
     long dateRow = problemRow(" line 7: ");   // a blank date
     ASSERT_GE(titlesRow, 0);
@@ -92,19 +91,19 @@ TEST_F(WindowTest, ProblemRowsAreFollowedWithTheKeyboard) {
     pProblems->SetInsertionPoint(pProblems->XYToPosition(0, titlesRow));
 
     press(pProblems, WXK_DOWN);
-    EXPECT_EQ(pProblems->GetStringSelection(), problemLines()[dateRow]);
+    EXPECT_EQ(pProblems->GetSelectedText(), problemLines()[dateRow]);
     viewer(0)->Hide();
     press(pProblems, WXK_RETURN);
     EXPECT_TRUE(viewer(0)->IsShown());
-    EXPECT_EQ(pViewer->GetStringSelection(), "Donor B\t\t100");
+    EXPECT_EQ(pViewer->GetSelectedText(), "Donor B\t\t100");
 
     press(pProblems, WXK_UP);
-    EXPECT_EQ(pProblems->GetStringSelection(), problemLines()[titlesRow]);
+    EXPECT_EQ(pProblems->GetSelectedText(), problemLines()[titlesRow]);
     press(pProblems, WXK_NUMPAD_ENTER);
-    EXPECT_EQ(pViewer->GetStringSelection(), "Name\tDate\tAmount");
+    EXPECT_EQ(pViewer->GetSelectedText(), "Name\tDate\tAmount");
 
     // Up from the first row stays on it.
     pProblems->SetInsertionPoint(0);
     press(pProblems, WXK_UP);
-    EXPECT_EQ(pProblems->GetStringSelection(), problemLines()[0]);
+    EXPECT_EQ(pProblems->GetSelectedText(), problemLines()[0]);
 }

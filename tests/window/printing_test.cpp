@@ -90,7 +90,7 @@ TEST_F(WindowTest, PrintPreviewPaginatesTheReport) {
 TEST_F(WindowTest, PrintPreviewOfAShortReportIsOnePage) {
     dialogs.answerMessage(wxID_OK); // no list read: calculate all the same
     command(CommandCalculate);
-    pFrame->pReportPanel->pText->Clear();
+    pFrame->pReportPanel->clear();
     pFrame->pReportPanel->AddLine("! one line");
     command(CommandPrintPreview);
     wxPreviewFrame* pPreviewFrame = openPreview();

@@ -48,7 +48,7 @@ TEST_F(WindowTest, JumpCentresTheLineAndTheStatusLineTellsIt) {
     TemporaryFolder folder;
     readFile(folder.write("long.tsv", longList()));
     wxFrame* pViewer = viewer(0);
-    wxTextCtrl* pText = viewerText(0);
+    wxStyledTextCtrl* pText = viewerText(0);
     EXPECT_EQ(statusOf(pViewer), "Line 1 of 300");
     struct Case {
         int line;
@@ -64,12 +64,12 @@ TEST_F(WindowTest, JumpCentresTheLineAndTheStatusLineTellsIt) {
         long row = problemRow(wxString::Format(" line %d: ", c.line));
         ASSERT_GE(row, 0);
         clickAt(pFrame->pErrorMessagesPanel->pText, pointOn(pFrame->pErrorMessagesPanel->pText, 3, row));
-        EXPECT_EQ(pText->GetStringSelection(), "Donor X\t12/25/2020\t12a");
+        EXPECT_EQ(pText->GetSelectedText(), "Donor X\t12/25/2020\t12a");
         EXPECT_EQ(statusOf(pViewer), wxString::Format("Line %d of 300", c.line));
 
-        int lineHeight = pText->GetCharHeight();
+        int lineHeight = pText->TextHeight(c.line - 1);
         int middle = pText->GetClientSize().y / 2;
-        int y = pText->PositionToCoords(pText->XYToPosition(0, c.line - 1)).y + lineHeight / 2;
+        int y = pText->PointFromPosition(pText->XYToPosition(0, c.line - 1)).y + lineHeight / 2;
         if (std::string(c.place) == "middle") {
             EXPECT_NEAR(y, middle, 1.5 * lineHeight);
         } else if (std::string(c.place) == "top") {
@@ -118,5 +118,5 @@ TEST_F(WindowTest, ClosedViewersSlotIsNotGivenToTheNextList) {
         EXPECT_EQ(file, c.file);
         EXPECT_EQ(messageShowFileLine(file, line, position), c.leads);
     }
-    EXPECT_EQ(viewerText(2)->GetStringSelection(), lines(viewerText(2))[3]);
+    EXPECT_EQ(viewerText(2)->GetSelectedText(), lines(viewerText(2))[3]);
 }

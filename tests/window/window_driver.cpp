@@ -10,10 +10,11 @@
 //       and writes OUTDIR/chart.png (its window).  A run of its own: the
 //       screen is read as it stood at the first picture taken in a run.
 //   window_driver bench LIST [ROUNDS]
-//       loads LIST into a viewer the way the read command does (read,
-//       classify, colour) and, side by side, with the toolkit's plain
-//       LoadFile into the same kind of text panel; prints the best time of
-//       each over ROUNDS rounds and their ratio.
+//       opens the main window and reads LIST into a viewer as the read
+//       command does (read, classify, colour, shown), then calculates,
+//       ROUNDS times over with Start Over between; prints the best time of
+//       the opening and of the calculation, and the most memory the
+//       opening took above what the window held before it.
 //
 // Needs an X server (run it under xvfb-run).
 #include <wx/app.h>
@@ -21,11 +22,13 @@
 #include <wx/dcscreen.h>
 #include <wx/image.h>
 #include <wx/init.h>
+#include <wx/modalhook.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -147,49 +150,77 @@ int chart(int argc, char** argv) {
     return ok ? 0 : 1;
 }
 
+// Answers every modal dialog OK while it exists.
+class AnswerOk : public wxModalDialogHook {
+public:
+    AnswerOk() { Register(); }
+
+protected:
+    int Enter(wxDialog*) override { return wxID_OK; }
+    void Exit(wxDialog*) override {}
+};
+
+// Kibibytes of the process's resident memory: now ("VmRSS") or at its
+// peak ("VmHWM").
+long residentKib(const char* field) {
+    long kib = -1;
+    if (FILE* pStatus = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        size_t length = std::strlen(field);
+        while (std::fgets(line, sizeof line, pStatus))
+            if (std::strncmp(line, field, length) == 0 && line[length] == ':') kib = std::atol(line + length + 1);
+        std::fclose(pStatus);
+    }
+    return kib;
+}
+
+// Starts the peak of resident memory again from what is resident now.
+void resetPeak() {
+    if (FILE* pClear = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", pClear);
+        std::fclose(pClear);
+    }
+}
+
 int bench(int argc, char** argv) {
     if (argc < 3) return 2;
     wxString path = absolute(argv[2]);
     int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
-    std::string pathBytes = path.utf8_string();
-    long bestPlain = -1, bestViewer = -1;
+    MainFrame* pFrame = new MainFrame("Form 990 Schedule A calculator", programName, "2(4)-11", nullptr);
+    pMainFrame = pFrame;
+    pFrame->SetSize(0, 0, 1000, 660);
+    pFrame->Show(true);
+    settle();
+    long bestOpen = -1, bestCalculate = -1, leastMemory = -1, before = -1;
     for (int round = 0; round < rounds; ++round) {
-        for (int kind = 0; kind < 2; ++kind) {
-            messagesReset();
-            analysisReset();
-            wxFrame* pViewer = new wxFrame(nullptr, wxID_ANY, "File", wxPoint(20, 20), wxSize(900, 350));
-            TextPanel* pPanel = new TextPanel(pViewer, "File contents");
-            pViewer->Show();
-            settle();
-            wxStopWatch watch;
-            if (kind == 0) {
-                pPanel->pText->LoadFile(path);
-            } else {
-                // What the read command does once the file is chosen.
-                std::string bytes;
-                int readError = 0;
-                if (FILE* pFile = std::fopen(pathBytes.c_str(), "rb")) {
-                    readError = readWholeFile(pFile, bytes);
-                    std::fclose(pFile);
-                }
-                messagesSetInputFileName(pathBytes.c_str(), 0);
-                viewerReadLines(pPanel->pText,
-                                decodeDonationList(std::move(bytes), readError, listFormatOf(pathBytes.c_str())));
-                messagesSetInputFileName(nullptr, -1);
-            }
-            settle();
-            long elapsed = watch.Time();
-            long& best = kind == 0 ? bestPlain : bestViewer;
-            if (best < 0 || elapsed < best) best = elapsed;
-            std::fprintf(stderr, "round %d %s: %ld ms, %d lines\n", round + 1, kind == 0 ? "plain" : "viewer",
-                         elapsed, pPanel->pText->GetNumberOfLines());
-            pViewer->Destroy();
-            settle();
-        }
+        settle();
+        before = residentKib("VmRSS");
+        resetPeak();
+        wxStopWatch watch;
+        pFrame->readLists(wxArrayString(1, path));
+        settle();
+        long opened = watch.Time();
+        long memory = residentKib("VmHWM") - before;
+        Viewer* pViewer = pFrame->viewers.viewerOf(0);
+        int lines = pViewer != nullptr ? pViewer->listText()->GetLineCount() : 0;
+        watch.Start();
+        wxCommandEvent calculate(wxEVT_MENU, CommandCalculate);
+        pFrame->GetEventHandler()->ProcessEvent(calculate);
+        settle();
+        long calculated = watch.Time();
+        std::fprintf(stderr, "round %d: opened %d lines in %ld ms (%ld KiB above %ld KiB), calculated in %ld ms\n",
+                     round + 1, lines, opened, memory, before, calculated);
+        if (bestOpen < 0 || opened < bestOpen) bestOpen = opened;
+        if (bestCalculate < 0 || calculated < bestCalculate) bestCalculate = calculated;
+        if (leastMemory < 0 || memory < leastMemory) leastMemory = memory;
+        AnswerOk yes; // to "Start over ...?"
+        wxCommandEvent startOver(wxEVT_MENU, CommandStartOver);
+        pFrame->GetEventHandler()->ProcessEvent(startOver);
     }
-    std::printf("plain LoadFile:            %ld ms\n", bestPlain);
-    std::printf("read, classify and colour: %ld ms\n", bestViewer);
-    std::printf("ratio: %.2f\n", bestPlain > 0 ? static_cast<double>(bestViewer) / bestPlain : 0.0);
+    std::printf("open %ld ms\ncalculate %ld ms\nmemory %ld KiB\nbefore %ld KiB\n", bestOpen, bestCalculate, leastMemory,
+                before);
+    pFrame->Close(true);
+    settle();
     return 0;
 }
 

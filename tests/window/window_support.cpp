@@ -4,7 +4,9 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/textdlg.h>
 #include <wx/utils.h>
 
 #include <algorithm>
@@ -75,6 +77,16 @@ void DialogScript::answerFile(const wxString& path, int filter) {
     });
 }
 
+void DialogScript::answerText(const wxString& text) {
+    answers.push_back([text](wxDialog* pDialog) {
+        wxTextEntryDialog* pEntry = wxDynamicCast(pDialog, wxTextEntryDialog);
+        EXPECT_NE(pEntry, nullptr) << "expected a text entry dialog";
+        if (pEntry == nullptr) return static_cast<int>(wxID_CANCEL);
+        pEntry->SetValue(text);
+        return static_cast<int>(wxID_OK);
+    });
+}
+
 int DialogScript::Enter(wxDialog* pDialog) {
     SeenDialog dialog;
     dialog.caption = pDialog->GetTitle();
@@ -85,6 +97,11 @@ int DialogScript::Enter(wxDialog* pDialog) {
         dialog.message = pMessage->GetMessage();
         dialog.extended = pMessage->GetExtendedMessage();
         dialog.style = pMessage->GetMessageDialogStyle();
+    } else if (wxTextEntryDialog* pEntry = wxDynamicCast(pDialog, wxTextEntryDialog)) {
+        dialog.kind = "text";
+        for (wxWindow* pChild : pEntry->GetChildren())
+            if (wxStaticText* pLabel = wxDynamicCast(pChild, wxStaticText))
+                dialog.message += (dialog.message.empty() ? "" : "\n") + pLabel->GetLabel();
     } else if (wxFileDialog* pFiles = wxDynamicCast(pDialog, wxFileDialog)) {
         dialog.kind = "file";
         dialog.caption = pFiles->GetMessage();
@@ -151,13 +168,14 @@ void spin(wxSpinCtrl* pBox, int value) {
     pBox->GetEventHandler()->ProcessEvent(event);
 }
 
-Colours coloursAt(wxTextCtrl* pText, long pos) {
-    wxTextAttr style;
-    EXPECT_TRUE(pText->GetStyle(pos, style)) << "no style at " << pos;
-    return {style.GetTextColour(), style.GetBackgroundColour()};
+Colours coloursAt(wxStyledTextCtrl* pText, long pos) {
+    EXPECT_GE(pos, 0);
+    EXPECT_LT(pos, pText->GetLength()) << "no character at " << pos;
+    int style = pText->GetStyleAt(static_cast<int>(pos));
+    return {pText->StyleGetForeground(style), pText->StyleGetBackground(style)};
 }
 
-void clickAt(wxTextCtrl* pText, wxPoint point) {
+void clickAt(wxStyledTextCtrl* pText, wxPoint point) {
     wxMouseEvent event(wxEVT_LEFT_UP);
     event.SetPosition(point);
     event.SetEventObject(pText);
@@ -165,8 +183,8 @@ void clickAt(wxTextCtrl* pText, wxPoint point) {
     settle();
 }
 
-wxPoint pointOn(wxTextCtrl* pText, long column, long row) {
-    return pText->PositionToCoords(pText->XYToPosition(column, row)) + wxPoint(2, 4);
+wxPoint pointOn(wxStyledTextCtrl* pText, long column, long row) {
+    return pText->PointFromPosition(pText->XYToPosition(column, row)) + wxPoint(2, 4);
 }
 
 void settle() {
@@ -254,7 +272,7 @@ void WindowTest::command(int id) {
     settle();
 }
 
-std::vector<wxString> WindowTest::lines(wxTextCtrl* pText) {
+std::vector<wxString> WindowTest::lines(wxStyledTextCtrl* pText) {
     std::vector<wxString> result;
     int count = pText->GetNumberOfLines();
     for (int i = 0; i < count; ++i) result.push_back(pText->GetLineText(i));
@@ -275,7 +293,7 @@ long WindowTest::problemRow(const wxString& text) {
 
 Viewer* WindowTest::viewer(size_t fileID) const { return pFrame->viewers.viewerOf(fileID); }
 
-wxTextCtrl* WindowTest::viewerText(size_t fileID) const {
+wxStyledTextCtrl* WindowTest::viewerText(size_t fileID) const {
     Viewer* pViewer = viewer(fileID);
     return pViewer != nullptr ? pViewer->listText() : nullptr;
 }

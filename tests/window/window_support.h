@@ -14,6 +14,7 @@
 #include <wx/modalhook.h>
 #include <wx/spinctrl.h>
 #include <wx/string.h>
+#include <wx/stc/stc.h>
 #include <wx/textctrl.h>
 
 #include <deque>
@@ -27,9 +28,9 @@ class MainFrame;
 
 // What the program showed in one modal dialog.
 struct SeenDialog {
-    wxString kind;     // "message" or "file"
+    wxString kind;     // "message", "file" or "text"
     wxString caption;  // dialog title
-    wxString message;  // main text of a message dialog
+    wxString message;  // main text of a message or text entry dialog
     wxString extended; // the text below it
     wxString directory; // where a file dialog starts
     wxString filename;  // the name a file dialog proposes
@@ -48,6 +49,8 @@ public:
     // Next file dialog is answered OK with path, or Cancel for an empty path;
     // filter, unless -1, is the index of the kind of file chosen first.
     void answerFile(const wxString& path, int filter = -1);
+    // Next text entry dialog is answered OK with text typed in.
+    void answerText(const wxString& text);
     bool allAnswered() const { return answers.empty(); }
     std::vector<SeenDialog> seen;
 
@@ -110,18 +113,18 @@ bool hasLine(const std::vector<wxString>& lines, const wxString& line);
 void tick(wxCheckBox* pBox, bool on);
 void spin(wxSpinCtrl* pBox, int value);
 
-// Colours of the character at position pos of a text control.
+// Colours of the character at position pos of a panel's text, as they show.
 struct Colours {
     wxColour text;
     wxColour background;
 };
-Colours coloursAt(wxTextCtrl* pText, long pos);
+Colours coloursAt(wxStyledTextCtrl* pText, long pos);
 
-// Sends a release of the left button at point of the text control.
-void clickAt(wxTextCtrl* pText, wxPoint point);
+// Sends a release of the left button at point of the text.
+void clickAt(wxStyledTextCtrl* pText, wxPoint point);
 
 // A point on the character at column of row.
-wxPoint pointOn(wxTextCtrl* pText, long column, long row);
+wxPoint pointOn(wxStyledTextCtrl* pText, long column, long row);
 
 // The control with identifier id inside pTop, of class Window.
 template <class Window> Window* childWithId(wxWindow* pTop, int id) {
@@ -143,7 +146,7 @@ protected:
     // Runs a menu command of the main window.
     void command(int id);
     // Lines of a text control, without the empty row after the last break.
-    static std::vector<wxString> lines(wxTextCtrl* pText);
+    static std::vector<wxString> lines(wxStyledTextCtrl* pText);
     std::vector<wxString> reportLines();
     std::vector<wxString> problemLines();
     // Row of the first problems-panel line that contains text, or -1.
@@ -151,7 +154,7 @@ protected:
     // The viewer of fileID, and the text it shows; null while its slot is
     // free.
     Viewer* viewer(size_t fileID) const;
-    wxTextCtrl* viewerText(size_t fileID) const;
+    wxStyledTextCtrl* viewerText(size_t fileID) const;
 
     MainFrame* pFrame = nullptr;
     wxCmdLineParser* pParser = nullptr;

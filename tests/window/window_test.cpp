@@ -26,7 +26,6 @@
 #include "identifiers.h"
 #include "mainframe.h"
 #include "analysis.h"
-#include "sheetreader.h"
 #include "host_hooks.h"
 #include "messages.h"
 #include "controls.h"
@@ -34,6 +33,7 @@
 #include "paths.h"
 #include "linesplitter.h"
 #include "listreader.h"
+#include "sheetreader.h"
 #include "textdecoding.h"
 #include "viewer.h"
 #include "viewers.h"
@@ -57,7 +57,7 @@ struct ExpectedLine {
     wxColour background;
 };
 
-void expectColours(wxTextCtrl* pText, const std::vector<ExpectedLine>& expected) {
+void expectColours(wxStyledTextCtrl* pText, const std::vector<ExpectedLine>& expected) {
     for (const ExpectedLine& line : expected) {
         SCOPED_TRACE(testing::Message() << "row " << line.row << " classified " << line.kind);
         long length = pText->GetLineLength(line.row);
@@ -80,7 +80,7 @@ void expectColours(wxTextCtrl* pText, const std::vector<ExpectedLine>& expected)
 // Every problems-panel row that names a line of the viewer in slot fileID
 // must lead to the start of that line in the viewer's text.
 void expectPositionsMatchViewer(MainFrame* pFrame, int fileID, int expectedRows) {
-    wxTextCtrl* pViewer = pFrame->viewers.viewerOf(fileID)->listText();
+    wxStyledTextCtrl* pViewer = pFrame->viewers.viewerOf(fileID)->listText();
     int rows = 0;
     for (long row = 0; row < pFrame->pErrorMessagesPanel->pText->GetNumberOfLines(); ++row) {
         int file = -1;
@@ -129,7 +129,7 @@ TEST_F(WindowTest, ViewerColoursEveryLineByHowItWasUnderstood) {
     std::string path = fixture("colours.tsv");
     readFile(path);
     ASSERT_NE(viewerText(0), nullptr);
-    wxTextCtrl* pText = viewerText(0);
+    wxStyledTextCtrl* pText = viewerText(0);
     EXPECT_EQ(viewer(0)->GetTitle(), "File: " + wxString(path));
     EXPECT_TRUE(viewer(0)->IsShown());
     EXPECT_FALSE(pText->IsEditable());
@@ -189,7 +189,7 @@ TEST_F(WindowTest, ReadErrorInTheMiddleKeepsTheLinesBeforeIt) {
     std::string bytes = "Ada\t1/1/2021\t5\nBob\t1/1/2021\t7\nCarol\t1/1/2021\t12";
     TextPanel* pPanel = new TextPanel(pFrame, "File contents");
     messagesSetInputFileName("share.tsv", 0);
-    viewerReadLines(pPanel->pText, decodeDonationList(bytes, EIO));
+    viewerReadLines(pPanel, listBytesInMemory(&bytes, EIO), bytes.size(), ListTabs);
     messagesSetInputFileName(nullptr, -1);
     EXPECT_EQ(lines(pPanel->pText), (std::vector<wxString>{"Ada\t1/1/2021\t5", "Bob\t1/1/2021\t7"}));
     expectColours(pPanel->pText,
@@ -206,7 +206,7 @@ TEST_F(WindowTest, ViewerColoursEveryLineOfACommaSeparatedRecord) {
     std::string path = fixture("export.csv");
     readFile(path);
     ASSERT_NE(viewerText(0), nullptr);
-    wxTextCtrl* pText = viewerText(0);
+    wxStyledTextCtrl* pText = viewerText(0);
     std::vector<wxString> rows = lines(pText);
     ASSERT_EQ(rows.size(), 10u);
     EXPECT_EQ(rows[2], "2021-01-05,\"Quill, Pat\",,250,\"spring appeal,") << "shown as the file has it";
@@ -243,7 +243,7 @@ TEST_F(WindowTest, NulByteAndLongLineAreReadAsTheBatchReaderReadsThem) {
     std::string path = fixture("odd_bytes.tsv");
     readFile(path);
     ASSERT_NE(viewerText(0), nullptr);
-    wxTextCtrl* pText = viewerText(0);
+    wxStyledTextCtrl* pText = viewerText(0);
     std::vector<wxString> rows = lines(pText);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], wxString::FromUTF8("Ada\t1/1/2021\t12\xE2\x90\x80"
@@ -255,10 +255,8 @@ TEST_F(WindowTest, NulByteAndLongLineAreReadAsTheBatchReaderReadsThem) {
                           {2, LineIsFundingAmount, true, blue, false, {}}});
     std::vector<wxString> problems = problemLines();
     ASSERT_EQ(problems.size(), 2u);
-    EXPECT_EQ(problems[0],
-              "? ERROR: odd_bytes.tsv line 1: Line holds a NUL byte at character 16; the line is not read");
-    EXPECT_EQ(problems[1],
-              "% WARNING: odd_bytes.tsv line 2: Line is longer than 510 characters; the rest of it is ignored");
+    EXPECT_EQ(problems[0], "? ERROR: odd_bytes.tsv line 1: Line holds a NUL byte at character 16; the line is not read");
+    EXPECT_EQ(problems[1], "% WARNING: odd_bytes.tsv line 2: Line is longer than 510 characters; the rest of it is ignored");
     expectPositionsMatchViewer(pFrame, 0, 2);
 
     std::vector<DonorSnapshot> shown = donorTable();
@@ -330,8 +328,7 @@ TEST_F(WindowTest, EmptyAndBinaryFilesAreReadWithoutHarm) {
     EXPECT_EQ(report.back(), "! Reading sources of funding from '" + wxString(binary) + "'");
     bool credited = false;
     for (int i = 0; i < static_cast<int>(numberOfDonors); ++i)
-        credited = credited ||
-                   (std::string(allDonors[i].donorName) == "After The Noise" && allDonors[i].totalDonations == 500);
+        credited = credited || (std::string(allDonors[i].donorName) == "After The Noise" && allDonors[i].totalDonations == 500);
     EXPECT_TRUE(credited) << "the line after the noise is read";
     std::remove(empty.c_str());
     std::remove(binary.c_str());
@@ -340,17 +337,16 @@ TEST_F(WindowTest, EmptyAndBinaryFilesAreReadWithoutHarm) {
 TEST_F(WindowTest, ClickOnProblemShowsTheLineInTheRightViewer) {
     readFile(fixture("colours.tsv"));
     readFile(fixture("utf8_bom_crlf.tsv"));
-    wxTextCtrl* pFirst = viewerText(0);
-    wxTextCtrl* pSecond = viewerText(1);
+    wxStyledTextCtrl* pFirst = viewerText(0);
+    wxStyledTextCtrl* pSecond = viewerText(1);
     viewer(1)->Hide();
-    wxTextCtrl* pProblems = pFrame->pErrorMessagesPanel->pText;
+    wxStyledTextCtrl* pProblems = pFrame->pErrorMessagesPanel->pText;
     long row = problemRow(" line 4: Name field ");
     ASSERT_GE(row, 0);
     ASSERT_TRUE(problemLines()[row].Contains(wxString::FromUTF8("Kr\xC3\xA4mer")));
 
     // To the right of the row's text: nothing happens.
-    long length = pProblems->GetLineLength(row);
-    clickAt(pProblems, pointOn(pProblems, length, row) + wxPoint(40, 0));
+    clickAt(pProblems, pProblems->PointFromPosition(pProblems->GetLineEndPosition(row)) + wxPoint(40, 4));
     long from = -1, to = -1;
     pSecond->GetSelection(&from, &to);
     EXPECT_EQ(from, to);
@@ -360,10 +356,11 @@ TEST_F(WindowTest, ClickOnProblemShowsTheLineInTheRightViewer) {
     EXPECT_TRUE(viewer(1)->IsShown());
     pSecond->GetSelection(&from, &to);
     EXPECT_EQ(from, pSecond->XYToPosition(0, 3));
-    EXPECT_EQ(pSecond->GetStringSelection(), wxString::FromUTF8("Zo\xC3\xAB \xE2\x80\x9C"
-                                                                "Beth\xE2\x80\x9D Kr\xC3\xA4mer without a tab"));
+    EXPECT_EQ(pSecond->GetSelectedText(),
+              wxString::FromUTF8("Zo\xC3\xAB \xE2\x80\x9C" "Beth\xE2\x80\x9D Kr\xC3\xA4mer without a tab"));
     pFirst->GetSelection(&from, &to);
     EXPECT_EQ(from, to) << "the other viewer is left alone";
+
 }
 
 TEST_F(WindowTest, ClosedViewerFreesItsSlotAndItsProblemsLeadNowhere) {
@@ -470,10 +467,9 @@ TEST_F(WindowTest, SaveWritesThePanelAfterAskingBeforeReplacing) {
     expectSaveDialog(dialogs.seen[0], "Save report file", fixture("utf8_bom_crlf.tsv"),
                      wxString::Format("report-%ld.txt", settings.finalYear));
 
-    wxTextCtrl* pReport = pFrame->pReportPanel->pText;
+    wxStyledTextCtrl* pReport = pFrame->pReportPanel->pText;
     std::string expected;
-    for (int i = 0; i < pReport->GetNumberOfLines(); ++i)
-        expected += pReport->GetLineText(i).utf8_str().data() + std::string("\n");
+    for (int i = 0; i < pReport->GetNumberOfLines(); ++i) expected += pReport->GetLineText(i).utf8_str().data() + std::string("\n");
     std::string saved = fileText(path);
     EXPECT_EQ(saved, expected);
     EXPECT_EQ(saved.substr(saved.size() - 2), "\n\n") << "one more line break after the last report line";
@@ -557,7 +553,7 @@ TEST_F(WindowTest, MoreReadsThanSlots) {
     pLast->Hide();
     clickAt(pFrame->pErrorMessagesPanel->pText, pointOn(pFrame->pErrorMessagesPanel->pText, 3, row));
     EXPECT_TRUE(pLast->IsShown()) << "the problem leads to its own list";
-    EXPECT_EQ(viewerText(24)->GetStringSelection(), "Donor C\t12/25/2020\t12a");
+    EXPECT_EQ(viewerText(24)->GetSelectedText(), "Donor C\t12/25/2020\t12a");
 
     command(CommandQuit);
     EXPECT_EQ(pMainFrame, nullptr);
@@ -616,13 +612,13 @@ TEST_F(WindowTest, TypedYearIsTheYearCalculated) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         gtk_entry_set_text(GTK_ENTRY(pYear->GetHandle()), c.typed); // as typed, focus still in the box
-        command(CommandCalculate);                                  // Alt-C
+        command(CommandCalculate);                                     // Alt-C
         wxString expected = wxString::Format("! Form 990 report is for year %d", c.calculated);
         std::vector<wxString> report = reportLines();
         EXPECT_TRUE(hasLine(report, expected));
         EXPECT_EQ(settings.finalYear, c.calculated);
         EXPECT_EQ(pYear->GetValue(), c.calculated);
-        pFrame->pReportPanel->pText->Clear();
+        pFrame->pReportPanel->clear();
     }
 }
 
@@ -707,14 +703,12 @@ TEST_P(EncodedListTest, LoadsShowsAndClassifiesLikeTheBatchReader) {
     std::string path = fixture(GetParam().file);
     readFile(path);
     ASSERT_NE(viewerText(0), nullptr);
-    wxTextCtrl* pText = viewerText(0);
+    wxStyledTextCtrl* pText = viewerText(0);
     std::vector<wxString> expected = {
-        wxString::FromUTF8("Jos\xC3\xA9 N\xC3\xBA\xC3\xB1"
-                           "ez\t12/25/2020\t$100.00"),
+        wxString::FromUTF8("Jos\xC3\xA9 N\xC3\xBA\xC3\xB1" "ez\t12/25/2020\t$100.00"),
         wxString::FromUTF8("Caf\xC3\xA9 Soci\xC3\xA9t\xC3\xA9\tCharity"),
         wxString::FromUTF8("Caf\xC3\xA9 Soci\xC3\xA9t\xC3\xA9\t1/15/2021\t$2,000.00"),
-        wxString::FromUTF8("Zo\xC3\xAB \xE2\x80\x9C"
-                           "Beth\xE2\x80\x9D Kr\xC3\xA4mer without a tab"),
+        wxString::FromUTF8("Zo\xC3\xAB \xE2\x80\x9C" "Beth\xE2\x80\x9D Kr\xC3\xA4mer without a tab"),
         wxString::FromUTF8("Zo\xC3\xAB\t12/25/2020\t7\xE2\x82\xAC"),
         wxString::FromUTF8("Zo\xC3\xAB\t12/26/2020\t$30.00"),
     };
@@ -749,28 +743,26 @@ INSTANTIATE_TEST_SUITE_P(Encodings, EncodedListTest,
 class WorkbookListTest : public WindowTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(WorkbookListTest, ShowsTheChosenSheetRowByRow) {
-    {
-        sheetChoose("Gifts");
-        std::string path = fixture((std::string("../sheets/") + GetParam()).c_str());
-        readFile(path);
-        ASSERT_NE(viewerText(0), nullptr);
-        wxTextCtrl* pText = viewerText(0);
-        std::vector<wxString> expected = {
-            "Donor\tGift Date\tAmount",      "Ada Lovelace\t12/25/2020\t1250", "",
-            "Bob Builder\t3/1/2021\t12.345", "Carol Formula\t2/28/2021\t50",   "Dee Typed\t3/4/2021\t$1,000.00",
-            "Eve Twoline\t4/15/2021\t-5",
-        };
-        EXPECT_EQ(lines(pText), expected);
-        expectColours(pText, {
-                                 {1, LineIsFundingAmount, true, blue, false, {}},
-                                 {6, LineIsFundingAmount, true, blue, false, {}},
-                             });
-        EXPECT_GE(problemRow(wxString(", sheet Gifts, row 1: ")), 0) << "the header row is told by its row";
-        std::vector<DonorSnapshot> shown = donorTable();
-        ASSERT_EQ(shown.size(), 5u);
-        EXPECT_EQ(shown[1].total, 1235) << "12.345 is $12.35";
-        expectBatchReaderAgrees(path, shown);
-    }
+    sheetChoose("Gifts");
+    std::string path = fixture((std::string("../sheets/") + GetParam()).c_str());
+    readFile(path);
+    ASSERT_NE(viewerText(0), nullptr);
+    wxStyledTextCtrl* pText = viewerText(0);
+    std::vector<wxString> expected = {
+        "Donor\tGift Date\tAmount",       "Ada Lovelace\t12/25/2020\t1250", "",
+        "Bob Builder\t3/1/2021\t12.345",  "Carol Formula\t2/28/2021\t50",
+        "Dee Typed\t3/4/2021\t$1,000.00", "Eve Twoline\t4/15/2021\t-5",
+    };
+    EXPECT_EQ(lines(pText), expected);
+    expectColours(pText, {
+                             {1, LineIsFundingAmount, true, blue, false, {}},
+                             {6, LineIsFundingAmount, true, blue, false, {}},
+                         });
+    EXPECT_GE(problemRow(wxString(", sheet Gifts, row 1: ")), 0) << "the header row is told by its row";
+    std::vector<DonorSnapshot> shown = donorTable();
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[1].total, 1235) << "12.345 is $12.35";
+    expectBatchReaderAgrees(path, shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workbooks, WorkbookListTest, ::testing::Values("gifts.xlsx", "gifts.ods"));
@@ -789,8 +781,7 @@ TEST_F(WindowTest, MessagesReachThePanelsByKind) {
         {[] { messagesStartInfo(12, 40); }, "! INFO: line 12: first", "! INFO: second", 1},
         {[] { messagesStartWarning(3, 7); }, "% WARNING: line 3: first", "% WARNING: second", 2},
         {[] { messagesStartError(0, -1); }, "? ERROR: first", "? ERROR: second", 2},
-        {[] { messagesStartCalculationError(); }, "? ERROR in calculations: first", "? ERROR in calculations: second",
-         2},
+        {[] { messagesStartCalculationError(); }, "? ERROR in calculations: first", "? ERROR in calculations: second", 2},
         {[] { messagesStartBug(9, -1); }, "? BUG: line 9: first", "? BUG: second", 2},
     };
     for (const Case& c : cases) {
@@ -843,7 +834,6 @@ TEST_F(WindowTest, HelpTextsAndUsageAreShown) {
     EXPECT_EQ(dialogs.seen[0].caption, caption);
     EXPECT_TRUE(dialogs.seen[0].message.StartsWith("Quindlemarr version 2(4)-11\n\n"));
     EXPECT_EQ(dialogs.seen[1].caption, caption);
-    EXPECT_TRUE(
-        dialogs.seen[1].message.StartsWith("Public support calculation for a 501(c)(3) charity is complex. \n"));
+    EXPECT_TRUE(dialogs.seen[1].message.StartsWith("Public support calculation for a 501(c)(3) charity is complex. \n"));
     EXPECT_TRUE(dialogs.seen[2].message.Contains("--finalYear")) << "the usage reaches the user in a box";
 }

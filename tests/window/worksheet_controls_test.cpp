@@ -68,7 +68,7 @@ protected:
     }
     // The report of one Calculate, alone.
     std::vector<wxString> calculated() {
-        pFrame->pReportPanel->pText->Clear();
+        pFrame->pReportPanel->clear();
         command(CommandCalculate);
         return reportLines();
     }
