@@ -273,8 +273,9 @@ TEST_F(WorksheetTest, EachKindAsThePersonRulesSay) {
 // Part II line 9 (unrelated and old business together), Part III line 10b
 // (unrelated) and Part III line 11 (old business).  In dollars, from
 // tests/fixtures/worksheet/net_loss.tsv:
-//   II 9: 2023 -300 -> 0; 2024 200; 2025 -500 + 100 = -400 -> 0; (f) 200.
-//   III 10b: 2024 200; 2025 -500 -> 0.  III 11: 2023 -300 -> 0; 2025 100.
+//   II 9: 2021 -50 -> 0; 2023 -300 -> 0; 2024 200; 2025 -500 + 100 = -400
+//     -> 0; (f) 200.
+//   III 10b: 2021 -50 -> 0; 2024 200; 2025 -500 -> 0.  III 11: 2023 -300 -> 0; 2025 100.
 //   II 11: (d) 200, (e) 10,000, (f) 10,200; II 14 = 10,000 / 10,200 =
 //     98.04%.  III 13: (d) 200, (e) 10,100, (f) 10,300; III 15 = 10,000 /
 //     10,300 = 97.09%, III 17 = 200 / 10,300 = 1.94%.
@@ -294,6 +295,7 @@ TEST_F(WorksheetTest, NetLossesOfUnrelatedBusinessAreEnteredAsZero) {
     };
     expectRecords(sheet, records);
     EXPECT_EQ(amounts(sheet.thisYear, FormLineII9), (Row{0, 0, 0, 20000, 0, 20000}));
+    EXPECT_EQ(amounts(sheet.thisYear, FormLineIII10b), (Row{0, 0, 0, 20000, 0, 20000}));
     EXPECT_EQ(amounts(sheet.thisYear, FormLineIII11), (Row{0, 0, 0, 0, 10000, 10000}));
 }
 
