@@ -101,6 +101,14 @@ std::string range(lxw_row_t fromRow, lxw_col_t fromColumn, lxw_row_t toRow, lxw_
 
 double dollars(long cents) { return static_cast<double>(cents) / 100.0; }
 
+// A sheet printed on landscape pages one page wide, its heading rows
+// (from firstRow to lastRow) on every page.
+void printedAcross(lxw_worksheet* pSheet, lxw_row_t firstRow, lxw_row_t lastRow) {
+    worksheet_set_landscape(pSheet);
+    worksheet_fit_to_pages(pSheet, 1, 0);
+    worksheet_repeat_rows(pSheet, firstRow, lastRow);
+}
+
 // The formats of the cells.
 struct Formats {
     lxw_format* pTitle;
@@ -266,6 +274,7 @@ void Book::writePart(WorksheetPart_t partShown) {
         writeLine(pSheet, static_cast<FormLine_t>(n));
     writeLastYear(pSheet, partShown);
     worksheet_freeze_panes(pSheet, yearsRow + 1, firstAmountColumn);
+    printedAcross(pSheet, headingRow, yearsRow);
 }
 
 // Last year's figures that this year's lines of last year read, as values.
@@ -547,6 +556,7 @@ void Book::writeNames() {
         ++row;
     }
     worksheet_freeze_panes(pSheet, firstNameRow, kindColumn);
+    printedAcross(pSheet, namesHeadingRow, namesHeadingRow);
 }
 
 } // namespace
