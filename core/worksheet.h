@@ -11,7 +11,10 @@
 // substantial contributors, the boxes, the percentages (hundredths, rounded
 // half away from zero) and the statements behind lines 5, 7a and 7b, the
 // unusual grants and the other income.  worksheetPrint writes a computed worksheet as a section of
-// the report; worksheetWriteCsv writes its grid as CSV (RFC 4180).
+// the report; worksheetWriteCsv writes its grid as CSV (RFC 4180) and
+// worksheetWriteWorkbook the worksheet as an .xlsx workbook with its
+// formulas (worksheetbook.cpp), read through worksheetLineFormed and the
+// kind tests worksheetKindLimited and worksheetKindReceiptTested.
 // worksheetLineText names each form line; worksheetCellText writes a cell as
 // the report does; worksheetCheckedBox and worksheetStopped read the boxes;
 // worksheetWholeDollars rounds cents to the dollar.  worksheetPrepare and
