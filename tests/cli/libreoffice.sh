@@ -8,7 +8,8 @@
 # every amount to the cent (or the whole dollar), every percentage to the
 # hundredth, every box as checked.  Runs: dollars and cents with a first
 # year; whole dollars in a fiscal year; Part III alone within the first
-# five years, where the form stops at its box.
+# five years, where the form stops at its box; Part II alone, a year
+# earlier.
 #
 # Then the round trip: the example lists saved by LibreOffice as .xlsx and
 # .ods are read back into the report of the tab-separated lists.
@@ -38,6 +39,7 @@ declare -A runs=(
   [cents]="-r 2022 --firstYear=2015"
   [whole]="-r 2022 --wholeDollars --fiscalStart=7"
   [first]="-r 2022 --firstYear=2019 --part=III"
+  [partii]="-r 2021 --part=II"
 )
 mkdir stripped recalculated
 for name in "${!runs[@]}"; do
@@ -93,6 +95,7 @@ compare() {
 for name in "${!runs[@]}"; do
   for part in II III; do
     [ "$name" = first ] && [ "$part" = II ] && continue
+    [ "$name" = partii ] && [ "$part" = III ] && continue
     sheet="recalculated/$name-Part $part.csv"
     compare "$part" "$name.csv" "$sheet" >"$name-$part.diff" || {
       fail "$name: Part $part as LibreOffice recalculates it differs from the CSV file"
@@ -101,6 +104,7 @@ for name in "${!runs[@]}"; do
   done
 done
 [ -e "recalculated/first-Part II.csv" ] && fail "first: a sheet of Part II though Part III alone is filed"
+[ -e "recalculated/partii-Part III.csv" ] && fail "partii: a sheet of Part III though Part II alone is filed"
 
 # The round trip: the examples as a treasurer saves them, read back.
 for format in xlsx ods; do
