@@ -68,6 +68,8 @@ const wxCmdLineEntryDesc cmdLineDesc[] = {
      wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_OPTION, nullptr, "csv", "write the Schedule A worksheet grid to a CSV file", wxCMD_LINE_VAL_STRING,
      wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, nullptr, "xlsx", "write the Schedule A worksheet as a workbook with its formulas",
+     wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_OPTION, nullptr, "firstYear", "first tax year as a 501(c)(3) organization", wxCMD_LINE_VAL_NUMBER,
      wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_OPTION, nullptr, "fiscalStart", "month (1-12) in which the tax year begins", wxCMD_LINE_VAL_NUMBER,
@@ -91,7 +93,25 @@ struct OutputOption {
 const OutputOption outputOptions[] = {
     {"o", "-o/--output"}, // the report file
     {"csv", "--csv"},     // the worksheet's CSV file
+    {"xlsx", "--xlsx"},   // the worksheet's workbook
 };
+
+// The files of the worksheet that a batch run writes, in the order it
+// writes them.
+struct WorksheetFile {
+    const char* option;  // for the parser
+    const char* glued;   // the option glued to its value
+    const char* what;    // in the messages: "<what> PATH cannot be written"
+    const char* clash;   // how a later file that is this one names it
+    const char* nothing; // what a refused file leaves: "no CSV file written"
+    bool (*write)(FILE*, const Worksheet_t&);
+};
+
+const WorksheetFile worksheetFiles[] = {
+    {"csv", "--csv=", "Worksheet CSV file", "the worksheet CSV file", "no CSV file written", worksheetWriteCsv},
+    {"xlsx", "--xlsx=", "Worksheet workbook", "the worksheet workbook", "no workbook written", worksheetWriteWorkbook},
+};
+constexpr size_t worksheetFileCount = sizeof worksheetFiles / sizeof worksheetFiles[0];
 
 // Where the parser's texts go: the usage asked for on standard output, a
 // parse error and the usage after it on standard error.
@@ -150,22 +170,26 @@ bool isDonationList(const std::string& path, const std::vector<NamedFile>& input
     return false;
 }
 
-// Writes the worksheet grid of the analysis to the CSV file named, through
-// standard output itself when that is the file named.  Never over a
-// donation list of the run or the report file.  False, with an arguments
-// error naming the path, when the file was not written whole.
-bool writeWorksheetCsv(const NamedFile& csv, const std::vector<NamedFile>& inputs, const NamedFile& report,
-                       const Worksheet_t& sheet) {
-    if (!hasFullPath(csv)) return false;
-    const char* path = csv.path.c_str();
+// Writes the worksheet of the analysis as kind says to the file named,
+// through standard output itself when that is the file named.  Never over
+// a donation list of the run, the report file or a file of the worksheet
+// written before it (earlier).  False, with an arguments error naming the
+// path, when the file was not written whole.
+bool writeWorksheetFile(const WorksheetFile& kind, const NamedFile& file, const std::vector<NamedFile>& inputs,
+                        const NamedFile& report, const std::vector<NamedFile>& earlier, const Worksheet_t& sheet) {
+    if (!hasFullPath(file)) return false;
+    const char* path = file.path.c_str();
     const char* clash = nullptr;
-    if (isDonationList(csv.path, inputs))
+    if (isDonationList(file.path, inputs))
         clash = "a donation list";
-    else if (report.error == 0 && !report.path.empty() && sameFile(csv.path, report.path))
+    else if (report.error == 0 && !report.path.empty() && sameFile(file.path, report.path))
         clash = "the report file";
+    for (size_t k = 0; clash == nullptr && k < earlier.size(); ++k)
+        if (earlier[k].error == 0 && !earlier[k].path.empty() && sameFile(file.path, earlier[k].path))
+            clash = worksheetFiles[k].clash;
     if (clash != nullptr) {
-        messagesSay(MessageTypeArgumentRead, 0, -1, "Worksheet CSV file %s is also %s of this run; no CSV file written",
-                    path, clash);
+        messagesSay(MessageTypeArgumentRead, 0, -1, "%s %s is also %s of this run; %s", kind.what, path, clash,
+                    kind.nothing);
         return false;
     }
     bool toStandardOutput = messagesIsStandardOutput(path);
@@ -173,7 +197,7 @@ bool writeWorksheetCsv(const NamedFile& csv, const std::vector<NamedFile>& input
     bool written = false;
     int error = errno;
     if (pFile != nullptr) {
-        written = worksheetWriteCsv(pFile, sheet);
+        written = kind.write(pFile, sheet);
         error = errno;
         if (!toStandardOutput && std::fclose(pFile) != 0 && written) {
             written = false;
@@ -181,7 +205,7 @@ bool writeWorksheetCsv(const NamedFile& csv, const std::vector<NamedFile>& input
         }
     }
     if (!written)
-        messagesSay(MessageTypeArgumentRead, 0, -1, "Worksheet CSV file %s cannot be written: %s", path,
+        messagesSay(MessageTypeArgumentRead, 0, -1, "%s %s cannot be written: %s", kind.what, path,
                     std::strerror(error));
     return written;
 }
@@ -316,11 +340,16 @@ int quindleMain(int argc, char** argv) {
     std::string reportArgument;
     int from = 1;
     if (reportNamed) reportArgument = rawArgument(argc, argv, from, reportName, {"-o", "--output="});
-    wxString csvName;
-    bool csvNamed = pCommandParser->Found("csv", &csvName);
-    std::string csvArgument;
-    from = 1;
-    if (csvNamed) csvArgument = rawArgument(argc, argv, from, csvName, {"--csv="});
+    // The worksheet's files named, as given ("": not named).
+    std::string worksheetArguments[worksheetFileCount];
+    bool worksheetNamed = false;
+    for (size_t k = 0; k < worksheetFileCount; ++k) {
+        wxString name;
+        if (!pCommandParser->Found(worksheetFiles[k].option, &name)) continue;
+        worksheetNamed = true;
+        from = 1;
+        worksheetArguments[k] = rawArgument(argc, argv, from, name, {worksheetFiles[k].glued});
+    }
     std::vector<NamedFile> inputs;
     from = 1;
     for (size_t i = 0; i < pCommandParser->GetParamCount(); ++i)
@@ -374,12 +403,21 @@ int quindleMain(int argc, char** argv) {
     for (const NamedFile& input : inputs) readInputFile(input, argumentsFailed);
     messagesCheckOutput();
 
-    // The CSV file is written before the report, so that a failure to write
-    // it is told in the report before its closing counts.
-    Analysis_t analysis = analysisCompute(settings, csvNamed ? unsigned{AnalysisWorksheet} : 0u);
+    // The worksheet's files are written before the report, so that a
+    // failure to write one is told in the report before its closing counts.
+    Analysis_t analysis = analysisCompute(settings, worksheetNamed ? unsigned{AnalysisWorksheet} : 0u);
     if (analysis.firstYearRefused) argumentsFailed = true;
-    if (csvNamed && !writeWorksheetCsv(namedFile(csvArgument), inputs, report, analysis.worksheet))
-        argumentsFailed = true;
+    std::vector<NamedFile> written;
+    for (size_t k = 0; k < worksheetFileCount; ++k) {
+        if (!pCommandParser->Found(worksheetFiles[k].option)) {
+            written.push_back(NamedFile());
+            continue;
+        }
+        NamedFile file = namedFile(worksheetArguments[k]);
+        if (!writeWorksheetFile(worksheetFiles[k], file, inputs, report, written, analysis.worksheet))
+            argumentsFailed = true;
+        written.push_back(file);
+    }
     analysisReport(analysis);
     reportFileClose();
     bool failed = argumentsFailed || messagesErrorCount > 0 || messagesBugCount > 0;

@@ -86,55 +86,23 @@ constexpr unsigned kindsWhere(bool KindRule::*flag) {
 constexpr unsigned giftKinds = kindsWhere(&KindRule::gift);
 constexpr unsigned receiptKinds = kindsWhere(&KindRule::receipt);
 
-// How a form line is formed.
-enum Formation {
-    Years,            // (a) to (e): the calendar years of the columns
-    FromKinds,        // (a) to (e): the amounts of the names of the kinds; (f) their sum
-    FromKindsNoLoss,  // the same, a year whose sum is below zero (a net loss) entered as zero
-    KindsOverWindow,  // (f) only: the amounts of the kinds over the five years
-    SumOfLines,       // every column: the sum of the operand lines
-    Difference,       // (f) only: the first operand less the second
-    OverTwoPercent,   // (f) only: each limited name's gifts over 2% of the operand's (f)
-    FromDisqualified, // the amounts of the operand lines' kinds from disqualified persons
-    OverOnePercent,   // receipts of the kinds over the larger of $5,000 and 1% of the operand
-    Percentage,       // (f): the first operand's (f) in the second's
-    LastYears,        // (f): the operand of the year before
-    Box,              // (f): no earlier box of the part checked, and the box's test met
-};
-
-// When a box is checked (after no earlier box of its part is).
-enum BoxTest {
-    NoBox,
-    FirstFiveYears, // the final year is within five years of the first year
-    ThisYear,       // the ratio tests hold for the final year
-    LastYear,       // the ratio tests hold for the year before
-    NoOtherBox,     // always
-};
-
-enum Compare {
-    AtLeast,
-    Above,
-    AtMost,
-};
-
-// numerator(f) x times, compared with denominator(f); no test holds when the
-// denominator is not above zero.
-struct RatioTest {
-    FormLine_t numerator, denominator;
-    Compare compare;
-    long times;
-};
+// How a form line is formed (worksheet.h tells the workbook writer too),
+// by the short names of this file.
+using Formation = WorksheetFormation_t;
+constexpr Formation Years = FormedYears, FromKinds = FormedFromKinds, FromKindsNoLoss = FormedFromKindsNoLoss,
+                    KindsOverWindow = FormedKindsOverWindow, SumOfLines = FormedSumOfLines,
+                    Difference = FormedDifference, OverTwoPercent = FormedOverTwoPercent,
+                    FromDisqualified = FormedFromDisqualified, OverOnePercent = FormedOverOnePercent,
+                    Percentage = FormedPercentage, LastYears = FormedLastYears, Box = FormedBox;
+using BoxTest = WorksheetBoxTest_t;
+constexpr BoxTest NoBox = BoxTestNone, FirstFiveYears = BoxTestFirstFiveYears, ThisYear = BoxTestThisYear,
+                  LastYear = BoxTestLastYear, NoOtherBox = BoxTestNoOtherBox;
+using Compare = WorksheetCompare_t;
+constexpr Compare AtLeast = CompareAtLeast, Above = CompareAbove, AtMost = CompareAtMost;
+using RatioTest = WorksheetRatioTest_t;
 constexpr RatioTest noTest = {FormLineCount, FormLineCount, AtLeast, 0};
-
-constexpr int maxOperands = 5;
-
-struct Formed {
-    Formation how;
-    unsigned kinds;                   // FromKinds, FromKindsNoLoss, KindsOverWindow, OverOnePercent
-    FormLine_t operands[maxOperands]; // FormLineCount ends the list
-    BoxTest test;
-    RatioTest ratios[2]; // noTest ends the list
-};
+constexpr int maxOperands = worksheetMaxOperands;
+using Formed = WorksheetFormed_t;
 
 constexpr Formed formed(Formation how, unsigned kinds, std::initializer_list<FormLine_t> operands, BoxTest test = NoBox,
                         RatioTest first = noTest, RatioTest second = noTest) {
@@ -704,7 +672,18 @@ Worksheet_t worksheetComputeGift(const WorksheetPreparation_t& prepared, long ne
 }
 
 Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit) {
-    Worksheet_t sheet = worksheetComputeGift(*worksheetPrepare(finalYear, firstYear, unit), newGift);
+    std::shared_ptr<const WorksheetPreparation_t> prepared = worksheetPrepare(finalYear, firstYear, unit);
+    Worksheet_t sheet = worksheetComputeGift(*prepared, newGift);
+    for (const Person& person : prepared->persons) {
+        WorksheetName_t name = {person.donor, person.kind, {}};
+        bool any = false;
+        for (int c = 0; c < windowYears; ++c) {
+            name.amounts[c] = person.window[c];
+            name.amounts[columnF] += person.window[c];
+            any = any || person.window[c] != 0;
+        }
+        if (any) sheet.thisYear.names.push_back(name);
+    }
     if (unit == WorksheetWholeDollars && sheet.computed) {
         Worksheet_t exact = worksheetCompute(finalYear, firstYear, newGift, WorksheetCents);
         for (unsigned part = 0; part < WorksheetPartCount; ++part)
@@ -723,6 +702,14 @@ long worksheetWholeDollars(long cents) {
 const FormLineText_t& worksheetLineText(FormLine_t line) {
     return formRows[line < FormLineCount ? static_cast<unsigned>(line) : 0u].text;
 }
+
+const WorksheetFormed_t& worksheetLineFormed(FormLine_t line) {
+    return formRows[line < FormLineCount ? static_cast<unsigned>(line) : 0u].formed;
+}
+
+bool worksheetKindLimited(FundingSource_t kind) { return kind < SourceCount && worksheetKindRules[kind].limited; }
+
+bool worksheetKindReceiptTested(FundingSource_t kind) { return kind < SourceCount && worksheetKindRules[kind].receipt; }
 
 FormLine_t worksheetCheckedBox(const WorksheetFigures_t& figures, WorksheetPart_t part) {
     for (const FormRow& row : formRows) {

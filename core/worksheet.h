@@ -11,7 +11,10 @@
 // substantial contributors, the boxes, the percentages (hundredths, rounded
 // half away from zero) and the statements behind lines 5, 7a and 7b, the
 // unusual grants and the other income.  worksheetPrint writes a computed worksheet as a section of
-// the report; worksheetWriteCsv writes its grid as CSV (RFC 4180).
+// the report; worksheetWriteCsv writes its grid as CSV (RFC 4180) and
+// worksheetWriteWorkbook the worksheet as an .xlsx workbook with its
+// formulas (worksheetbook.cpp), read through worksheetLineFormed and the
+// kind tests worksheetKindLimited and worksheetKindReceiptTested.
 // worksheetLineText names each form line; worksheetCellText writes a cell as
 // the report does; worksheetCheckedBox and worksheetStopped read the boxes;
 // worksheetWholeDollars rounds cents to the dollar.  worksheetPrepare and
@@ -137,6 +140,55 @@ constexpr long worksheetLargestGift = 1L << 60;
 constexpr long worksheetContributorFloor = 500000;
 constexpr long worksheetReceiptFloor = 500000;
 
+// How the form forms a line, as worksheetLineFormed tells it.
+enum WorksheetFormation_t : unsigned {
+    FormedYears,            // (a) to (e): the calendar years of the columns
+    FormedFromKinds,        // (a) to (e): the amounts of the names of the kinds; (f) their sum
+    FormedFromKindsNoLoss,  // the same, a year whose sum is below zero (a net loss) entered as zero
+    FormedKindsOverWindow,  // (f) only: the amounts of the kinds over the five years
+    FormedSumOfLines,       // every column: the sum of the operand lines
+    FormedDifference,       // (f) only: the first operand less the second
+    FormedOverTwoPercent,   // (f) only: each limited name's gifts over 2% of the operand's (f)
+    FormedFromDisqualified, // the amounts of the operand lines' kinds from disqualified persons
+    FormedOverOnePercent,   // receipts of the kinds over the larger of $5,000 and 1% of the operand
+    FormedPercentage,       // (f): the first operand's (f) in the second's
+    FormedLastYears,        // (f): the operand of the year before
+    FormedBox,              // (f): no earlier box of the part checked, and the box's test met
+};
+
+// When a box is checked (after no earlier box of its part is).
+enum WorksheetBoxTest_t : unsigned {
+    BoxTestNone,
+    BoxTestFirstFiveYears, // the final year is within five years of the first year
+    BoxTestThisYear,       // the ratio tests hold for the final year
+    BoxTestLastYear,       // the ratio tests hold for the year before
+    BoxTestNoOtherBox,     // always
+};
+
+enum WorksheetCompare_t : unsigned {
+    CompareAtLeast,
+    CompareAbove,
+    CompareAtMost,
+};
+
+// numerator(f) x times, compared with denominator(f); no test holds when the
+// denominator is not above zero.
+struct WorksheetRatioTest_t {
+    FormLine_t numerator, denominator;
+    WorksheetCompare_t compare;
+    long times;
+};
+
+constexpr int worksheetMaxOperands = 5;
+
+struct WorksheetFormed_t {
+    WorksheetFormation_t how;
+    unsigned kinds;                            // of FormedFromKinds, ...NoLoss, KindsOverWindow, OverOnePercent
+    FormLine_t operands[worksheetMaxOperands]; // FormLineCount ends the list
+    WorksheetBoxTest_t test;
+    WorksheetRatioTest_t ratios[2]; // a numerator of FormLineCount ends the list
+};
+
 // The part, line number ("1", "7a", "year") and caption of a form line.
 struct FormLineText_t {
     WorksheetPart_t part;
@@ -184,6 +236,13 @@ struct WorksheetNamedAmounts_t {
     long amounts[worksheetColumns]; // (a) to (e), (f) their sum
 };
 
+// A name of the table with its kind and its amounts of the window, in cents.
+struct WorksheetName_t {
+    int donor;
+    FundingSource_t kind;
+    long amounts[worksheetColumns]; // (a) to (e), (f) their sum
+};
+
 // The figures of one final year.
 struct WorksheetFigures_t {
     long finalYear;
@@ -202,6 +261,9 @@ struct WorksheetFigures_t {
     std::vector<WorksheetLargeReceipt_t> largeReceipts; // line 7b, by year, then table order
     std::vector<WorksheetNamedAmounts_t> unusualGrants; // in table order
     std::vector<WorksheetNamedAmounts_t> otherIncome;   // Part II line 10, Part III line 12, in table order
+    // Every name of the table with an amount in the window, in table order
+    // (not the new gift's donor); worksheetCompute alone lists them.
+    std::vector<WorksheetName_t> names;
 };
 
 struct Worksheet_t {
@@ -282,8 +344,37 @@ void worksheetPrint(const Worksheet_t& sheet);
 // succeeded; the caller names the file in any error.
 bool worksheetWriteCsv(FILE* pFile, const Worksheet_t& sheet);
 
+// Writes the Parts the sheet shows to pFile as an .xlsx workbook: a sheet
+// per Part laid out as the form, each line the form computes a formula
+// over the cells it adds with the worksheet's own figure as its result, and
+// a sheet of the names with their amounts of the five years and their
+// excess on Part II line 5 and Part III line 7b as formulas.  A sheet not
+// computed is written as its headings and a line that says so.  True when
+// every write succeeded; otherwise false with errno set (EIO when the
+// workbook library failed); the caller names the file in any error.
+bool worksheetWriteWorkbook(FILE* pFile, const Worksheet_t& sheet);
+
 // The part, number and caption of a form line.
 const FormLineText_t& worksheetLineText(FormLine_t line);
+
+// Whether the Parts chosen show the Part.
+bool worksheetShowsPart(ScheduleParts_t parts, WorksheetPart_t part);
+
+// A Part's name ("II", "III") and its heading on the form ("Support schedule
+// for organizations described in section 509(a)(2)").
+const char* worksheetPartName(WorksheetPart_t part);
+const char* worksheetPartHeading(WorksheetPart_t part);
+
+// How the form forms a line, from the same table the computation follows.
+const WorksheetFormed_t& worksheetLineFormed(FormLine_t line);
+
+// Whether Part II line 5 limits the gifts of names of the kind, each name
+// as one person.
+bool worksheetKindLimited(FundingSource_t kind);
+
+// Whether Part III line 7b tests each year's receipts of names of the kind
+// (those that are not disqualified persons).
+bool worksheetKindReceiptTested(FundingSource_t kind);
 
 // The box of the Part that the figures check; FormLineCount when none is
 // (last year's figures, or a final year not computed).

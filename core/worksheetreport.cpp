@@ -566,6 +566,18 @@ bool worksheetWriteCsv(FILE* pFile, const Worksheet_t& sheet) {
     return ok && std::fflush(pFile) == 0 && !std::ferror(pFile);
 }
 
+bool worksheetShowsPart(ScheduleParts_t parts, WorksheetPart_t part) {
+    return part < WorksheetPartCount && shows(parts, part);
+}
+
+const char* worksheetPartName(WorksheetPart_t part) {
+    return partTexts[part < WorksheetPartCount ? part : WorksheetPartII].name;
+}
+
+const char* worksheetPartHeading(WorksheetPart_t part) {
+    return partTexts[part < WorksheetPartCount ? part : WorksheetPartII].heading;
+}
+
 const char* worksheetCellText(char* pOut, size_t size, const WorksheetCell_t& cell) {
     return cellText(pOut, size, cell, ForReport);
 }

@@ -36,6 +36,11 @@ bool dialogsSaveFile(wxWindow* pParent, const wxString& caption, const wxString&
         written = false;
         error = errno;
     }
-    if (!written) saveFailed(pParent, caption, wxString::Format("Cannot write the %s file", what), path, error);
+    if (!written) dialogsSaveFailed(pParent, caption, what, path, error);
     return written;
+}
+
+void dialogsSaveFailed(wxWindow* pParent, const wxString& caption, const wxString& what, const wxString& path,
+                       int error) {
+    saveFailed(pParent, caption, wxString::Format("Cannot write the %s file", what), path, error);
 }

@@ -1,7 +1,7 @@
 // What the windows share to ask the user and to save a file: a modal
 // OK/Cancel question, and the writing of a whole file that tells the user,
-// when it fails, which file and why.  Exports dialogsConfirmed and
-// dialogsSaveFile.
+// when it fails, which file and why.  Exports dialogsConfirmed,
+// dialogsSaveFile and dialogsSaveFailed.
 #ifndef QUINDLE_GUI_DIALOGS_H
 #define QUINDLE_GUI_DIALOGS_H
 
@@ -19,5 +19,11 @@ bool dialogsConfirmed(wxWindow* pParent, const wxString& question);
 // system's reason below; false then.
 bool dialogsSaveFile(wxWindow* pParent, const wxString& caption, const wxString& what, const wxString& path,
                      const std::string& bytes);
+
+// The error box of dialogsSaveFile for a file whose bytes could not be
+// made: "Cannot write the <what> file" with the path, and the system's
+// reason for error below.
+void dialogsSaveFailed(wxWindow* pParent, const wxString& caption, const wxString& what, const wxString& path,
+                       int error);
 
 #endif

@@ -38,6 +38,7 @@ enum CommandId_t : unsigned {
     CommandFindNext,           // a viewer's Search "Find &Next\tF3"
     CommandFindPrevious,       // a viewer's Search "Find &Previous\tShift-F3"
     CommandGoToLine,           // a viewer's Search "&Go to Line...\tCtrl-G"
+    CommandSaveWorkbook,       // File "Save Worksheet as Wor&kbook..."
 };
 static_assert(CommandQuit == 5006 && CommandAbout == 5014 && CommandCalculate == 5015 && ReservedMouseEvent == 5026,
               "command identifiers are fixed");

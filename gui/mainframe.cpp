@@ -18,6 +18,7 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -70,6 +71,8 @@ const MenuEntry fileMenu[] = {
     {CommandReload, "Re&load Lists\tF5", "Read every list again from disk, as it is now, and calculate"},
     {CommandSaveReport, "&Save Report\tAlt-S", "Save the 990 Tax Report"},
     {CommandSaveWorksheet, "Save &Worksheet as CSV...", "Save the Schedule A worksheet of the last calculation as CSV"},
+    {CommandSaveWorkbook, "Save Worksheet as Wor&kbook...",
+     "Save the Schedule A worksheet of the last calculation as a workbook with its formulas"},
     {CommandPrintPreview, "Print Pre&view", "Show the 990 Tax Report as it will be printed"},
     {CommandPrint, "&Print...\tCtrl-P", "Print the 990 Tax Report"},
     {CommandStartOver, "Start &Over", "Close every viewer and empty the report, the problems and the donor table"},
@@ -133,6 +136,21 @@ namespace {
 
 const SavedFile reportFile = {"Save report file", "report", "txt", "report", "Save Report"};
 const SavedFile worksheetFile = {"Save worksheet as CSV", "worksheet", "csv", "worksheet CSV", "Save Worksheet"};
+const SavedFile workbookFile = {"Save worksheet as workbook", "worksheet", "xlsx", "worksheet workbook",
+                                "Save Workbook"};
+
+// The worksheet's files that the File menu saves, by command: how the
+// dialog asks and how the file is written.
+struct WorksheetSave {
+    int command;
+    const SavedFile& file;
+    bool (*write)(FILE*, const Worksheet_t&);
+};
+
+const WorksheetSave worksheetSaves[] = {
+    {CommandSaveWorksheet, worksheetFile, worksheetWriteCsv},    // the grid
+    {CommandSaveWorkbook, workbookFile, worksheetWriteWorkbook}, // with its formulas
+};
 
 } // namespace
 
@@ -253,7 +271,7 @@ void MainFrame::updateMenus() {
     wxMenuBar* pMenus = GetMenuBar();
     pMenus->Enable(CommandReload, !viewers.lists().empty());
     pMenus->Enable(CommandSaveReport, calculationIsDone);
-    pMenus->Enable(CommandSaveWorksheet, calculationIsDone);
+    for (const WorksheetSave& save : worksheetSaves) pMenus->Enable(save.command, calculationIsDone);
     pMenus->Enable(CommandSupportTrend, calculationIsDone);
     pMenus->Enable(CommandPrintPreview, calculationIsDone);
     pMenus->Enable(CommandPrint, calculationIsDone);
@@ -307,18 +325,26 @@ void MainFrame::OnSaveResults(wxCommandEvent&) {
     dialogsSaveFile(this, reportFile.boxTitle, reportFile.what, path, text);
 }
 
-void MainFrame::OnSaveWorksheet(wxCommandEvent&) {
-    wxString path = askSavePath(worksheetFile);
+void MainFrame::OnSaveWorksheet(wxCommandEvent& event) {
+    const WorksheetSave* pSave = nullptr;
+    for (const WorksheetSave& save : worksheetSaves)
+        if (save.command == event.GetId()) pSave = &save;
+    if (pSave == nullptr) return;
+    wxString path = askSavePath(pSave->file);
     if (path.empty()) return;
     char* pText = nullptr;
     size_t length = 0;
     FILE* pStream = open_memstream(&pText, &length);
     if (pStream == nullptr) return;
-    worksheetWriteCsv(pStream, lastAnalysis.worksheet);
+    bool made = pSave->write(pStream, lastAnalysis.worksheet);
+    int error = errno;
     std::fclose(pStream);
     std::string text(pText, length);
     std::free(pText);
-    dialogsSaveFile(this, worksheetFile.boxTitle, worksheetFile.what, path, text);
+    if (made)
+        dialogsSaveFile(this, pSave->file.boxTitle, pSave->file.what, path, text);
+    else
+        dialogsSaveFailed(this, pSave->file.boxTitle, pSave->file.what, path, error);
 }
 
 std::vector<wxString> MainFrame::reportPanelLines() const {
@@ -396,6 +422,7 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(CommandStartOver, MainFrame::OnStartOver)
     EVT_MENU(CommandSaveReport, MainFrame::OnSaveResults)
     EVT_MENU(CommandSaveWorksheet, MainFrame::OnSaveWorksheet)
+    EVT_MENU(CommandSaveWorkbook, MainFrame::OnSaveWorksheet)
     EVT_MENU(CommandPrintPreview, MainFrame::OnPrintPreview)
     EVT_MENU(CommandPrint, MainFrame::OnPrint)
     EVT_MENU(CommandSupportTrend, MainFrame::OnSupportTrend)

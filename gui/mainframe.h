@@ -3,8 +3,8 @@
 // the lists read, whose owner it holds.  Its commands read donation lists
 // (chosen in the open dialog, dropped on the window or named with -w) into
 // viewers, read them all again or start over, calculate, save and print the
-// report, save the worksheet of the last calculation as CSV, chart the
-// support trend and show the About, help and usage texts.  From its making
+// report, save the worksheet of the last calculation as CSV or as a
+// workbook, chart the support trend and show the About, help and usage texts.  From its making
 // to its end its panels and viewers are the core's window (bridge.h).
 // Exports MainFrame and pMainFrame.
 #ifndef QUINDLE_GUI_MAINFRAME_H

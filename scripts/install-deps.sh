@@ -11,7 +11,7 @@ packages=(
   man-db                    # the package test reads the manual page
   libcsv-dev                # comma-separated donation lists
   libzip-dev libexpat1-dev  # spreadsheet lists: workbooks are zip archives of XML
-  libxlsxwriter-dev         # the reading benchmark's workbook
+  libxlsxwriter-dev         # the worksheet written as a workbook; the reading benchmark's workbook
   zip unzip                 # the hostile workbooks of the tests, the fuzzers' seeds
   libgtest-dev googletest   # unit tests
   xvfb xauth                # window tests and screenshots without a screen

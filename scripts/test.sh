@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+bash scripts/install-libreoffice.sh # the workbook's test against a real spreadsheet
 
 jobs=$(nproc)
 
@@ -27,7 +28,7 @@ cmake -S . -B build-asan-full -DQUINDLE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/d
 cmake --build build-asan-full -j"$jobs" --target quindle
 (cd build-asan-full &&
   ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --output-on-failure -j"$jobs" -R '^(cli|golden)\.' -E '^cli\.window_mode$')
+    ctest --output-on-failure -j"$jobs" -R '^(cli|golden)\.' -E '^cli\.(window_mode|libreoffice)$')
 # ---- end of the sanitizer block ----
 
 if [ -f fuzz/run.sh ]; then

@@ -121,7 +121,7 @@ cmp -s "café.tsv" small.tsv || fail "utf8names: a list was changed"
 
 # ---- the Schedule A worksheet ----
 
-for option in --form --csv --firstYear --fiscalStart --part --wholeDollars; do
+for option in --form --csv --xlsx --firstYear --fiscalStart --part --wholeDollars; do
   grep -q -- "  $option=\?" help.out || fail "help: usage lacks $option"
 done
 
@@ -138,6 +138,11 @@ expect_status csvonly 0
 cmp -s csvonly.csv form.csv || fail "csvonly: the CSV differs from the one written with --form"
 run plain -o plain.txt roles.tsv small.tsv
 cmp -s csvonly.txt plain.txt || fail "csvonly: the report differs from the one of a run without --csv"
+# --xlsx writes the workbook (a zip archive), the report unchanged.
+run xlsxonly --xlsx=only.xlsx -o xlsxonly.txt roles.tsv small.tsv
+expect_status xlsxonly 0
+cmp -s xlsxonly.txt plain.txt || fail "xlsxonly: the report differs from the one of a run without --xlsx"
+[ "$(head -c 2 only.xlsx)" = PK ] || fail "xlsxonly: the workbook is no zip archive"
 # A CSV file alone is an output file: a batch run, not the window.
 run csvalone --csv=alone.csv
 expect_status csvalone 0

@@ -527,19 +527,22 @@ for option in --firstYear=99999999999999999999 --fiscalStart=9999999999999999999
   [ ! -e huge.txt ] && [ ! -e huge.csv ] || fail "huge ($option): a file was written"
 done
 
-# A CSV file that cannot be written (a folder, a missing folder, a full
-# device): an arguments error naming the path and the reason, the report
-# written whole all the same.
+# A CSV file or workbook that cannot be written (a folder, a missing
+# folder, a full device): an arguments error naming the path and the
+# reason, the report written whole all the same.
 csvs=(
   "folder|$work/folder|Is a directory"
   "missing/worksheet.csv|$work/missing/worksheet.csv|No such file or directory"
   "/dev/full|/dev/full|No space left on device"
 )
-for case in "${csvs[@]}"; do
-  IFS='|' read -r target path reason <<<"$case"
-  batch nocsv 1 --csv="$target" small.tsv
-  expect_line nocsv txt "! Argument-Issue: Worksheet CSV file $path cannot be written: $reason"
-  expect_line nocsv txt "! Form 990 report is for year 2020"
+for kind in "csv|Worksheet CSV file" "xlsx|Worksheet workbook"; do
+  IFS='|' read -r option what <<<"$kind"
+  for case in "${csvs[@]}"; do
+    IFS='|' read -r target path reason <<<"$case"
+    batch nocsv 1 --$option="$target" small.tsv
+    expect_line nocsv txt "! Argument-Issue: $what $path cannot be written: $reason"
+    expect_line nocsv txt "! Form 990 report is for year 2020"
+  done
 done
 [ ! -e missing ] || fail "nocsv: the missing folder was created"
 
@@ -554,6 +557,18 @@ for case in "${spellings[@]}"; do
     fail "samecsv (--csv=$csv $inputs): not refused"
   grep -aq "funding amounts seen" samecsv.txt || fail "samecsv (--csv=$csv $inputs): the list was not read"
 done
+# Nor is the workbook a list, the report or the CSV file of the run; the
+# CSV file is written, the workbook refused.
+batch samebook 1 --xlsx=keep.tsv small.tsv keep.tsv
+cmp -s keep.tsv small.tsv || { fail "samebook: the list was changed"; cp small.tsv keep.tsv; }
+expect_line samebook txt "! Argument-Issue: Worksheet workbook $work/keep.tsv is also a donation list of this run; no workbook written"
+run bookcsv --csv=book --xlsx=./sub/../book -o bookcsv.txt small.tsv
+expect_status bookcsv 1
+expect_line bookcsv txt "! Argument-Issue: Worksheet workbook $work/book is also the worksheet CSV file of this run; no workbook written"
+[ "$(head -n 1 book)" = $'part,line,label,a,b,c,d,e,f\r' ] || fail "bookcsv: the CSV file does not hold the grid"
+run bookreport --xlsx=both.txt -o both.txt small.tsv
+expect_status bookreport 1
+expect_line bookreport out "! Argument-Issue: Worksheet workbook $work/both.txt is also the report file of this run; no workbook written"
 run csvreport --csv=./sub/../both.txt -o both.txt small.tsv
 expect_status csvreport 1
 expect_line csvreport out "! Argument-Issue: Worksheet CSV file $work/both.txt is also the report file of this run; no CSV file written"

@@ -30,6 +30,31 @@ expect_status() { [ "$(cat "$1.status")" = "$2" ] || fail "$1: exit status $(cat
 expect_line() { grep -aqxF -- "$3" "$1.$2" || fail "$1: no line '$3' in $2"; }
 expect_no() { ! grep -aqF -- "$3" "$1.$2" || fail "$1: unexpected '$3' in $2"; }
 
+# expect_examples_as_tsv KIND...: the example lists roles.KIND and
+# donations.KIND in the current folder give the report, standard output and
+# exit status of roles.tsv and donations.tsv once "LIST, sheet SHEET, row N"
+# reads "LIST:N" and the lists' names end in .tsv.  Each kind runs in a
+# folder of its own, with report.txt as its report.
+expect_examples_as_tsv() {
+  local kind output
+  for kind in tsv "$@"; do
+    mkdir "$kind"
+    cp "roles.$kind" "donations.$kind" "$kind/"
+    cd "$kind" && run run --form -d 4 -o report.txt "roles.$kind" "donations.$kind"
+    cd .. || exit 1
+  done
+  for kind in "$@"; do
+    expect_status "$kind/run" "$(cat tsv/run.status)"
+    for output in report.txt run.out; do
+      sed -E "s/\\.$kind, sheet [a-z]+, row /.tsv:/; s/\\.$kind/.tsv/g; s|/$kind/|/tsv/|g" "$kind/$output" >"$kind/as-tsv"
+      cmp -s "$kind/as-tsv" "tsv/$output" || {
+        fail "$kind: $output differs from the tab-separated lists'"
+        diff "$kind/as-tsv" "tsv/$output" | head -n 10
+      }
+    done
+  done
+}
+
 cli_finish() {
   echo "$1: $failures failed"
   [ "$failures" = 0 ]

@@ -21,22 +21,7 @@ cp "$fixtures"/*.xlsx "$fixtures"/*.ods "$examples/roles.tsv" "$examples/donatio
 # tab-separated lists once "LIST, sheet SHEET, row N" reads "LIST:N" and the
 # lists' names end in .tsv.  Each kind runs in a folder of its own, with
 # report.txt as its report.
-for kind in tsv xlsx ods; do
-  mkdir "$kind"
-  cp "roles.$kind" "donations.$kind" "$kind/"
-  cd "$kind" && run run --form -d 4 -o report.txt "roles.$kind" "donations.$kind"
-  cd "$work" || exit 1
-done
-for kind in xlsx ods; do
-  expect_status "$kind/run" "$(cat tsv/run.status)"
-  for output in report.txt run.out; do
-    sed -E "s/\\.$kind, sheet [a-z]+, row /.tsv:/; s/\\.$kind/.tsv/g; s|/$kind/|/tsv/|g" "$kind/$output" >"$kind/as-tsv"
-    cmp -s "$kind/as-tsv" "tsv/$output" || {
-      fail "$kind: $output differs from the tab-separated lists'"
-      diff "$kind/as-tsv" "tsv/$output" | head -n 10
-    }
-  done
-done
+expect_examples_as_tsv xlsx ods
 
 # The second sheet by name (in any letter case), in each workbook: every
 # gift of it at its row, whatever the date system; the first sheet without

@@ -41,15 +41,18 @@ grep -q -- '-w/--window and -o/--output' wout.err || fail "wout: the clash is no
 [ ! -e wout.txt ] || fail "wout: a report file was created"
 cmp -s small.tsv "$fixtures/small.tsv" || fail "wout: the list was changed"
 
-# The worksheet's settings alone leave window mode as it is; --csv names a
-# file the window writes itself, so with -w it is a command-line error.
+# The worksheet's settings alone leave window mode as it is; --csv and
+# --xlsx name files the window writes itself, so with -w each is a
+# command-line error.
 run wform --form --firstYear=2015 --fiscalStart=7
 grep -q 'GTK' wform.err || fail "wform: the window program was not started: $(cat wform.err)"
 expect_no wform out "Argument-Issue"
-run wcsv -w --csv=wcsv.csv small.tsv
-expect_status wcsv 2
-grep -q -- '-w/--window and --csv' wcsv.err || fail "wcsv: the clash is not named"
-[ ! -e wcsv.csv ] || fail "wcsv: a CSV file was created"
+for kind in csv xlsx; do
+  run "w$kind" -w --$kind="w.$kind" small.tsv
+  expect_status "w$kind" 2
+  grep -q -- "-w/--window and --$kind" "w$kind.err" || fail "w$kind: the clash is not named"
+  [ ! -e "w.$kind" ] || fail "w$kind: a file was created"
+done
 # A value the window cannot take is named before it opens.
 run wmonth --fiscalStart=13
 grep -qxF "! Argument-Issue: The month 13 given with --fiscalStart is not one of 1 to 12; tax years begin in month 1" \

@@ -89,17 +89,19 @@ protected:
         while ((got = std::fread(buffer, 1, sizeof buffer, pFile)) > 0) text.append(buffer, got);
         return text;
     }
-    // The CSV file of the sheet as text.
-    static std::string csvOf(const Worksheet_t& sheet) {
+    // The bytes that write writes of the sheet.
+    static std::string writtenBy(bool (*write)(FILE*, const Worksheet_t&), const Worksheet_t& sheet) {
         FILE* pFile = std::tmpfile();
         EXPECT_NE(pFile, nullptr);
         if (pFile == nullptr) return "";
-        EXPECT_TRUE(worksheetWriteCsv(pFile, sheet));
+        EXPECT_TRUE(write(pFile, sheet));
         std::rewind(pFile);
         std::string text = streamText(pFile);
         std::fclose(pFile);
         return text;
     }
+    // The CSV file of the sheet as text.
+    static std::string csvOf(const Worksheet_t& sheet) { return writtenBy(worksheetWriteCsv, sheet); }
     // Whether the CSV file of the sheet holds each record (given without its
     // CR LF).
     static void expectRecords(const Worksheet_t& sheet, const std::vector<std::string>& records) {

@@ -477,7 +477,7 @@ TEST_F(WindowTest, SaveWritesThePanelAfterAskingBeforeReplacing) {
     std::remove(path.c_str());
 }
 
-// Save Report and Save Worksheet as CSV fail alike: the box names the file
+// Save Report, Save Worksheet as CSV and as Workbook fail alike: the box names the file
 // in its main line and the system's reason below it.
 TEST_F(WindowTest, SaveThatFailsSaysWhereAndWhy) {
     readFile(fixture("colours.tsv"));
@@ -496,6 +496,7 @@ TEST_F(WindowTest, SaveThatFailsSaysWhereAndWhy) {
     } commands[] = {
         {CommandSaveReport, "Save Report", "report file"},
         {CommandSaveWorksheet, "Save Worksheet", "worksheet CSV file"},
+        {CommandSaveWorkbook, "Save Workbook", "worksheet workbook file"},
     };
     ASSERT_EQ(mkdir(cases[0].path.c_str(), 0700), 0);
     for (const Command& save : commands) {

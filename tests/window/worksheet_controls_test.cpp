@@ -24,6 +24,7 @@
 #include "bridge.h"
 #include "window_support.h"
 #include "worksheet.h"
+#include "ziparchive.h"
 
 namespace {
 
@@ -270,40 +271,78 @@ TEST_F(WorksheetControlsTest, StartOverKeepsTheWorksheetSettings) {
     EXPECT_TRUE(hasLine(reportLines(), worksheetHeading));
 }
 
+// The inflated bytes of the member of the zip archive in bytes; "" when it
+// cannot be read.
+std::string zipMember(const std::string& bytes, const char* pName) {
+    MemoryByteSource source(bytes.data(), bytes.size(), 0);
+    ZipArchive archive;
+    std::string member;
+    char buffer[4096];
+    long got = 0;
+    if (!archive.open(source) || !archive.openMember(pName)) return member;
+    while ((got = archive.read(buffer, sizeof buffer)) > 0) member.append(buffer, static_cast<size_t>(got));
+    return got == 0 ? member : std::string();
+}
+
 // Save Worksheet as CSV writes the grid of the last calculation, as the
-// core writes it, after proposing a name in the first list's folder and
-// asking before it replaces a file; a setting changed since does not change
-// what is saved.
+// core writes it, and Save Worksheet as Workbook the workbook, after
+// proposing a name in the first list's folder and asking before it
+// replaces a file; a setting changed since does not change what is saved.
 TEST_F(WorksheetControlsTest, SaveWorksheetWritesTheLastCalculation) {
+    struct Save {
+        int command;
+        bool (*write)(FILE*, const Worksheet_t&);
+        const char* caption;
+        const char* proposed;
+        const char* wildcard;
+        // The workbook's document properties hold the time it was written:
+        // its sheets are compared, not its bytes.
+        bool sameBytes;
+    } saves[] = {
+        {CommandSaveWorksheet, worksheetWriteCsv, "Save worksheet as CSV", "worksheet-2022.csv", "*.csv", true},
+        {CommandSaveWorkbook, worksheetWriteWorkbook, "Save worksheet as workbook", "worksheet-2022.xlsx", "*.xlsx",
+         false},
+    };
     wxMenuBar* pMenus = pFrame->GetMenuBar();
-    EXPECT_FALSE(pMenus->IsEnabled(CommandSaveWorksheet)) << "nothing calculated yet";
+    for (const Save& save : saves) EXPECT_FALSE(pMenus->IsEnabled(save.command)) << "nothing calculated yet";
     readFile(fixture("fiscal.tsv"));
     spin(pFinalYear, 2022);
     chooseMonth(pMonth, 7);
     tick(pUnknown, false);
     spin(pFirstYear, 2015);
     command(CommandCalculate);
-    EXPECT_TRUE(pMenus->IsEnabled(CommandSaveWorksheet)) << "with or without the worksheet in the report";
-
-    std::string expectedPath = temporaryPath("expected.csv");
-    FILE* pExpected = std::fopen(expectedPath.c_str(), "w");
-    ASSERT_NE(pExpected, nullptr);
-    ASSERT_TRUE(worksheetWriteCsv(pExpected, worksheetCompute(2022, 2015, 0)));
-    std::fclose(pExpected);
-    std::string expected = fileText(expectedPath);
-    std::remove(expectedPath.c_str());
-    ASSERT_NE(expected.find("II,year,Fiscal year beginning in,2018,2019,2020,2021,2022,"), std::string::npos)
-        << expected;
-
     chooseMonth(pMonth, 1); // after the calculation: not in what is saved
-    std::string path = temporaryPath("worksheet.csv");
-    { std::ofstream(path) << std::string(20000, 'x') << "\n"; } // an older, longer file
-    dialogs.seen.clear();
-    dialogs.answerFile(path);
-    command(CommandSaveWorksheet);
-    ASSERT_EQ(dialogs.seen.size(), 1u);
-    expectSaveDialog(dialogs.seen[0], "Save worksheet as CSV", fixture("fiscal.tsv"), "worksheet-2022.csv");
-    EXPECT_EQ(dialogs.seen[0].wildcard, "*.csv");
-    EXPECT_EQ(fileText(path), expected);
-    std::remove(path.c_str());
+    for (const Save& save : saves) {
+        SCOPED_TRACE(save.caption);
+        EXPECT_TRUE(pMenus->IsEnabled(save.command)) << "with or without the worksheet in the report";
+        settingsSetFiscalStart(7);
+        std::string expectedPath = temporaryPath("expected");
+        FILE* pExpected = std::fopen(expectedPath.c_str(), "w");
+        ASSERT_NE(pExpected, nullptr);
+        ASSERT_TRUE(save.write(pExpected, worksheetCompute(2022, 2015, 0)));
+        std::fclose(pExpected);
+        settingsSetFiscalStart(1);
+        std::string expected = fileText(expectedPath);
+        std::remove(expectedPath.c_str());
+
+        std::string path = temporaryPath(save.proposed);
+        { std::ofstream(path) << std::string(200000, 'x') << "\n"; } // an older, longer file
+        dialogs.seen.clear();
+        dialogs.answerFile(path);
+        command(save.command);
+        ASSERT_EQ(dialogs.seen.size(), 1u);
+        expectSaveDialog(dialogs.seen[0], save.caption, fixture("fiscal.tsv"), save.proposed);
+        EXPECT_EQ(dialogs.seen[0].wildcard, save.wildcard);
+        std::string saved = fileText(path);
+        if (save.sameBytes) {
+            EXPECT_EQ(saved, expected);
+            EXPECT_NE(saved.find("II,year,Fiscal year beginning in,2018,2019,2020,2021,2022,"), std::string::npos)
+                << saved;
+        } else {
+            for (const char* part : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml",
+                                     "xl/worksheets/sheet3.xml", "xl/sharedStrings.xml"})
+                EXPECT_EQ(zipMember(saved, part), zipMember(expected, part)) << part;
+        }
+        std::remove(path.c_str());
+    }
 }
