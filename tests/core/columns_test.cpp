@@ -183,7 +183,6 @@ const ColumnsCase columnsCases[] = {
      "list:1 Taking the name from column 2 (Donor), the date from column 1 (Date) and the amount from column 3 "
      "(Amount); other columns are ignored\n"
      "list:2 Character a (0x61) in value '12' is not a number on line: 1/2/2021\tAnn\t12a\n"
-     "list:2 Amount '12a' contains or is followed by a non-numeric character\n"
      "list:3 Value field is empty\n"
      "!        1 line with unexpected format\n"
      "!        3 lines read\n",
