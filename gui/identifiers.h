@@ -38,6 +38,14 @@ enum CommandId_t : unsigned {
     CommandFindNext,           // a viewer's Search "Find &Next\tF3"
     CommandFindPrevious,       // a viewer's Search "Find &Previous\tShift-F3"
     CommandGoToLine,           // a viewer's Search "&Go to Line...\tCtrl-G"
+    ControlPart,               // the choice of the Part of Schedule A
+    ControlWholeDollars,       // the check box "Whole dollars"
+    CommandListOrder,          // File "Order of &Lists..."
+    ControlColumnName,         // the column dialog's choice of the name column
+    ControlColumnDate,         // its choice of the date column
+    ControlColumnAmount,       // its choice of the amount column
+    CommandBackToProblems,     // a viewer's Window "&Back to the Problems\tF6"
+    CommandCloseViewer,        // a viewer's Window "&Close\tCtrl-W", and Esc
 };
 static_assert(CommandQuit == 5006 && CommandAbout == 5014 && CommandCalculate == 5015 && ReservedMouseEvent == 5026,
               "command identifiers are fixed");
