@@ -4,35 +4,48 @@
 // table at the end of the file; each handler gathers what the user chose
 // and calls the code that does the work.  Every analysis forms its totals
 // afresh, so Calculate may be run as often as the user likes; each run
-// appends a complete report.  The viewers are the owner's (viewers.h): the
-// window only hands it the lists to read and tells it when to close them.
+// appends a complete report, whose rows are kept so that Save and Print can
+// take the last report alone, and its closing counts count the messages of
+// the lists read and of that run, each once.  The viewers are the owner's
+// (viewers.h): the window only hands it the lists to read and tells it when
+// to close them; the order in which Reload Lists reads them is the window's.
 #include "mainframe.h"
 
+#include <wx/display.h>
 #include <wx/dnd.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/icon.h>
 #include <wx/msgdlg.h>
 #include <wx/msgout.h>
+#include <wx/rearrangectrl.h>
 #include <wx/sizer.h>
+#include <wx/settings.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "bridge.h"
 #include "chart.h"
+#include "columns.h"
+#include "columnsdialog.h"
 #include "controls.h"
 #include "dialogs.h"
 #include "analysis.h"
+#include "bytesource.h"
 #include "donortable.h"
+#include "listreader.h"
 #include "host_hooks.h"
 #include "identifiers.h"
 #include "menus.h"
 #include "messages.h"
 #include "paths.h"
 #include "printing.h"
+#include "summary.h"
 #include "textpanel.h"
 #include "viewer.h"
 
@@ -68,6 +81,7 @@ const MenuEntry fileMenu[] = {
     {CommandRead, "&Read Funding Sources\tAlt-R", "Read a list of roles or funding sources"},
     {CommandReadRoles, "Read Roles and Directors\tAlt-D", "Read a list of roles and/or directors"},
     {CommandReload, "Re&load Lists\tF5", "Read every list again from disk, as it is now, and calculate"},
+    {CommandListOrder, "Order of &Lists...", "See and change the order in which Reload Lists reads the lists"},
     {CommandSaveReport, "&Save Report\tAlt-S", "Save the 990 Tax Report"},
     {CommandSaveWorksheet, "Save &Worksheet as CSV...", "Save the Schedule A worksheet of the last calculation as CSV"},
     {CommandPrintPreview, "Print Pre&view", "Show the 990 Tax Report as it will be printed"},
@@ -111,11 +125,39 @@ void takeDrops(wxWindow* pWindow, MainFrame* pFrame) {
     for (wxWindow* pChild : pWindow->GetChildren()) takeDrops(pChild, pFrame);
 }
 
+// What the window shows at its first size, in the fonts of its panels.
+constexpr int reportColumns = 100; // the worksheet's grid through column (f) and its boxes
+constexpr int reportRows = 21;     // 20 lines and a row to spare
+constexpr int problemRows = 8;
+
 // The heading of every printed page.
 const wxString reportTitle = "990 Tax report";
 
 const wxString startOverQuestion =
     "Start over: close every viewer and empty the report, the problems and the donor table?";
+
+// Whether the list at path holds only keyword lines (a list of roles).
+bool holdsOnlyKeywords(const wxString& path) {
+    FILE* pFile = openDonationList(std::string(path.fn_str()));
+    if (pFile == nullptr) return false;
+    FileByteSource source(pFile);
+    bool keywords = listHoldsOnlyKeywords(source, listFormatOf(path.utf8_string().c_str()));
+    std::fclose(pFile);
+    return keywords;
+}
+
+// The lists that hold only keyword lines first, then the others, each in
+// the order given: names are bound before amounts are credited to them.
+std::vector<wxString> keywordListsFirst(const wxArrayString& paths) {
+    std::vector<wxString> lists(paths.begin(), paths.end());
+    std::vector<char> keywords;
+    for (const wxString& path : lists) keywords.push_back(holdsOnlyKeywords(path));
+    std::vector<wxString> ordered;
+    for (int pass = 1; pass >= 0; --pass)
+        for (size_t i = 0; i < lists.size(); ++i)
+            if (keywords[i] == pass) ordered.push_back(lists[i]);
+    return ordered;
+}
 
 } // namespace
 
@@ -139,7 +181,7 @@ const SavedFile worksheetFile = {"Save worksheet as CSV", "worksheet", "csv", "w
 MainFrame::MainFrame(const wxString& title, wxString programName, wxString versionString,
                      wxCmdLineParser* pCommandParser)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(750, 600)), pControls(nullptr),
-      pErrorMessagesPanel(nullptr), pReportPanel(nullptr), programVersion(versionString), programName(programName),
+      pErrorMessagesPanel(nullptr), pReportPanel(nullptr), pSummary(nullptr), programVersion(versionString), programName(programName),
       calculationIsDone(false), reportYear(-1), pCommandParser(pCommandParser) {
     SetIcon(wxICON(sample));
 
@@ -170,7 +212,10 @@ MainFrame::MainFrame(const wxString& title, wxString programName, wxString versi
             messageShowFileLine(static_cast<size_t>(fileID), line, position);
     });
 
-    // The report gets the larger share of the height.
+    // The answer above the report, which gets the larger share of the height.
+    pSummary = new wxStaticText(pContainer, wxID_ANY, "Read the lists, then Calculate: the answer shows here.");
+    pSummary->SetFont(pSummary->GetFont().Bold());
+    pVmessaging->Add(pSummary, 0, wxEXPAND | wxLEFT | wxTOP | wxRIGHT, 4);
     pReportPanel->setFont(reportFont());
     pVmessaging->Add(pReportPanel, 2, wxEXPAND | wxALL, 2);
     pVmessaging->Add(pErrorMessagesPanel, 1, wxEXPAND | wxALL, 2);
@@ -181,6 +226,7 @@ MainFrame::MainFrame(const wxString& title, wxString programName, wxString versi
     pControls->Show();
     pContainer->Show();
     takeDrops(pContainer, this);
+    fitToFonts(pContainer);
     Centre(wxBOTH);
     updateMenus();
     bridgeAttach(pReportPanel, pErrorMessagesPanel, &viewers);
@@ -190,6 +236,28 @@ MainFrame::~MainFrame() {
     // The viewers close with their owner, after the panels are let go.
     bridgeDetach();
     if (pMainFrame == this) pMainFrame = nullptr;
+}
+
+void MainFrame::fitToFonts(wxWindow* pContainer) {
+    wxStyledTextCtrl* pReport = pReportPanel->pText;
+    wxStyledTextCtrl* pProblems = pErrorMessagesPanel->pText;
+    int scrollBar = std::max(wxSystemSettings::GetMetric(wxSYS_HSCROLL_Y, this), 16);
+    int reportWidth = pReport->TextWidth(wxSTC_STYLE_DEFAULT, wxString('0', reportColumns)) + scrollBar + 8;
+    // The panels as tall as wanted, the sizer's shares kept: the window's
+    // least size that gives them is the one to open at.
+    pReport->SetMinSize(wxSize(reportWidth, reportRows * pReport->TextHeight(0) + scrollBar));
+    pProblems->SetMinSize(wxSize(-1, problemRows * pProblems->TextHeight(0) + scrollBar));
+    wxSize wanted = pContainer->GetSizer()->GetMinSize();
+    // The user may make the window smaller again.
+    pReport->SetMinSize(wxDefaultSize);
+    pProblems->SetMinSize(wxDefaultSize);
+    int display = wxDisplay::GetFromWindow(this);
+    wxRect screen = wxDisplay(static_cast<unsigned>(display == wxNOT_FOUND ? 0 : display)).GetClientArea();
+    // Room for the title bar and the frame's border, which the client size leaves out.
+    wxSize most(screen.width - 16, screen.height - 48);
+    wxSize frameExtra = GetSize() - GetClientSize();
+    most -= frameExtra;
+    SetClientSize(wxSize(std::min(wanted.x, most.x), std::min(wanted.y, most.y)));
 }
 
 void MainFrame::OnReadFile(wxCommandEvent&) {
@@ -205,27 +273,98 @@ void MainFrame::OnReadFile(wxCommandEvent&) {
 void MainFrame::readLists(const wxArrayString& paths) {
     if (paths.empty()) return;
     listFolder = wxFileName(paths[0]).GetPath();
-    readEach(paths.begin(), paths.end());
+    ReadResults results = readEach(keywordListsFirst(paths));
+    listOrder.insert(listOrder.end(), results.read.begin(), results.read.end());
+    // A list refused for its captions is read again with the columns chosen.
+    if (chooseUnknownColumns()) reload(calculationIsDone);
     updateMenus();
 }
 
-template <class Paths> bool MainFrame::readEach(Paths first, Paths last) {
-    // A cancelled reading stops the lists after it too.
-    for (; first != last; ++first)
-        if (viewers.open(*first) == ReadCancelled) return false;
-    return true;
+bool MainFrame::chooseUnknownColumns() {
+    bool chosen = false;
+    for (const ColumnsUnknownCaptions& list : columnsTakeUnknownCaptions()) {
+        wxString value;
+        if (columnsDialogAsk(this, list, value) && columnsChooseForList(list.list.c_str(), value.utf8_str().data()))
+            chosen = true;
+    }
+    return chosen;
 }
 
-void MainFrame::OnReloadLists(wxCommandEvent&) {
-    std::vector<wxString> lists = viewers.lists();
+MainFrame::ReadResults MainFrame::readEach(const std::vector<wxString>& lists) {
+    ReadResults results;
+    for (const wxString& path : lists) {
+        wxString reason;
+        ReadOutcome_t outcome = viewers.open(path, &reason);
+        if (outcome == ReadDone) results.read.push_back(path);
+        if (outcome == ReadFailed) results.failed.emplace_back(path, reason);
+        // A cancelled reading stops the lists after it too.
+        if (outcome == ReadCancelled) {
+            results.cancelled = true;
+            break;
+        }
+    }
+    return results;
+}
+
+void MainFrame::OnReloadLists(wxCommandEvent&) { reload(true); }
+
+void MainFrame::reload(bool calculateAfter) {
+    // A list that cannot be read now stays in the order for the next Reload.
+    std::vector<wxString> lists = listOrder;
     startOver();
-    if (readEach(lists.begin(), lists.end())) calculate();
+    listOrder = lists;
+    ReadResults results = readEach(lists);
+    if (!results.cancelled && chooseUnknownColumns()) {
+        startOver();
+        listOrder = lists;
+        results = readEach(lists);
+    }
+    if (!results.failed.empty()) {
+        wxString names, reasons;
+        for (const auto& failed : results.failed) {
+            names += wxString::Format("%s\"%s\"", names.empty() ? "" : ", ", failed.first);
+            reasons += wxString::Format("%s: %s\n", wxFileName(failed.first).GetFullName(), failed.second);
+        }
+        wxMessageDialog box(this, "Reload Lists could not read " + names, "Reload Lists", wxOK | wxICON_ERROR);
+        box.SetExtendedMessage(reasons + "The other lists are read and calculated without it; it stays in the "
+                                         "order of lists for the next Reload.");
+        box.ShowModal();
+    }
+    if (!results.cancelled && calculateAfter) calculate();
     updateMenus();
+}
+
+void MainFrame::OnListOrder(wxCommandEvent&) {
+    wxArrayInt order;
+    wxArrayString items;
+    for (size_t i = 0; i < listOrder.size(); ++i) {
+        order.push_back(static_cast<int>(i));
+        items.push_back(listOrder[i]);
+    }
+    wxRearrangeDialog dialog(this,
+                             "The order in which Reload Lists reads the lists (lists of roles first); "
+                             "clear a list's box to leave it out:",
+                             "Order of Lists", order, items);
+    if (dialog.ShowModal() != wxID_OK) return;
+    std::vector<wxString> chosen;
+    for (int index : dialog.GetOrder())
+        if (index >= 0) chosen.push_back(listOrder[static_cast<size_t>(index)]);
+    listOrder = chosen;
+    updateMenus();
+}
+
+bool MainFrame::unsavedReportMayGo(const wxString& question) {
+    if (!reportUnsaved) return true;
+    wxMessageDialog dialog(this, question, wxMessageBoxCaptionStr, wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING);
+    dialog.SetExtendedMessage("The report of the last calculation is not saved: File > Save Report keeps it.");
+    return dialog.ShowModal() == wxID_OK;
 }
 
 void MainFrame::OnStartOver(wxCommandEvent&) {
-    if (!dialogsConfirmed(this, startOverQuestion)) return;
+    if (reportUnsaved ? !unsavedReportMayGo(startOverQuestion) : !dialogsConfirmed(this, startOverQuestion)) return;
     startOver();
+    listOrder.clear();
+    updateMenus();
     // The chart would show a table that is no more; Reload Lists keeps it
     // open and redraws it with the lists read again.
     if (pTrend) pTrend->Destroy();
@@ -236,6 +375,9 @@ void MainFrame::startOver() {
     viewers.closeAll();
     forgetDonationLists();
     calculationIsDone = false;
+    reportUnsaved = false;
+    calculationRows.clear();
+    pSummary->SetLabel(wxEmptyString);
 
     // The counts of the closing lines start again with the log that ties
     // problem rows to lines, as the rows themselves do.
@@ -251,7 +393,8 @@ void MainFrame::startOver() {
 
 void MainFrame::updateMenus() {
     wxMenuBar* pMenus = GetMenuBar();
-    pMenus->Enable(CommandReload, !viewers.lists().empty());
+    pMenus->Enable(CommandReload, !listOrder.empty());
+    pMenus->Enable(CommandListOrder, !listOrder.empty());
     pMenus->Enable(CommandSaveReport, calculationIsDone);
     pMenus->Enable(CommandSaveWorksheet, calculationIsDone);
     pMenus->Enable(CommandSupportTrend, calculationIsDone);
@@ -266,11 +409,22 @@ void MainFrame::OnCalculate(wxCommandEvent&) {
 
 void MainFrame::calculate() {
     pControls->takeTypedYears();
+    // The closing counts count the messages of this run with those of the
+    // lists read: the messages of the runs before are counted no more.
+    MessagesCheckpoint before = messagesCheckpoint();
+    long firstRow = pReportPanel->rows() - 1;
     // A first year after the final year is named and left out of this
     // analysis; the control keeps it for the next.
     lastAnalysis = analysisRun(settings, AnalysisWorksheet);
+    calculationRows.emplace_back(firstRow, pReportPanel->rows() - 1);
+    MessagesCheckpoint counted = messagesCheckpoint();
+    counted.infos = before.infos, counted.warnings = before.warnings, counted.errors = before.errors;
+    counted.bugs = before.bugs, counted.arguments = before.arguments;
+    messagesRestore(counted);
     reportYear = lastAnalysis.finalYear;
     calculationIsDone = true;
+    reportUnsaved = true;
+    pSummary->SetLabel(summaryLine(lastAnalysis));
     updateMenus();
     updateTrend();
 }
@@ -295,16 +449,46 @@ wxString MainFrame::askSavePath(const SavedFile& kind) {
     wxString name = wxString::Format("%s-%ld.%s", kind.stem, reportYear, kind.extension);
     wxFileDialog dialog(this, wxGetTranslation(kind.caption), saveFolder(), name, wxString("*.") + kind.extension,
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    return dialog.ShowModal() == wxID_OK ? dialog.GetPath() : wxString();
+    if (dialog.ShowModal() != wxID_OK) return wxString();
+    wxString path = dialog.GetPath();
+    // A donation list is never written over, under any spelling of its name.
+    std::vector<wxString> lists = viewers.lists();
+    lists.insert(lists.end(), listOrder.begin(), listOrder.end());
+    for (const wxString& list : lists) {
+        if (!sameFile(std::string(path.fn_str()), std::string(list.fn_str()))) continue;
+        wxMessageDialog box(this, wxString::Format("Cannot write the %s file over the donation list \"%s\"", kind.what, list),
+                            kind.boxTitle, wxOK | wxICON_ERROR);
+        box.SetExtendedMessage(wxString::Format("\"%s\" is one of the lists read: choose another name.", path));
+        box.ShowModal();
+        return wxString();
+    }
+    return path;
+}
+
+bool MainFrame::chooseReports(const wxString& verb, bool& all) {
+    all = false;
+    if (calculationRows.size() <= 1) return true;
+    wxMessageDialog dialog(this,
+                           wxString::Format("%s the report of the last calculation, or the reports of all %zu "
+                                            "calculations?",
+                                            verb, calculationRows.size()),
+                           verb, wxYES_NO | wxCANCEL | wxYES_DEFAULT | wxICON_QUESTION);
+    dialog.SetYesNoCancelLabels("&Last Report", "&All Reports", "Cancel");
+    dialog.SetExtendedMessage("The messages of the lists read are in either.");
+    int answer = dialog.ShowModal();
+    all = answer == wxID_NO;
+    return answer != wxID_CANCEL;
 }
 
 void MainFrame::OnSaveResults(wxCommandEvent&) {
+    bool all = false;
+    if (!chooseReports("Save", all)) return;
     wxString path = askSavePath(reportFile);
     if (path.empty()) return;
     std::string text;
-    wxStyledTextCtrl* pText = pReportPanel->pText;
-    for (int i = 0; i < pText->GetNumberOfLines(); ++i) text += pText->GetLineText(i).utf8_string() + '\n';
-    dialogsSaveFile(this, reportFile.boxTitle, reportFile.what, path, text);
+    for (const wxString& line : reportPanelLines(all)) text += line.utf8_string() + '\n';
+    text += '\n'; // the panel's empty row after its last line, as ever
+    if (dialogsSaveFile(this, reportFile.boxTitle, reportFile.what, path, text)) reportUnsaved = false;
 }
 
 void MainFrame::OnSaveWorksheet(wxCommandEvent&) {
@@ -321,19 +505,27 @@ void MainFrame::OnSaveWorksheet(wxCommandEvent&) {
     dialogsSaveFile(this, worksheetFile.boxTitle, worksheetFile.what, path, text);
 }
 
-std::vector<wxString> MainFrame::reportPanelLines() const {
+std::vector<wxString> MainFrame::reportPanelLines(bool all) const {
     std::vector<wxString> lines;
     wxStyledTextCtrl* pText = pReportPanel->pText;
-    for (int i = 0; i < pText->GetNumberOfLines(); ++i) lines.push_back(pText->GetLineText(i));
+    size_t earlier = all || calculationRows.empty() ? 0 : calculationRows.size() - 1;
+    for (int i = 0; i < pText->GetNumberOfLines(); ++i) {
+        bool inEarlier = false;
+        for (size_t c = 0; c < earlier && !inEarlier; ++c)
+            inEarlier = i >= calculationRows[c].first && i < calculationRows[c].second;
+        if (!inEarlier) lines.push_back(pText->GetLineText(i));
+    }
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;
 }
 
 void MainFrame::OnPrintPreview(wxCommandEvent&) {
+    bool all = false;
+    if (!chooseReports("Print", all)) return;
     // One printout for the preview, one for printing from it.
     wxPrintDialogData data(printData);
-    wxPrintPreview* pPreview = new wxPrintPreview(new ReportPrintout(reportTitle, reportPanelLines()),
-                                                  new ReportPrintout(reportTitle, reportPanelLines()), &data);
+    wxPrintPreview* pPreview = new wxPrintPreview(new ReportPrintout(reportTitle, reportPanelLines(all)),
+                                                  new ReportPrintout(reportTitle, reportPanelLines(all)), &data);
     if (!pPreview->IsOk()) {
         delete pPreview;
         wxMessageBox("The report cannot be previewed: no printing is set up.", "Print Preview", wxOK | wxICON_ERROR,
@@ -347,9 +539,11 @@ void MainFrame::OnPrintPreview(wxCommandEvent&) {
 }
 
 void MainFrame::OnPrint(wxCommandEvent&) {
+    bool all = false;
+    if (!chooseReports("Print", all)) return;
     wxPrintDialogData data(printData);
     wxPrinter printer(&data);
-    ReportPrintout printout(reportTitle, reportPanelLines());
+    ReportPrintout printout(reportTitle, reportPanelLines(all));
     if (printer.Print(this, &printout, true)) {
         printData = printer.GetPrintDialogData().GetPrintData();
     } else if (wxPrinter::GetLastError() == wxPRINTER_ERROR) {
@@ -379,9 +573,15 @@ void MainFrame::OnProgramUsage(wxCommandEvent&) {
     delete wxMessageOutput::Set(pOld);
 }
 
-void MainFrame::OnQuit(wxCommandEvent&) {
+void MainFrame::OnQuit(wxCommandEvent&) { Close(); }
+
+void MainFrame::OnClose(wxCloseEvent& event) {
+    if (event.CanVeto() && !unsavedReportMayGo("Exit without saving the report?")) {
+        event.Veto();
+        return;
+    }
     viewers.closeEach();
-    Close(true);
+    Destroy();
 }
 
 // clang-format off
@@ -401,4 +601,6 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(CommandSupportTrend, MainFrame::OnSupportTrend)
     EVT_MENU(CommandQuit, MainFrame::OnQuit)
     EVT_MENU(CommandAbout, MainFrame::OnAbout)
+    EVT_MENU(CommandListOrder, MainFrame::OnListOrder)
+    EVT_CLOSE(MainFrame::OnClose)
 wxEND_EVENT_TABLE()

@@ -23,6 +23,7 @@
 #include "analysis.h"
 
 class Controls;
+class wxStaticText;
 class TextPanel;
 struct SavedFile;
 
@@ -49,16 +50,26 @@ public:
     void OnSupportTrend(wxCommandEvent& event);
     void OnCalculate(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
+    void OnListOrder(wxCommandEvent& event);
+    // The window is closing: asks first when a report is not saved.
+    void OnClose(wxCloseEvent& event);
 
-    // Reads the lists, in the order given, each into a viewer of its own, as
-    // the read command does with the lists chosen in its dialog (lists
-    // dropped on the window and named on the command line too).  The open
-    // dialog starts in the folder of the first next time.
+    // Reads the lists each into a viewer of its own, as the read command
+    // does with the lists chosen in its dialog (lists dropped on the window
+    // and named on the command line too): the lists that hold only keyword
+    // lines first, then the others, each group in the order given.  A list
+    // that cannot be opened opens no viewer; its problem row gives the
+    // reason.  The open dialog starts in the folder of the first next time.
     void readLists(const wxArrayString& paths);
+
+    // The lists Reload Lists reads, in order: the lists read, as the user
+    // ordered them since (Order of Lists).
+    const std::vector<wxString>& reloadOrder() const { return listOrder; }
 
     Controls* pControls;
     TextPanel* pErrorMessagesPanel; // "Problems seen"; a click leads to the input line
     TextPanel* pReportPanel;        // "990 Tax report"
+    wxStaticText* pSummary;         // the answer of the last calculation in one line, above the report
     Viewers viewers;                // the viewer of each list read, by file ID
 
 protected:
@@ -66,17 +77,42 @@ protected:
     // of the last calculation in the folder of the first list, and asking
     // before a file is replaced; empty when the user cancels.
     wxString askSavePath(const SavedFile& kind);
-    // The report panel's lines, without the empty row after the last.
-    std::vector<wxString> reportPanelLines() const;
-    // Reads the lists from first to last as readLists does, up to a reading
-    // the user cancels; false then.
-    template <class Paths> bool readEach(Paths first, Paths last);
+    // The report panel's lines, without the empty row after the last: all
+    // of them, or without the reports of the calculations before the last.
+    std::vector<wxString> reportPanelLines(bool all) const;
+    // Asks, when the report panel holds the reports of several
+    // calculations, whether to take the last or all (verb: "Save", "Print");
+    // false when the user cancels.
+    bool chooseReports(const wxString& verb, bool& all);
+    // Asks whether the unsaved report may go (question: what is about to
+    // happen); true at once when there is no unsaved report.
+    bool unsavedReportMayGo(const wxString& question);
+    // How readEach went.
+    struct ReadResults {
+        bool cancelled = false;                            // a reading was cancelled: the lists after it were not read
+        std::vector<wxString> read;                        // in the order read
+        std::vector<std::pair<wxString, wxString>> failed; // a list that could not be opened, and why
+    };
+    // Reads the lists in order, each into a viewer, up to a reading the
+    // user cancels.
+    ReadResults readEach(const std::vector<wxString>& lists);
+    // Reads every list of the order again into an empty donor table, as
+    // Reload Lists does, telling the user which could not be read; then
+    // calculates when calculateAfter and no reading was cancelled.
+    void reload(bool calculateAfter);
+    // Asks for the columns of each list just refused for its captions
+    // (columnsdialog.h); true when the user chose the columns of one.
+    bool chooseUnknownColumns();
     // The analysis of the year in the year box, appended to the report.
     void calculate();
     // Closes every viewer and empties the panels, the donor table and the
     // message counts and log, as at start; the final year, the message
     // level and the worksheet's settings stay as the controls show them.
     void startOver();
+    // Sizes the window so that the report panel shows the worksheet's grid
+    // and 20 lines or more of its font, and the problems panel some rows of
+    // its own, whatever the fonts are, within the screen.
+    void fitToFonts(wxWindow* pContainer);
     // Enables the commands that need a list read or a calculation done.
     void updateMenus();
     // Where the save dialogs start: the folder of the first list read.
@@ -87,6 +123,9 @@ protected:
     wxString programVersion;
     wxString programName;
     bool calculationIsDone;         // a calculation has run: the report can be saved
+    bool reportUnsaved = false;     // a calculation has run since the report was last saved or started over
+    std::vector<std::pair<long, long>> calculationRows; // each calculation's rows of the report panel: first, end
+    std::vector<wxString> listOrder; // the lists Reload Lists reads, in order
     long reportYear;                // the final year of the last calculation
     Analysis_t lastAnalysis{};      // what the last calculation found: its worksheet and trend for the CSV file and chart
     wxString listFolder;            // where the open dialog starts: the folder of the lists last chosen

@@ -129,7 +129,8 @@ void expectSaveDialog(const SeenDialog& dialog, const wxString& caption, const s
     EXPECT_EQ(dialog.filename, filename);
 }
 
-const wxColour black(0, 0, 0), green(0, 255, 0), yellow(255, 255, 0), red(255, 0, 0), blue(0, 0, 255);
+const wxColour black(0, 0, 0), green(0, 255, 0), darkGreen(0, 128, 0), yellow(255, 255, 0), red(255, 0, 0),
+    blue(0, 0, 255);
 
 std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

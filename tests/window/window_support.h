@@ -51,6 +51,9 @@ public:
     void answerFile(const wxString& path, int filter = -1);
     // Next text entry dialog is answered OK with text typed in.
     void answerText(const wxString& text);
+    // Next dialog of any kind is answered by answer, which acts on it as the
+    // user would and returns the button pressed.
+    void answerWith(std::function<int(wxDialog*)> answer) { answers.push_back(std::move(answer)); }
     bool allAnswered() const { return answers.empty(); }
     std::vector<SeenDialog> seen;
 
@@ -98,7 +101,7 @@ public:
 };
 
 // Colours of the viewers and the problems panel.
-extern const wxColour black, green, yellow, red, blue;
+extern const wxColour black, green, darkGreen, yellow, red, blue;
 
 // The bytes of a whole file.
 std::string fileText(const std::string& path);
