@@ -89,6 +89,8 @@ Controls::Controls(wxWindow* pParent)
     pControlsPanelSizer->Add(pYear, 0, wxEXPAND | wxALL, 0);
     addWorksheetControls(pControlsPanel, pControlsPanelSizer);
     pControlsPanelSizer->Add(pCalculate, 0, wxEXPAND | wxALL, 2);
+    // Tab goes down the panel as it shows.
+    pCalculate->MoveAfterInTabOrder(pWorksheet);
 
     MessageRadio* pRadio = new MessageRadio(pControlsPanel);
     pControlsPanelSizer->Add(pRadio, 1, wxEXPAND | wxALL, 2);

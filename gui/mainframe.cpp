@@ -11,13 +11,15 @@
 // to close them; the order in which Reload Lists reads them is the window's.
 #include "mainframe.h"
 
+#include <wx/datetime.h>
 #include <wx/display.h>
 #include <wx/dnd.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/icon.h>
 #include <wx/msgdlg.h>
-#include <wx/msgout.h>
+#include <wx/printdlg.h>
+#include <wx/textentry.h>
 #include <wx/rearrangectrl.h>
 #include <wx/sizer.h>
 #include <wx/settings.h>
@@ -45,6 +47,8 @@
 #include "messages.h"
 #include "paths.h"
 #include "printing.h"
+#include "remembered.h"
+#include "settings.h"
 #include "summary.h"
 #include "textpanel.h"
 #include "viewer.h"
@@ -57,47 +61,72 @@ MainFrame* pMainFrame = nullptr;
 
 namespace {
 
-const wxString helpMessage = "Public support calculation for a 501(c)(3) charity is complex. \n"
-                             "This program analyzes a list of donations to make those calculations and\n"
-                             "to report the appropriate totals for each field on Form 990 Schedule A.\n"
-                             "\n"
-                             "The file of donations can be created in EXCEL with three columns. The file\n"
-                             "is exported as tab separated text. The first column is the donor name. The second is \n"
-                             "the date of the donation and the third is the amount. Any tab separated file will do.\n"
-                             "A file named .csv is read as comma separated values, and a UTF-16 export (Unicode\n"
-                             "Text) is read as well.\n"
-                             "If the first lines are not three columns they are ignored, the same\n"
-                             "if these lines are not the right format. Lines starting with ! are ignored. Blank\n"
-                             "lines are ignored. Once a donation is recognized non-blank lines with incorrect format\n"
-                             "are considered errors.\n"
-                             "\n"
-                             "The README file that comes with the program describes the donation lists, the\n"
-                             "keywords for funding sources and every line of the report. To use the program\n"
-                             "for anything other than Form 990 Schedule A, ask the Quindlemarr developers.\n";
+const wxString helpMessage =
+    "Public support calculation for a 501(c)(3) charity is complex. \n"
+    "This program analyzes a list of donations to make those calculations and\n"
+    "to report the appropriate totals for each field on Form 990 Schedule A.\n"
+    "\n"
+    "Lists. A list of donations has three columns: the donor name, the date of the donation\n"
+    "and the amount. Export it from a spreadsheet as tab separated text, as CSV (a file named\n"
+    ".csv) or as Unicode Text (UTF-16); .xlsx and .ods workbooks are read too. Captions the\n"
+    "program does not know are offered in a dialog to choose the name, date and amount columns.\n"
+    "Lines before the first donation that do not fit are ignored; lines starting with ! and blank\n"
+    "lines are ignored; after it, a line that does not fit is a problem.\n"
+    "A list of roles (keyword lines binding names to kinds of funding) is read before the\n"
+    "donations; File > Order of Lists shows and changes the order in which Reload Lists reads them.\n"
+    "\n"
+    "Settings. Final 990 Year is the year of the return. First 501(c)(3) Year (or Unknown) tells\n"
+    "the worksheet which years the organization may count; it cannot be after the final year.\n"
+    "Tax Year Begins In is the month of the fiscal year's start. Schedule A Part and Whole dollars\n"
+    "shape the worksheet, which Schedule A Worksheet adds to the report. The window remembers\n"
+    "them, its size, the last folder and the recent lists (File > Recent Lists) between runs.\n"
+    "\n"
+    "Calculate shows the answer in one line above the report. Save Report and Print take the last\n"
+    "report or all of them; Save Worksheet as CSV writes the worksheet's grid. Support Trend charts\n"
+    "public support by final year. Start Over closes every list and empties the report.\n"
+    "\n"
+    "Fixing a problem. Click a row of Problems seen (or press Enter on it) to see its line in the\n"
+    "list's viewer; F6 there comes back to the problems and Esc closes the viewer. Correct the\n"
+    "list in your spreadsheet, export it again, then Reload Lists (F5) reads every list again\n"
+    "and calculates.\n"
+    "\n"
+    "The README file that comes with the program describes the donation lists, the\n"
+    "keywords for funding sources and every line of the report. To use the program\n"
+    "for anything other than Form 990 Schedule A, ask the Quindlemarr developers.\n";
 
 const wxString noSourcesRead = "No sources of funding have been read yet. Are you sure?";
 
 const MenuEntry fileMenu[] = {
     {CommandRead, "&Read Funding Sources\tAlt-R", "Read a list of roles or funding sources"},
     {CommandReadRoles, "Read Roles and Directors\tAlt-D", "Read a list of roles and/or directors"},
+    // Recent Lists goes here: recentListsAt.
     {CommandReload, "Re&load Lists\tF5", "Read every list again from disk, as it is now, and calculate"},
     {CommandListOrder, "Order of &Lists...", "See and change the order in which Reload Lists reads the lists"},
     {CommandSaveReport, "&Save Report\tAlt-S", "Save the 990 Tax Report"},
-    {CommandSaveWorksheet, "Save &Worksheet as CSV...", "Save the Schedule A worksheet of the last calculation as CSV"},
+    {CommandSaveWorksheet, "Save &Worksheet as CSV...\tCtrl-Shift-S", "Save the Schedule A worksheet of the last calculation as CSV"},
+    {CommandPageSetup, "Page Set&up...", "Choose the paper and its orientation for printing"},
     {CommandPrintPreview, "Print Pre&view", "Show the 990 Tax Report as it will be printed"},
     {CommandPrint, "&Print...\tCtrl-P", "Print the 990 Tax Report"},
     {CommandStartOver, "Start &Over", "Close every viewer and empty the report, the problems and the donor table"},
-    {CommandQuit, "E&xit\tAlt-X", "Quit this program"},
+    {CommandQuit, "E&xit\tCtrl-Q", "Quit this program"},
     {0, nullptr, nullptr},
     {CommandCalculate, "&Calculate\tAlt-C", "Calculate form 990 fields"},
     {CommandSupportTrend, "Support &Trend\tCtrl-T",
      "Chart public support by final year, with the headroom for one large gift"},
 };
 
+// Where Recent Lists goes in the File menu: after the two read commands.
+constexpr size_t recentListsAt = 2;
+
+const MenuEntry editMenu[] = {
+    {CommandCopy, "&Copy\tCtrl-C", "Copy the lines selected in the report, or in the problems when they have the focus"},
+    {CommandSelectAll, "Select &All\tCtrl-A", "Select the whole report, or all the problems when they have the focus"},
+};
+
 const MenuEntry helpMenu[] = {
-    {CommandAbout, "&About\tF1", "Show about dialog"},
+    {CommandAbout, "&About", "Show about dialog"},
     {CommandProgramUsage, "&Usage", "Show usage dialog"},
-    {CommandProgramHelp, "Using the QDL Calculator\tF2", "Discussion of how to use the program"},
+    {CommandProgramHelp, "Using the QDL Calculator\tF1", "Discussion of how to use the program"},
 };
 
 // The open dialog's choice of files: the usual exports of a spreadsheet,
@@ -159,6 +188,18 @@ std::vector<wxString> keywordListsFirst(const wxArrayString& paths) {
     return ordered;
 }
 
+// The smaller of each dimension.
+wxSize minimum(const wxSize& a, const wxSize& b) { return wxSize(std::min(a.x, b.x), std::min(a.y, b.y)); }
+
+// The lists, by their full paths or by their names alone, joined with commas;
+// "none" for none.
+wxString listNames(const std::vector<wxString>& lists, bool fullPaths) {
+    wxString names;
+    for (const wxString& list : lists)
+        names += (names.empty() ? "" : ", ") + (fullPaths ? list : wxFileName(list).GetFullName());
+    return names.empty() ? wxString("none") : names;
+}
+
 } // namespace
 
 // What each Save command writes: how its dialog asks and names the file, and
@@ -186,11 +227,16 @@ MainFrame::MainFrame(const wxString& title, wxString programName, wxString versi
     SetIcon(wxICON(sample));
 
     wxMenu* pFileMenu = menuOf(fileMenu);
-    wxMenu* pHelpMenu = menuOf(helpMenu);
+    wxMenu* pRecentMenu = new wxMenu;
+    pFileMenu->Insert(recentListsAt, wxID_ANY, "Recent Lis&ts", pRecentMenu, "Read a list read before");
+    recentLists.UseMenu(pRecentMenu);
+    rememberedLoadHistory(recentLists);
+    listFolder = rememberedFolder();
 
     wxMenuBar* pMenuBar = new wxMenuBar;
     pMenuBar->Append(pFileMenu, "&File");
-    pMenuBar->Append(pHelpMenu, "&Help");
+    pMenuBar->Append(menuOf(editMenu), "&Edit");
+    pMenuBar->Append(menuOf(helpMenu), "&Help");
     SetMenuBar(pMenuBar);
 
     CreateStatusBar(2);
@@ -219,6 +265,8 @@ MainFrame::MainFrame(const wxString& title, wxString programName, wxString versi
     pReportPanel->setFont(reportFont());
     pVmessaging->Add(pReportPanel, 2, wxEXPAND | wxALL, 2);
     pVmessaging->Add(pErrorMessagesPanel, 1, wxEXPAND | wxALL, 2);
+    // Tab goes from the controls to the report, then the problems, as shown.
+    pReportPanel->MoveBeforeInTabOrder(pErrorMessagesPanel);
     pHbox->Add(pControls, 0, wxEXPAND | wxALL, 2);
     pHbox->Add(pVmessaging, 1, wxEXPAND | wxALL, 0);
     pContainer->SetSizer(pHbox);
@@ -227,6 +275,9 @@ MainFrame::MainFrame(const wxString& title, wxString programName, wxString versi
     pContainer->Show();
     takeDrops(pContainer, this);
     fitToFonts(pContainer);
+    // The size the user left the window at, within the screen.
+    wxSize remembered = rememberedSize();
+    if (remembered != wxDefaultSize) SetSize(minimum(remembered, largestSize()));
     Centre(wxBOTH);
     updateMenus();
     bridgeAttach(pReportPanel, pErrorMessagesPanel, &viewers);
@@ -251,13 +302,15 @@ void MainFrame::fitToFonts(wxWindow* pContainer) {
     // The user may make the window smaller again.
     pReport->SetMinSize(wxDefaultSize);
     pProblems->SetMinSize(wxDefaultSize);
+    wxSize most = largestSize() - (GetSize() - GetClientSize());
+    SetClientSize(minimum(wanted, most));
+}
+
+wxSize MainFrame::largestSize() const {
     int display = wxDisplay::GetFromWindow(this);
     wxRect screen = wxDisplay(static_cast<unsigned>(display == wxNOT_FOUND ? 0 : display)).GetClientArea();
-    // Room for the title bar and the frame's border, which the client size leaves out.
-    wxSize most(screen.width - 16, screen.height - 48);
-    wxSize frameExtra = GetSize() - GetClientSize();
-    most -= frameExtra;
-    SetClientSize(wxSize(std::min(wanted.x, most.x), std::min(wanted.y, most.y)));
+    // Room for the title bar and the frame's border.
+    return wxSize(screen.width - 16, screen.height - 48);
 }
 
 void MainFrame::OnReadFile(wxCommandEvent&) {
@@ -273,8 +326,10 @@ void MainFrame::OnReadFile(wxCommandEvent&) {
 void MainFrame::readLists(const wxArrayString& paths) {
     if (paths.empty()) return;
     listFolder = wxFileName(paths[0]).GetPath();
+    rememberedSaveFolder(listFolder);
     ReadResults results = readEach(keywordListsFirst(paths));
     listOrder.insert(listOrder.end(), results.read.begin(), results.read.end());
+    for (const wxString& path : results.read) recentLists.AddFileToHistory(path);
     // A list refused for its captions is read again with the columns chosen.
     if (chooseUnknownColumns()) reload(calculationIsDone);
     updateMenus();
@@ -304,6 +359,12 @@ MainFrame::ReadResults MainFrame::readEach(const std::vector<wxString>& lists) {
         }
     }
     return results;
+}
+
+void MainFrame::OnRecentList(wxCommandEvent& event) {
+    size_t index = static_cast<size_t>(event.GetId() - CommandRecentList);
+    if (index >= recentLists.GetCount() || !viewers.checkRoom()) return;
+    readLists(wxArrayString(1, recentLists.GetHistoryFile(index)));
 }
 
 void MainFrame::OnReloadLists(wxCommandEvent&) { reload(true); }
@@ -422,6 +483,13 @@ void MainFrame::calculate() {
     counted.bugs = before.bugs, counted.arguments = before.arguments;
     messagesRestore(counted);
     reportYear = lastAnalysis.finalYear;
+    reportHasWorksheet = settings.worksheet;
+    reportSettings = wxString::Format("Final year %ld; ", lastAnalysis.finalYear);
+    reportSettings += settings.firstYear == -1 ? wxString("first year unknown")
+                                                : wxString::Format("first year %ld", settings.firstYear);
+    reportSettings += "; tax years begin in " +
+                      wxDateTime::GetEnglishMonthName(static_cast<wxDateTime::Month>(settings.fiscalStart - 1));
+    reportLists = listOrder;
     calculationIsDone = true;
     reportUnsaved = true;
     pSummary->SetLabel(summaryLine(lastAnalysis));
@@ -485,7 +553,11 @@ void MainFrame::OnSaveResults(wxCommandEvent&) {
     if (!chooseReports("Save", all)) return;
     wxString path = askSavePath(reportFile);
     if (path.empty()) return;
-    std::string text;
+    // The report begins with what it was made by and of.
+    std::string text = ("! Saved by " + programName + " version " + programVersion + " on " +
+                        wxDateTime::Now().Format("%Y-%m-%d %H:%M") + "\n! " + reportSettings + "\n! Lists read: " +
+                        listNames(reportLists, true) + "\n!\n")
+                           .utf8_string();
     for (const wxString& line : reportPanelLines(all)) text += line.utf8_string() + '\n';
     text += '\n'; // the panel's empty row after its last line, as ever
     if (dialogsSaveFile(this, reportFile.boxTitle, reportFile.what, path, text)) reportUnsaved = false;
@@ -519,13 +591,32 @@ std::vector<wxString> MainFrame::reportPanelLines(bool all) const {
     return lines;
 }
 
+void MainFrame::OnPageSetup(wxCommandEvent&) {
+    wxPageSetupDialogData data(printData);
+    wxPageSetupDialog dialog(this, &data);
+    if (dialog.ShowModal() != wxID_OK) return;
+    printData = dialog.GetPageSetupDialogData().GetPrintData();
+    orientationChosen = true;
+}
+
+wxString MainFrame::printHeading() const {
+    return reportSettings + "; printed " + wxDateTime::Now().FormatISODate() + "; lists " +
+           listNames(reportLists, false);
+}
+
+void MainFrame::orientPage() {
+    if (!orientationChosen) printData.SetOrientation(reportHasWorksheet ? wxLANDSCAPE : wxPORTRAIT);
+}
+
 void MainFrame::OnPrintPreview(wxCommandEvent&) {
     bool all = false;
     if (!chooseReports("Print", all)) return;
+    orientPage();
     // One printout for the preview, one for printing from it.
     wxPrintDialogData data(printData);
-    wxPrintPreview* pPreview = new wxPrintPreview(new ReportPrintout(reportTitle, reportPanelLines(all)),
-                                                  new ReportPrintout(reportTitle, reportPanelLines(all)), &data);
+    wxPrintPreview* pPreview =
+        new wxPrintPreview(new ReportPrintout(reportTitle, printHeading(), reportPanelLines(all)),
+                           new ReportPrintout(reportTitle, printHeading(), reportPanelLines(all)), &data);
     if (!pPreview->IsOk()) {
         delete pPreview;
         wxMessageBox("The report cannot be previewed: no printing is set up.", "Print Preview", wxOK | wxICON_ERROR,
@@ -541,9 +632,10 @@ void MainFrame::OnPrintPreview(wxCommandEvent&) {
 void MainFrame::OnPrint(wxCommandEvent&) {
     bool all = false;
     if (!chooseReports("Print", all)) return;
+    orientPage();
     wxPrintDialogData data(printData);
     wxPrinter printer(&data);
-    ReportPrintout printout(reportTitle, reportPanelLines(all));
+    ReportPrintout printout(reportTitle, printHeading(), reportPanelLines(all));
     if (printer.Print(this, &printout, true)) {
         printData = printer.GetPrintDialogData().GetPrintData();
     } else if (wxPrinter::GetLastError() == wxPRINTER_ERROR) {
@@ -567,10 +659,33 @@ void MainFrame::OnProgramHelp(wxCommandEvent&) {
 
 void MainFrame::OnProgramUsage(wxCommandEvent&) {
     if (pCommandParser == nullptr) return;
-    // A window program has no console to speak of: show the usage in a box.
-    wxMessageOutput* pOld = wxMessageOutput::Set(new wxMessageOutputMessageBox);
-    pCommandParser->Usage();
-    delete wxMessageOutput::Set(pOld);
+    // A window program has no console to speak of: the usage in a box, its
+    // columns lined up.
+    dialogsShowText(this, "Usage", pCommandParser->GetUsageString(), reportFont());
+}
+
+wxStyledTextCtrl* MainFrame::editedPanel() const {
+    wxWindow* pFocus = FindFocus();
+    return pFocus == pErrorMessagesPanel->pText ? pErrorMessagesPanel->pText : pReportPanel->pText;
+}
+
+void MainFrame::OnCopy(wxCommandEvent&) {
+    // A text box of the controls copies its own text.
+    if (wxTextEntry* pEntry = dynamic_cast<wxTextEntry*>(FindFocus())) {
+        pEntry->Copy();
+        return;
+    }
+    editedPanel()->Copy();
+}
+
+void MainFrame::OnSelectAll(wxCommandEvent&) {
+    if (wxTextEntry* pEntry = dynamic_cast<wxTextEntry*>(FindFocus())) {
+        pEntry->SelectAll();
+        return;
+    }
+    wxStyledTextCtrl* pText = editedPanel();
+    pText->SelectAll();
+    pText->SetFocus();
 }
 
 void MainFrame::OnQuit(wxCommandEvent&) { Close(); }
@@ -581,6 +696,10 @@ void MainFrame::OnClose(wxCloseEvent& event) {
         return;
     }
     viewers.closeEach();
+    // What the next run starts with.
+    rememberedSaveSettings();
+    if (!IsMaximized() && !IsIconized()) rememberedSaveSize(GetSize());
+    rememberedSaveHistory(recentLists);
     Destroy();
 }
 
@@ -602,5 +721,9 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(CommandQuit, MainFrame::OnQuit)
     EVT_MENU(CommandAbout, MainFrame::OnAbout)
     EVT_MENU(CommandListOrder, MainFrame::OnListOrder)
+    EVT_MENU(CommandPageSetup, MainFrame::OnPageSetup)
+    EVT_MENU(CommandCopy, MainFrame::OnCopy)
+    EVT_MENU(CommandSelectAll, MainFrame::OnSelectAll)
+    EVT_MENU_RANGE(CommandRecentList, CommandRecentListLast, MainFrame::OnRecentList)
     EVT_CLOSE(MainFrame::OnClose)
 wxEND_EVENT_TABLE()

@@ -3,8 +3,10 @@
 // the lists read, whose owner it holds.  Its commands read donation lists
 // (chosen in the open dialog, dropped on the window or named with -w) into
 // viewers, read them all again or start over, calculate, save and print the
-// report, save the worksheet of the last calculation as CSV, chart the
-// support trend and show the About, help and usage texts.  From its making
+// report (with a page setup), save the worksheet of the last calculation as
+// CSV, chart the support trend, copy from the panels and show the About,
+// help and usage texts.  It remembers its size, the last folder and the
+// recent lists between runs (remembered.h).  From its making
 // to its end its panels and viewers are the core's window (bridge.h).
 // Exports MainFrame and pMainFrame.
 #ifndef QUINDLE_GUI_MAINFRAME_H
@@ -12,6 +14,7 @@
 
 #include <wx/cmndata.h>
 #include <wx/cmdline.h>
+#include <wx/filehistory.h>
 #include <wx/frame.h>
 #include <wx/string.h>
 #include <wx/weakref.h>
@@ -19,11 +22,13 @@
 #include <vector>
 
 #include "chart.h"
+#include "identifiers.h"
 #include "viewers.h"
 #include "analysis.h"
 
 class Controls;
 class wxStaticText;
+class wxStyledTextCtrl;
 class TextPanel;
 struct SavedFile;
 
@@ -51,7 +56,15 @@ public:
     void OnCalculate(wxCommandEvent& event);
     void OnQuit(wxCommandEvent& event);
     void OnListOrder(wxCommandEvent& event);
-    // The window is closing: asks first when a report is not saved.
+    void OnRecentList(wxCommandEvent& event);
+    void OnPageSetup(wxCommandEvent& event);
+    // Edit's Copy and Select All: of the text box of the controls that has
+    // the focus, else of the problems panel when it has the focus, else of
+    // the report panel.
+    void OnCopy(wxCommandEvent& event);
+    void OnSelectAll(wxCommandEvent& event);
+    // The window is closing: asks first when a report is not saved, then
+    // remembers the settings, its size and the recent lists (remembered.h).
     void OnClose(wxCloseEvent& event);
 
     // Reads the lists each into a viewer of its own, as the read command
@@ -59,7 +72,8 @@ public:
     // and named on the command line too): the lists that hold only keyword
     // lines first, then the others, each group in the order given.  A list
     // that cannot be opened opens no viewer; its problem row gives the
-    // reason.  The open dialog starts in the folder of the first next time.
+    // reason.  The open dialog starts in the folder of the first next time
+    // (and the next run too); the lists read become the first recent lists.
     void readLists(const wxArrayString& paths);
 
     // The lists Reload Lists reads, in order: the lists read, as the user
@@ -113,6 +127,17 @@ protected:
     // and 20 lines or more of its font, and the problems panel some rows of
     // its own, whatever the fonts are, within the screen.
     void fitToFonts(wxWindow* pContainer);
+    // The largest frame size that the screen shows whole.
+    wxSize largestSize() const;
+    // The panel that Edit's commands act on: the problems panel when it has
+    // the focus, else the report panel.
+    wxStyledTextCtrl* editedPanel() const;
+    // The second row of every printed page's heading: the settings and lists
+    // of the last calculation and the date.
+    wxString printHeading() const;
+    // Unless the user chose the orientation in Page Setup, a report with
+    // the worksheet prints in landscape, others in portrait.
+    void orientPage();
     // Enables the commands that need a list read or a calculation done.
     void updateMenus();
     // Where the save dialogs start: the folder of the first list read.
@@ -130,6 +155,11 @@ protected:
     Analysis_t lastAnalysis{};      // what the last calculation found: its worksheet and trend for the CSV file and chart
     wxString listFolder;            // where the open dialog starts: the folder of the lists last chosen
     wxPrintData printData;          // the printer and paper last chosen
+    bool orientationChosen = false; // in Page Setup: printData's orientation is the user's
+    bool reportHasWorksheet = false; // the last calculation added the worksheet to the report
+    wxString reportSettings;        // the final and first years and the fiscal start of the last calculation
+    std::vector<wxString> reportLists; // the lists read at the last calculation, in the order read
+    wxFileHistory recentLists{CommandRecentListLast - CommandRecentList + 1, CommandRecentList}; // File > Recent Lists
     wxWeakRef<SupportTrend> pTrend; // the chart window; null while none is open
     wxCmdLineParser* pCommandParser;
 

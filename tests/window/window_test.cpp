@@ -474,7 +474,22 @@ TEST_F(WindowTest, SaveWritesThePanelAfterAskingBeforeReplacing) {
     std::string expected;
     for (int i = 0; i < pReport->GetNumberOfLines(); ++i) expected += pReport->GetLineText(i).utf8_str().data() + std::string("\n");
     std::string saved = fileText(path);
-    EXPECT_EQ(saved, expected);
+    // A heading of what the report was made by and of, then the panel.
+    std::istringstream heading(saved);
+    std::string line;
+    std::getline(heading, line);
+    EXPECT_TRUE(wxString::FromUTF8(line).StartsWith("! Saved by Quindlemarr version 2(4)-11 on " +
+                                                     wxDateTime::Today().FormatISODate()))
+        << line;
+    std::getline(heading, line);
+    EXPECT_EQ(line, wxString::Format("! Final year %ld; first year unknown; tax years begin in January",
+                                     settings.finalYear)
+                        .utf8_string());
+    std::getline(heading, line);
+    EXPECT_EQ(line, "! Lists read: " + fixture("utf8_bom_crlf.tsv"));
+    std::getline(heading, line);
+    EXPECT_EQ(line, "!");
+    EXPECT_EQ(saved.substr(static_cast<size_t>(heading.tellg())), expected);
     EXPECT_EQ(saved.substr(saved.size() - 2), "\n\n") << "one more line break after the last report line";
     EXPECT_NE(saved.find("Kr\xC3\xA4mer"), std::string::npos) << "names keep their letters";
     std::remove(path.c_str());
@@ -829,7 +844,8 @@ TEST_F(WindowTest, ReportTextIsShownLineByLine) {
 
 TEST_F(WindowTest, HelpTextsAndUsageAreShown) {
     const wxString caption = "About Quindlemarr form 990 Schedule A calculator";
-    for (int i = 0; i < 3; ++i) dialogs.answerMessage(wxID_OK);
+    for (int i = 0; i < 2; ++i) dialogs.answerMessage(wxID_OK);
+    dialogs.answerWith([](wxDialog*) { return static_cast<int>(wxID_OK); });
     command(CommandAbout);
     command(CommandProgramHelp);
     command(CommandProgramUsage);
@@ -838,5 +854,12 @@ TEST_F(WindowTest, HelpTextsAndUsageAreShown) {
     EXPECT_TRUE(dialogs.seen[0].message.StartsWith("Quindlemarr version 2(4)-11\n\n"));
     EXPECT_EQ(dialogs.seen[1].caption, caption);
     EXPECT_TRUE(dialogs.seen[1].message.StartsWith("Public support calculation for a 501(c)(3) charity is complex. \n"));
+    // The help tells of what the window offers today.
+    for (const char* topic : {"First 501(c)(3) Year", "Tax Year Begins In", "Schedule A Worksheet", "CSV", "UTF-16",
+                              "Support Trend", "Start Over", "Reload Lists", "Fixing a problem", "Order of Lists"})
+        EXPECT_TRUE(dialogs.seen[1].message.Contains(topic)) << topic;
+    EXPECT_EQ(dialogs.seen[2].kind, "shown");
     EXPECT_TRUE(dialogs.seen[2].message.Contains("--finalYear")) << "the usage reaches the user in a box";
+    EXPECT_TRUE(dialogs.seen[2].fixedWidth) << "the usage's columns line up";
+    EXPECT_FALSE(dialogs.seen[2].editable);
 }

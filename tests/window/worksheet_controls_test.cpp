@@ -28,15 +28,6 @@
 
 namespace {
 
-// Chooses row of a choice as the user does, with its event.
-void choose(wxChoice* pChoice, int row) {
-    pChoice->SetSelection(row);
-    wxCommandEvent event(wxEVT_CHOICE, pChoice->GetId());
-    event.SetEventObject(pChoice);
-    event.SetInt(row);
-    pChoice->GetEventHandler()->ProcessEvent(event);
-}
-
 // month: 1 to 12.
 void chooseMonth(wxChoice* pChoice, int month) { choose(pChoice, month - 1); }
 
@@ -121,14 +112,6 @@ TEST_F(WorksheetControlsTest, ControlsStartFromTheCommandLine) {
     EXPECT_EQ(pPart->GetStringSelection(), "Both");
     EXPECT_FALSE(pWholeDollars->GetValue());
 
-    static const wxCmdLineEntryDesc desc[] = {
-        {wxCMD_LINE_SWITCH, nullptr, "form", "worksheet", wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
-        {wxCMD_LINE_OPTION, nullptr, "firstYear", "first year", wxCMD_LINE_VAL_NUMBER, wxCMD_LINE_PARAM_OPTIONAL},
-        {wxCMD_LINE_OPTION, nullptr, "fiscalStart", "month", wxCMD_LINE_VAL_NUMBER, wxCMD_LINE_PARAM_OPTIONAL},
-        {wxCMD_LINE_OPTION, nullptr, "part", "Part", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
-        {wxCMD_LINE_SWITCH, nullptr, "wholeDollars", "whole dollars", wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
-        {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
-    };
     struct Case {
         std::vector<const char*> arguments;
         bool worksheet;
@@ -156,7 +139,7 @@ TEST_F(WorksheetControlsTest, ControlsStartFromTheCommandLine) {
         settings.finalYear = 2021;
         std::vector<const char*> argv = {"quindle"};
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        wxCmdLineParser parser(desc, static_cast<int>(argv.size()), const_cast<char**>(argv.data()));
+        wxCmdLineParser parser(worksheetOptions, static_cast<int>(argv.size()), const_cast<char**>(argv.data()));
         ASSERT_EQ(parser.Parse(false), 0);
         formOptionsApply(parser);
         newMainWindow();
