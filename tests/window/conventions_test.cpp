@@ -330,3 +330,32 @@ TEST_F(ConventionsTest, PrintingTakesThePageSetupAndHeadsThePages) {
     preview(orientation, heading, rows);
     EXPECT_EQ(orientation, wxPORTRAIT);
 }
+
+// A configuration file that is damaged or hostile changes no setting out of
+// its range and opens the window all the same.
+TEST_F(ConventionsTest, DamagedConfigurationFileIsSurvived) {
+    const std::string texts[] = {
+        std::string("\0\xff\xfe[Settings\nFiscalStart==\x80\x81\n[[[\n", 20),
+        "[Settings]\nFiscalStart=99999999999999999999999\nFirstYear=-2\nPart=7\nMessageLevel=-1\n"
+        "[Window]\nWidth=999999999\nHeight=-5\n",
+        "[Lists]\nFolder=" + std::string(100000, 'x') + "\n[RecentLists]\nfile1=/no/such/list.tsv\nfile99=\n",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 40));
+        closeWindow();
+        rememberedUseFile(folder.write("window.ini", text));
+        startAgain();
+        EXPECT_GE(settings.fiscalStart, 1);
+        EXPECT_LE(settings.fiscalStart, 12);
+        EXPECT_TRUE(settings.firstYear == -1 || settings.firstYear >= 1);
+        EXPECT_LT(messagesVerbosity, VerbosityCount);
+        EXPECT_LE(settings.parts, SchedulePartIII);
+        wxSize largest = wxGetDisplaySize();
+        EXPECT_LE(pFrame->GetSize().x, largest.x);
+        EXPECT_GT(pFrame->GetSize().y, 100);
+    }
+    // A recent list that is gone is a problem row with its reason, and no viewer.
+    command(CommandRecentList);
+    EXPECT_TRUE(pFrame->viewers.lists().empty());
+    EXPECT_NE(problemRow("list.tsv"), -1);
+}
