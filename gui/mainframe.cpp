@@ -276,8 +276,7 @@ MainFrame::MainFrame(const wxString& title, wxString programName, wxString versi
     takeDrops(pContainer, this);
     fitToFonts(pContainer);
     // The size the user left the window at, within the screen.
-    wxSize remembered = rememberedSize();
-    if (remembered != wxDefaultSize) SetSize(minimum(remembered, largestSize()));
+    rememberedSizeOf(this, "Main", largestSize());
     Centre(wxBOTH);
     updateMenus();
     bridgeAttach(pReportPanel, pErrorMessagesPanel, &viewers);
@@ -696,9 +695,9 @@ void MainFrame::OnClose(wxCloseEvent& event) {
         return;
     }
     viewers.closeEach();
-    // What the next run starts with.
+    // What the next run starts with (the sizes of the windows are kept as
+    // they change).
     rememberedSaveSettings();
-    if (!IsMaximized() && !IsIconized()) rememberedSaveSize(GetSize());
     rememberedSaveHistory(recentLists);
     Destroy();
 }

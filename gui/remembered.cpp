@@ -3,7 +3,10 @@
 // A value out of its range (a hand-edited file) is not taken.
 #include "remembered.h"
 
+#include <algorithm>
+
 #include <wx/config.h>
+#include <wx/event.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -45,8 +48,6 @@ const RememberedSetting rememberedSettings[] = {
      }},
 };
 
-const char* const widthKey = "/Window/Width";
-const char* const heightKey = "/Window/Height";
 const char* const folderKey = "/Lists/Folder";
 const char* const historyPath = "/RecentLists";
 
@@ -86,21 +87,31 @@ void rememberedSaveSettings() {
     pConfig->Flush();
 }
 
-wxSize rememberedSize() {
+wxSize rememberedSize(const char* name) {
     wxConfigBase* pConfig = config();
     long width = 0, height = 0;
-    if (pConfig == nullptr || !pConfig->Read(widthKey, &width) || !pConfig->Read(heightKey, &height) || width < 100 ||
-        height < 100)
+    wxString key = wxString::Format("/Window/%s/", name);
+    if (pConfig == nullptr || !pConfig->Read(key + "Width", &width) || !pConfig->Read(key + "Height", &height) ||
+        width < 100 || height < 100 || width > 100000 || height > 100000)
         return wxDefaultSize;
     return wxSize(static_cast<int>(width), static_cast<int>(height));
 }
 
-void rememberedSaveSize(const wxSize& size) {
+void rememberedSaveSize(const char* name, const wxSize& size) {
     wxConfigBase* pConfig = config();
     if (pConfig == nullptr) return;
-    pConfig->Write(widthKey, size.x);
-    pConfig->Write(heightKey, size.y);
-    pConfig->Flush();
+    wxString key = wxString::Format("/Window/%s/", name);
+    pConfig->Write(key + "Width", size.x);
+    pConfig->Write(key + "Height", size.y);
+}
+
+void rememberedSizeOf(wxTopLevelWindow* pWindow, const char* name, const wxSize& largest) {
+    wxSize size = rememberedSize(name);
+    if (size != wxDefaultSize) pWindow->SetSize(wxSize(std::min(size.x, largest.x), std::min(size.y, largest.y)));
+    pWindow->Bind(wxEVT_SIZE, [pWindow, name](wxSizeEvent& event) {
+        event.Skip();
+        if (!pWindow->IsMaximized() && !pWindow->IsIconized()) rememberedSaveSize(name, pWindow->GetSize());
+    });
 }
 
 wxString rememberedFolder() {

@@ -2,10 +2,10 @@
 // configuration (the toolkit's wxConfig, whichever the program set: the
 // window program a file in the user's configuration folder, the tests one
 // in a temporary folder): the worksheet's settings and the message level,
-// the main window's size, the folder of the lists last chosen and the
+// the sizes of the main window, the viewers and the chart, the folder of the lists last chosen and the
 // recent lists.  Without a configuration set, nothing is remembered.
 // Exports rememberedUserFile, rememberedUseFile, rememberedLoadSettings, rememberedSaveSettings, rememberedSize,
-// rememberedSaveSize, rememberedFolder, rememberedSaveFolder,
+// rememberedSaveSize, rememberedSizeOf, rememberedFolder, rememberedSaveFolder,
 // rememberedLoadHistory and rememberedSaveHistory.
 #ifndef QUINDLE_GUI_REMEMBERED_H
 #define QUINDLE_GUI_REMEMBERED_H
@@ -14,6 +14,7 @@
 #include <wx/filehistory.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
+#include <wx/toplevel.h>
 
 // The user's configuration file of the window program:
 // $XDG_CONFIG_HOME/quindlemarr/window.ini, or under ~/.config without it.
@@ -30,9 +31,16 @@ void rememberedLoadSettings(const wxCmdLineParser* pGiven);
 // Remembers the core's worksheet settings and message level as they are.
 void rememberedSaveSettings();
 
-// The main window's size last remembered; wxDefaultSize for none.
-wxSize rememberedSize();
-void rememberedSaveSize(const wxSize& size);
+// The size of the window called name (the main window "Main", "Viewer",
+// "Chart") last remembered; wxDefaultSize for none.
+wxSize rememberedSize(const char* name);
+// Remembers size as the window's, written out with the next setting saved
+// (at the latest when the program ends).
+void rememberedSaveSize(const char* name, const wxSize& size);
+// Gives pWindow the size last remembered for name, within largest, and
+// remembers its size for name whenever the user changes it from now on
+// (not while maximized or iconized).
+void rememberedSizeOf(wxTopLevelWindow* pWindow, const char* name, const wxSize& largest);
 
 // The folder of the lists last chosen; empty for none.
 wxString rememberedFolder();

@@ -45,6 +45,7 @@
 #include "paths.h"
 #include "readprogress.h"
 #include "textdecoding.h"
+#include "remembered.h"
 #include "textpanel.h"
 #include "textsearch.h"
 
@@ -311,7 +312,8 @@ Viewer::Viewer()
         int line = pText->LineFromPosition(pText->GetCurrentPos());
         wxString where = wxString::Format("Line %d of %d", line + 1, pText->GetLineCount());
         if (pStatus->GetStatusText(0) != where) pStatus->SetStatusText(where, 0);
-    });
+    });    // The size the user last gave a viewer.
+    rememberedSizeOf(this, "Viewer", wxGetClientDisplayRect().GetSize());
 }
 
 Viewer::~Viewer() {

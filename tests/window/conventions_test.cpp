@@ -18,6 +18,7 @@
 
 #include <algorithm>
 
+#include "chart.h"
 #include "controls.h"
 #include "formoptions.h"
 #include "identifiers.h"
@@ -53,6 +54,13 @@ void tabStops(wxWindow* pWindow, std::vector<wxWindow*>& stops) {
             tabStops(pChild, stops);
         }
     }
+}
+
+// The Support Trend chart's window, or null.
+wxWindow* chartWindow() {
+    for (wxWindow* pWindow : wxTopLevelWindows)
+        if (dynamic_cast<SupportTrend*>(pWindow) != nullptr) return pWindow;
+    return nullptr;
 }
 
 class ConventionsTest : public WindowTest {
@@ -144,8 +152,17 @@ TEST_F(ConventionsTest, SettingsSizeFolderAndRecentListsAreRemembered) {
     pLevel->GetEventHandler()->ProcessEvent(levelChosen);
     readFile(list);
     pFrame->SetSize(wxSize(1000, 720));
+    viewer(0)->SetSize(wxSize(640, 300));
+    command(CommandCalculate);
+    command(CommandSupportTrend);
+    wxWindow* pChart = chartWindow();
+    ASSERT_NE(pChart, nullptr);
+    pChart->SetSize(wxSize(700, 500));
     settle();
     wxSize left = pFrame->GetSize();
+    wxSize viewerLeft = viewer(0)->GetSize();
+    wxSize chartLeft = pChart->GetSize();
+    dialogs.answerMessage(wxID_OK); // the report unsaved may go
 
     runAgain();
     EXPECT_TRUE(wxFileName::FileExists(configPath));
@@ -174,6 +191,11 @@ TEST_F(ConventionsTest, SettingsSizeFolderAndRecentListsAreRemembered) {
     command(CommandRecentList);
     ASSERT_EQ(pFrame->viewers.lists().size(), 1u);
     EXPECT_EQ(pFrame->viewers.lists()[0], list);
+    EXPECT_EQ(viewer(0)->GetSize(), viewerLeft) << "a viewer opens at the size last given to one";
+    command(CommandCalculate);
+    command(CommandSupportTrend);
+    ASSERT_NE(chartWindow(), nullptr);
+    EXPECT_EQ(chartWindow()->GetSize(), chartLeft);
     dialogs.seen.clear();
     dialogs.answerFile(wxEmptyString);
     command(CommandRead);
@@ -184,6 +206,7 @@ TEST_F(ConventionsTest, SettingsSizeFolderAndRecentListsAreRemembered) {
     wxCmdLineParser given(worksheetOptions);
     given.SetCmdLine("--fiscalStart=3 --part=II");
     ASSERT_EQ(given.Parse(false), 0);
+    dialogs.answerMessage(wxID_OK); // the report unsaved may go
     runAgain(&given);
     EXPECT_EQ(settings.fiscalStart, 3);
     EXPECT_EQ(settings.parts, SchedulePartII);
