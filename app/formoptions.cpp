@@ -10,20 +10,11 @@
 #include "messages.h"
 #include "settings.h"
 
-namespace {
-
-// The values of --part, in any letter case.
-struct PartName {
-    const char* name;
-    ScheduleParts_t parts;
+const FormPartChoice formPartChoices[formPartChoiceCount] = {
+    {"II", "Part II: 170(b)(1)(A)(vi)", SchedulePartII}, // Part I line 5, 7 or 8
+    {"III", "Part III: 509(a)(2)", SchedulePartIII},     // Part I line 10
+    {nullptr, "Both", ScheduleBothParts},                // not chosen
 };
-
-const PartName partNames[] = {
-    {"II", SchedulePartII},   // Part I line 5, 7 or 8
-    {"III", SchedulePartIII}, // Part I line 10
-};
-
-} // namespace
 
 bool formOptionsApply(const wxCmdLineParser& parser) {
     bool accepted = true;
@@ -45,9 +36,9 @@ bool formOptionsApply(const wxCmdLineParser& parser) {
     if (parser.Found("part", &part)) {
         std::string given(part.utf8_str().data());
         bool known = false;
-        for (const PartName& name : partNames) {
-            if (strcasecmp(given.c_str(), name.name) != 0) continue;
-            settings.parts = name.parts;
+        for (const FormPartChoice& choice : formPartChoices) {
+            if (choice.option == nullptr || strcasecmp(given.c_str(), choice.option) != 0) continue;
+            settings.parts = choice.parts;
             known = true;
         }
         if (!known) {

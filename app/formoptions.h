@@ -6,6 +6,18 @@
 
 #include <wx/cmdline.h>
 
+#include "settings.h"
+
+// The Parts of Schedule A as --part names them (in any letter case) and as
+// the window offers them, in the order offered.
+struct FormPartChoice {
+    const char* option; // the value of --part; null: none names it
+    const char* label;  // in the window
+    ScheduleParts_t parts;
+};
+constexpr int formPartChoiceCount = 3;
+extern const FormPartChoice formPartChoices[formPartChoiceCount];
+
 // Sets the worksheet's settings (settings.h) from the options the parser
 // found: --form turns the worksheet on, --wholeDollars puts it in whole
 // dollars, --fiscalStart=MONTH sets the month

@@ -84,7 +84,9 @@ FILE* openDonationList(const std::string& path) {
     if (pFile == nullptr) return nullptr;
     struct stat info;
     if (fstat(fileno(pFile), &info) != 0 || S_ISDIR(info.st_mode)) {
+        int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
         std::fclose(pFile);
+        errno = error;
         return nullptr;
     }
     return pFile;

@@ -19,8 +19,9 @@ bool fullPath(const std::string& name, std::string& path);
 // spelling (relative and absolute, links).
 bool sameFile(const std::string& a, const std::string& b);
 
-// Opens a donation list for reading; null for a file that cannot be opened
-// and for a folder, which fopen would open and then read as empty.
+// Opens a donation list for reading; null, with errno set, for a file that
+// cannot be opened and for a folder (EISDIR), which fopen would open and
+// then read as empty.
 FILE* openDonationList(const std::string& path);
 
 // The donation lists read in this run, known by device and inode, so that

@@ -4,6 +4,7 @@
 #include "analysis.h"
 
 #include "donortable.h"
+#include "host_hooks.h"
 #include "messages.h"
 #include "reportfile.h"
 
@@ -17,8 +18,11 @@ void printCount(int count, const char* noun) {
 }
 
 // The closing counts cover the whole run, every earlier file and analysis
-// included.  Each count line is an information message itself.
+// included.  Each count line is an information message itself.  The
+// window, which shows argument issues among the problems, counts them too;
+// a batch run tells them by its exit status.
 void printClosingCounts() {
+    if (messagesArgumentCount > 0 && messagePanelExists()) printCount(messagesArgumentCount, "Argument issue");
     if (messagesInfoCount > 0) printCount(messagesInfoCount, "Informational message");
     if (messagesWarningCount > 0) {
         printCount(messagesWarningCount, "Warning");

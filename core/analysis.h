@@ -46,7 +46,8 @@ Analysis_t analysisCompute(const Settings_t& settings, unsigned extras = 0);
 // Writes the report of an analysis: the classic sections, the worksheet
 // section when the settings asked for it (the classic sections then begin
 // with a line saying that the worksheet is the one for the return), then the
-// closing counts, which cover every message of the run so far.
+// closing counts, which cover every message of the run so far (argument
+// issues too while a window shows them).
 void analysisReport(const Analysis_t& analysis);
 
 // analysisCompute, then analysisReport; returns what was found.

@@ -98,6 +98,7 @@ struct LineScan {
     bool leadingQuoteSeen = false;
     bool trailingQuoteSeen = false;
     int numberOfQuotesInName = 0;
+    bool valueFaultSaid = false; // the value's first character that is no number is reported
     time_t unixDate = 0;
     // Found by quickFields: the numbers of a month/day/year date, and the
     // amount in cents, when the value reads as one.
@@ -206,7 +207,8 @@ LineProcessingType_t LineScan::scan() {
             continue;
         }
         if (endsField(c, '\t')) break;
-        if (c != '-') {
+        if (c != '-' && !valueFaultSaid) { // one message for the field, at its first fault
+            valueFaultSaid = true;
             valueString.length = n;
             messagesSay(
                 MessageTypeError, lineNumber, position, "Character %c (0x%x) in value '%s' is not a number on line: %s",
@@ -422,8 +424,9 @@ LineProcessingType_t LineScan::fundingLine() {
     for (int i = 0; i < valueString.length; ++i) {
         char c = pValue[i];
         if (isDigit(c) || c == '.' || (c == '-' && i == 0)) continue;
-        messagesSay(MessageTypeError, lineNumber, position,
-                    "Amount '%s' contains or is followed by a non-numeric character", valueString.text());
+        if (!valueFaultSaid)
+            messagesSay(MessageTypeError, lineNumber, position,
+                        "Amount '%s' contains or is followed by a non-numeric character", valueString.text());
         return LineInvalidAmount;
     }
     long cents = 0;
@@ -447,6 +450,32 @@ LineProcessingType_t LineScan::credit(long cents) {
     return LineIsFundingAmount;
 }
 
+// A line whose name field is empty (it begins with a tab): a warning that
+// quotes it, with the amount of its third field when it holds one, which
+// no total takes.
+LineProcessingType_t withoutName(const char* pLine, const char* pQuote, long lineNumber, long position) {
+    const char* p = pLine;
+    for (int field = 0; field < 2 && *p != '\0'; ++p)
+        if (*p == '\t') ++field; // past the empty name and the second field
+    Field value;
+    bool plain = true;
+    for (; !endsField(*p, '\t') && value.length < maxLine; ++p) {
+        if (isDigit(*p) || *p == '.' || (*p == '-' && value.empty()))
+            value.buffer[value.length++] = *p;
+        else if (*p != '$' && *p != ',' && *p != ' ' && *p != '"')
+            plain = false;
+    }
+    long cents = 0;
+    if (plain && !value.empty() && parseAmount(value.text(), cents)) {
+        messagesSay(MessageTypeWarning, lineNumber, position,
+                    "Line without a name: its amount %s is in no total: %s", moneyToString(cents, 0), pQuote);
+    } else {
+        messagesSay(MessageTypeWarning, lineNumber, position, "Line without a name (first) field is ignored: %s",
+                    pQuote);
+    }
+    return LineWithoutFields;
+}
+
 // processLine, with the messages quoting pQuote.
 // padded: the 64 bytes from pLine can be read.
 LineProcessingType_t classify(const char* pLine, const char* pQuote, long lineNumber, long position, bool padded) {
@@ -454,7 +483,7 @@ LineProcessingType_t classify(const char* pLine, const char* pQuote, long lineNu
     const char* p = pLine;
     while (*p == ' ') ++p;
     if (*p == '!') return LineIsComment;
-    if (*p == '\t') return LineWithoutFields;
+    if (*p == '\t') return withoutName(pLine, pQuote, lineNumber, position);
     return LineScan(pLine, pQuote, lineNumber, position, padded).scan();
 }
 

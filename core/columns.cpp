@@ -5,7 +5,8 @@
 // the table below gives the order of preference, and among columns with the
 // same caption the leftmost is taken.  A field ends at a tab, a record at a
 // carriage return, a line feed or its end; a record holds at most 510
-// characters, so the arranged one fits its fixed buffer.
+// characters, so the arranged one fits its fixed buffer.  A list's own
+// choice (the window's) is found by the name of the list being read.
 #include "columns.h"
 
 #include <cstdio>
@@ -62,6 +63,17 @@ struct Choice {
     ChosenColumn columns[RoleCount];
 };
 Choice choice;
+// The lists' own choices, by list name.
+std::vector<std::pair<std::string, Choice>> listChoices;
+std::vector<ColumnsUnknownCaptions> unknownLists;
+
+// The choice for the list being read: its own, else that of --columns.
+const Choice& choiceNow() {
+    const char* pName = messagesInputFileName();
+    for (const auto& own : listChoices)
+        if (own.first == pName) return own.second;
+    return choice;
+}
 
 struct Span {
     const char* p;
@@ -156,9 +168,11 @@ void sayColumnsTaken(const int* taken, const Span* cells, bool captioned, long l
 
 } // namespace
 
-bool columnsChoose(const char* pValue) {
-    choice = Choice();
-    if (pValue == nullptr) return true;
+namespace {
+
+// Reads a value of --columns into chosen; false, with an arguments error,
+// when it names no three columns.
+bool parseChoice(const char* pValue, Choice& chosen) {
     Span items[RoleCount];
     size_t count = piecesOf(pValue, ',', items, RoleCount);
     bool named = count == RoleCount && std::strpbrk(pValue, "\r\n") == nullptr;
@@ -168,17 +182,79 @@ bool columnsChoose(const char* pValue) {
                     "--columns needs the name, date and amount columns, by caption or by number: %s", pValue);
         return false;
     }
-    Choice chosen;
     for (int r = 0; r < RoleCount; ++r)
         if (!readItem(items[r], pValue, chosen.columns[r])) return false;
     chosen.active = true;
+    return true;
+}
+
+// Whether a record looks like the captions of columns: three fields or
+// more, and no digit in any.
+bool looksLikeCaptions(const char* pRecord) {
+    Span fields[RoleCount];
+    if (fieldsOf(pRecord, fields, RoleCount) < RoleCount) return false;
+    for (const char* p = pRecord; !endsRecord(*p); ++p)
+        if (*p >= '0' && *p <= '9') return false;
+    return true;
+}
+
+// Whether a record reads as a funding line as written: a date in its
+// second field and an amount (digits among dollar signs, commas, points,
+// blanks, quotes and a minus sign) in its third.
+bool readsAsFundingLine(const char* pRecord) {
+    Span fields[RoleCount];
+    if (fieldsOf(pRecord, fields, RoleCount) < RoleCount) return false;
+    Span date = trimmed(fields[1]);
+    char text[recordTextLimit + 1];
+    std::snprintf(text, sizeof text, "%.*s", static_cast<int>(date.n), date.p);
+    if (date.n == 0 || convertDateToUnixTime(text, 0, -1) == 0) return false;
+    bool digit = false;
+    for (size_t i = 0; i < fields[2].n; ++i) {
+        char c = fields[2].p[i];
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (std::strchr("$,. \"-", c) == nullptr)
+            return false;
+    }
+    return digit;
+}
+
+} // namespace
+
+bool columnsChoose(const char* pValue) {
+    choice = Choice();
+    if (pValue == nullptr) {
+        listChoices.clear();
+        unknownLists.clear();
+        return true;
+    }
+    Choice chosen;
+    if (!parseChoice(pValue, chosen)) return false;
     choice = chosen;
     return true;
+}
+
+bool columnsChooseForList(const char* pListName, const char* pValue) {
+    std::string name = pListName ? pListName : "";
+    for (size_t i = 0; i < listChoices.size(); ++i)
+        if (listChoices[i].first == name) listChoices.erase(listChoices.begin() + static_cast<long>(i));
+    if (pValue == nullptr) return true;
+    Choice chosen;
+    if (!parseChoice(pValue, chosen)) return false;
+    listChoices.emplace_back(name, chosen);
+    return true;
+}
+
+std::vector<ColumnsUnknownCaptions> columnsTakeUnknownCaptions() {
+    std::vector<ColumnsUnknownCaptions> taken;
+    taken.swap(unknownLists);
+    return taken;
 }
 
 ColumnsOutcome_t ColumnsList::arrange(const char* pRecord, long lineNumber, long position, char* pArranged) {
     if (state == Refused) return ColumnsRefused;
     if (state == AsWritten || isBlankOrComment(pRecord)) return ColumnsAsWritten;
+    if (state == CaptionsUnknown) return afterUnknownCaptions(pRecord);
     if (state == Undecided) {
         ColumnsOutcome_t outcome = decide(pRecord, lineNumber, position);
         if (outcome != ColumnsArranged) return outcome;
@@ -201,6 +277,7 @@ ColumnsOutcome_t ColumnsList::decide(const char* pRecord, long lineNumber, long 
     Span cells[maxFields];
     size_t count = fieldsOf(pRecord, cells, maxFields);
     if (count > maxFields) count = maxFields;
+    const Choice& choice = choiceNow();
     bool header = !choice.active;
     for (int r = 0; r < RoleCount; ++r) {
         if (!choice.active) {
@@ -209,6 +286,15 @@ ColumnsOutcome_t ColumnsList::decide(const char* pRecord, long lineNumber, long 
                 if (caption.role == r && taken[r] < 0) taken[r] = columnCaptioned(cells, count, caption.text);
             if (taken[r] >= 0) continue;
             state = AsWritten;
+            if (looksLikeCaptions(pRecord) && !classifierSecondFieldIsKeyword(pRecord)) {
+                // Read as written only if the next record reads so.
+                state = CaptionsUnknown;
+                for (size_t i = 0; i < count; ++i) {
+                    Span caption = trimmed(cells[i]);
+                    unknownCaptions.emplace_back(caption.p, caption.n);
+                }
+                captionsLine = lineNumber, captionsPosition = position;
+            }
             return ColumnsAsWritten;
         }
         const ChosenColumn& column = choice.columns[r];
@@ -236,4 +322,27 @@ ColumnsOutcome_t ColumnsList::decide(const char* pRecord, long lineNumber, long 
     sayColumnsTaken(taken, cells, header, lineNumber, position);
     state = Arranged;
     return header ? ColumnsHeader : ColumnsArranged;
+}
+
+// The record after captions that give no columns: a keyword line is read as
+// written; a funding line as written makes the whole list read as written;
+// anything else refuses the list with one error at the captions' line.
+ColumnsOutcome_t ColumnsList::afterUnknownCaptions(const char* pRecord) {
+    if (classifierSecondFieldIsKeyword(pRecord)) return ColumnsAsWritten;
+    if (readsAsFundingLine(pRecord)) {
+        state = AsWritten;
+        unknownCaptions.clear();
+        return ColumnsAsWritten;
+    }
+    std::string names;
+    for (const std::string& caption : unknownCaptions) names += (names.empty() ? "" : ", ") + caption;
+    messagesSay(MessageTypeError, captionsLine, captionsPosition,
+                "The column captions %s name no name, date and amount columns that this program knows; choose them "
+                "with --columns=NAME,DATE,AMOUNT, by caption or by number (the window asks for them); the list is "
+                "not read",
+                names.c_str());
+    unknownLists.push_back({messagesInputFileName(), unknownCaptions});
+    unknownCaptions.clear();
+    state = Refused;
+    return ColumnsRefused;
 }

@@ -69,6 +69,27 @@ LineProcessingType_t DonationList::arrangedProcess(const ListRecord& record, lon
     }
 }
 
+bool listHoldsOnlyKeywords(ByteSource& source, ListFormat_t format) {
+    if (listIsWorkbook(format)) return false;
+    TextSource text(source);
+    std::unique_ptr<RecordReader> pRecords;
+    if (format == ListCsv)
+        pRecords.reset(new CsvlistReader(text));
+    else
+        pRecords.reset(new LineSplitter(text));
+    bool keywords = false;
+    while (const ListRecord* pRecord = pRecords->next()) {
+        const char* p = pRecord->pText;
+        if (isblankstring(p)) continue;
+        while (*p == ' ') ++p;
+        if (*p == '!') continue;
+        if (pRecord->defect != RecordWhole || pRecord->nulAt != 0 || !classifierSecondFieldIsKeyword(pRecord->pText))
+            return false;
+        keywords = true;
+    }
+    return keywords;
+}
+
 bool readDonationList(FILE* pFile, ListFormat_t format) {
     if (pFile == nullptr) {
         messagesSay(MessageTypeError, 0, -1, "No file of income sources to read");

@@ -45,6 +45,12 @@ inline bool listIsWorkbook(ListFormat_t format) { return format == ListXlsx || f
 // sheetChoose is not in the workbook (an arguments error).
 bool readDonationList(FILE* pFile, ListFormat_t format = ListTabs);
 
+// Whether a list of the format (not a workbook) holds keyword lines and no
+// other lines but blank lines and comments: a list of roles, which binds
+// names before the amounts of other lists are read.  Reads the list to its
+// end (or its first line of another kind), says nothing and changes nothing.
+bool listHoldsOnlyKeywords(ByteSource& source, ListFormat_t format);
+
 // A donation list read record by record in its format, its text converted
 // to UTF-8 and its columns chosen.
 class DonationList {

@@ -29,6 +29,7 @@ int messagesInfoCount = 0;
 int messagesWarningCount = 0;
 int messagesErrorCount = 0;
 int messagesBugCount = 0;
+int messagesArgumentCount = 0;
 char messagesBuffer[messagesBufferSize];
 
 namespace {
@@ -40,7 +41,7 @@ struct MessageKind {
 
 const MessageKind messageKinds[] = {
     {"!", nullptr},                                      // MessageTypeComment
-    {"! Argument-Issue:", nullptr},                      // MessageTypeArgumentRead
+    {"! Argument-Issue:", &messagesArgumentCount},       // MessageTypeArgumentRead
     {"! INFO:", &messagesInfoCount},                     // MessageTypeInfo
     {"% WARNING:", &messagesWarningCount},               // MessageTypeWarning
     {"? ERROR:", &messagesErrorCount},                   // MessageTypeError
@@ -377,7 +378,8 @@ bool messagesLookupError(long lineOfPane, int& fileID, long& fileLineNumber, lon
 }
 
 MessagesCheckpoint messagesCheckpoint() {
-    return {messagesInfoCount, messagesWarningCount, messagesErrorCount, messagesBugCount, nextErrorLogEntry};
+    return {messagesInfoCount,     messagesWarningCount, messagesErrorCount, messagesBugCount,
+            messagesArgumentCount, nextErrorLogEntry};
 }
 
 void messagesRestore(const MessagesCheckpoint& checkpoint) {
@@ -385,6 +387,7 @@ void messagesRestore(const MessagesCheckpoint& checkpoint) {
     messagesWarningCount = checkpoint.warnings;
     messagesErrorCount = checkpoint.errors;
     messagesBugCount = checkpoint.bugs;
+    messagesArgumentCount = checkpoint.arguments;
     if (checkpoint.logged >= nextErrorLogEntry) return;
     // As messagesReset leaves them: the entries after the log's end are zero.
     std::memset(errorLog + checkpoint.logged, 0, (errorLogSize - checkpoint.logged) * sizeof errorLog[0]);
@@ -393,7 +396,7 @@ void messagesRestore(const MessagesCheckpoint& checkpoint) {
 
 void messagesReset() {
     messagesVerbosity = VerbosityForm;
-    messagesInfoCount = messagesWarningCount = messagesErrorCount = messagesBugCount = 0;
+    messagesInfoCount = messagesWarningCount = messagesErrorCount = messagesBugCount = messagesArgumentCount = 0;
     messagesBuffer[0] = '\0';
     inputFileName[0] = '\0';
     inputSheet[0] = '\0';

@@ -47,6 +47,7 @@ extern int messagesInfoCount;
 extern int messagesWarningCount;
 extern int messagesErrorCount;
 extern int messagesBugCount;
+extern int messagesArgumentCount; // argument issues
 extern char messagesBuffer[messagesBufferSize];
 
 // Formats into messagesBuffer, cut at 511 characters, and returns it.
@@ -146,7 +147,7 @@ bool messagesLookupError(long lineOfPane, int& fileID, long& fileLineNumber, lon
 // said after it can be taken back with what they were about (a read of a
 // list that the user cancelled in the window).
 struct MessagesCheckpoint {
-    int infos, warnings, errors, bugs; // the counters
+    int infos, warnings, errors, bugs, arguments; // the counters
     size_t logged;                     // entries of the error log
 };
 // The counters and the error log as they stand.

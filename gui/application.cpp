@@ -1,11 +1,15 @@
 // Window mode runs the toolkit's entry point with WindowApp as the object to
-// make.  By then the command line has set the core's settings, which the
-// main window's controls take as they are made; the lists named with -w are
+// make.  By then the command line has set the core's settings; those it
+// does not give are taken as the last run left them (remembered.h), and the
+// main window's controls take them as they are made; the lists named with -w are
 // read as lists dropped on the window are, so their viewers come in front.
 #include "application.h"
 
+#include <wx/config.h>
+
 #include "mainframe.h"
 #include "messages.h"
+#include "remembered.h"
 #include "startup.h"
 
 const bool windowModeHandedOver = false;
@@ -16,6 +20,10 @@ int startWindowMode(int argc, char** argv) {
 }
 
 bool WindowApp::OnInit() {
+    // The settings of the last run, where the command line gives none.
+    wxConfigBase::DontCreateOnDemand();
+    rememberedUseFile(rememberedUserFile());
+    rememberedLoadSettings(pCommandParser);
     pMainFrame = new MainFrame("Form 990 Schedule A calculator", programName, versionText, pCommandParser);
     messagesReportVerbosity();
     pMainFrame->Show(true);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include <wx/log.h>
+#include <wx/toplevel.h>
 
 #include "host_hooks.h"
 #include "messages.h"
@@ -55,6 +56,10 @@ int addMessageToPanel(MessageType_t msgType, long lineNumber, const char* pMessa
     TextStyle_t style = StylePlain;
     switch (msgType) {
     case MessageTypeInfo: toProblems = lineNumber != 0; break;
+    case MessageTypeArgumentRead: // a setting or a list the run goes on without
+        toProblems = true;
+        style = StyleWarning;
+        break;
     case MessageTypeWarning:
         toProblems = true;
         style = StyleWarning;
@@ -102,6 +107,12 @@ void bridgeAttach(TextPanel* pReport, TextPanel* pProblems, Viewers* pViewers) {
 }
 
 void bridgeDetach() { bridgeAttach(nullptr, nullptr, nullptr); }
+
+void bridgeFocusProblems() {
+    if (pProblemsPanel == nullptr) return;
+    wxGetTopLevelParent(pProblemsPanel)->Raise();
+    pProblemsPanel->pText->SetFocus();
+}
 
 void bridgeClearPanels() {
     messageToDate.clear();

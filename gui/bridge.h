@@ -4,7 +4,7 @@
 // Until a window attaches its panels and viewers, and again once it detaches
 // them, the hooks answer that there is no window.
 //
-// Exports bridgeAttach, bridgeDetach, bridgeClearPanels, BridgeRows,
+// Exports bridgeAttach, bridgeDetach, bridgeFocusProblems, bridgeClearPanels, BridgeRows,
 // bridgeRows and bridgeTakeBack.
 #ifndef QUINDLE_GUI_BRIDGE_H
 #define QUINDLE_GUI_BRIDGE_H
@@ -20,6 +20,10 @@ void bridgeAttach(TextPanel* pReport, TextPanel* pProblems, Viewers* pViewers);
 
 // The hooks answer that there is no window again.
 void bridgeDetach();
+
+// Brings the window of the problems panel forward with the keyboard focus
+// in the panel (from a viewer: back to the problems after a jump).
+void bridgeFocusProblems();
 
 // Empties the report and problems panels, report text not yet shown included.
 void bridgeClearPanels();

@@ -32,6 +32,7 @@
 #include "analysis.h"
 #include "identifiers.h"
 #include "menus.h"
+#include "remembered.h"
 
 namespace {
 
@@ -439,6 +440,7 @@ SupportTrend::SupportTrend(wxWindow* pParent)
     pSizer->Add(pCanvas, 1, wxEXPAND);
     SetSizer(pSizer);
     SetMinSize(wxSize(560, 400)); // the headroom lines fit across
+    rememberedSizeOf(this, "Chart", wxGetClientDisplayRect().GetSize());
     CentreOnParent();
 }
 

@@ -17,6 +17,7 @@
 #include <ctime>
 
 #include "donortable.h"
+#include "formoptions.h"
 #include "settings.h"
 #include "identifiers.h"
 #include "messageradio.h"
@@ -33,6 +34,7 @@ constexpr long firstYearUnknown = -1;
 const char* const monthNames[] = {"January", "February", "March",     "April",   "May",      "June",
                                   "July",    "August",   "September", "October", "November", "December"};
 static_assert(sizeof monthNames / sizeof monthNames[0] == 12, "a name for every month");
+static_assert(formPartChoiceCount == SchedulePartIII + 1, "a choice for every Part");
 
 // Last calendar year in local time: the usual final year of a return.
 int lastCalendarYear() {
@@ -62,7 +64,7 @@ bool takeTyped(wxSpinCtrl* pBox, wxString& text, int& year) {
 Controls::Controls(wxWindow* pParent)
     : wxPanel(pParent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN), final990yearDisplay(-1),
       firstYearDisplay(-1), pYear(nullptr), pWorksheet(nullptr), pFirstYearUnknown(nullptr), pFirstYear(nullptr),
-      pFiscalStart(nullptr) {
+      pFiscalStart(nullptr), pPart(nullptr), pWholeDollars(nullptr) {
     wxPanel* pControlsPanel = new wxPanel(this, wxID_ANY);
     wxButton* pCalculate = new wxButton(pControlsPanel, ControlCalculate, "Calculate", wxPoint(10, 10));
     wxBoxSizer* pControlsPanelSizer = new wxBoxSizer(wxVERTICAL);
@@ -87,6 +89,8 @@ Controls::Controls(wxWindow* pParent)
     pControlsPanelSizer->Add(pYear, 0, wxEXPAND | wxALL, 0);
     addWorksheetControls(pControlsPanel, pControlsPanelSizer);
     pControlsPanelSizer->Add(pCalculate, 0, wxEXPAND | wxALL, 2);
+    // Tab goes down the panel as it shows.
+    pCalculate->MoveAfterInTabOrder(pWorksheet);
 
     MessageRadio* pRadio = new MessageRadio(pControlsPanel);
     pControlsPanelSizer->Add(pRadio, 1, wxEXPAND | wxALL, 2);
@@ -114,7 +118,7 @@ void Controls::addWorksheetControls(wxPanel* pControlsPanel, wxSizer* pSizer) {
     pFirstYear = new wxSpinCtrl(pControlsPanel, ControlFirstYear, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                                 wxSP_ARROW_KEYS, firstSelectableFirstYear, lastSelectableFirstYear, firstYearDisplay);
     pFirstYear->Enable(!unknown);
-    firstYearText = pFirstYear->GetTextValue();
+    limitFirstYear(true);
     pSizer->Add(pFirstYear, 0, wxEXPAND | wxALL, 0);
 
     pSizer->Add(new wxStaticText(pControlsPanel, wxID_ANY, "Tax Year Begins In"), 0, wxEXPAND | wxTOP, 6);
@@ -122,6 +126,18 @@ void Controls::addWorksheetControls(wxPanel* pControlsPanel, wxSizer* pSizer) {
     for (const char* month : monthNames) pFiscalStart->Append(month);
     pFiscalStart->SetSelection(settings.fiscalStart - 1);
     pSizer->Add(pFiscalStart, 0, wxEXPAND | wxALL, 0);
+
+    pSizer->Add(new wxStaticText(pControlsPanel, wxID_ANY, "Schedule A Part"), 0, wxEXPAND | wxTOP, 6);
+    pPart = new wxChoice(pControlsPanel, ControlPart);
+    for (const FormPartChoice& choice : formPartChoices) {
+        pPart->Append(choice.label);
+        if (choice.parts == settings.parts) pPart->SetSelection(static_cast<int>(pPart->GetCount()) - 1);
+    }
+    pSizer->Add(pPart, 0, wxEXPAND | wxALL, 0);
+
+    pWholeDollars = new wxCheckBox(pControlsPanel, ControlWholeDollars, "Whole dollars");
+    pWholeDollars->SetValue(settings.wholeDollars);
+    pSizer->Add(pWholeDollars, 0, wxEXPAND | wxTOP, 6);
 
     pWorksheet = new wxCheckBox(pControlsPanel, ControlWorksheet, "Schedule A Worksheet");
     pWorksheet->SetValue(settings.worksheet);
@@ -131,12 +147,26 @@ void Controls::addWorksheetControls(wxPanel* pControlsPanel, wxSizer* pSizer) {
     Bind(wxEVT_CHECKBOX, &Controls::OnFirstYearUnknown, this, ControlFirstYearUnknown);
     Bind(wxEVT_SPINCTRL, &Controls::OnFirstYearChange, this, ControlFirstYear);
     Bind(wxEVT_CHOICE, &Controls::OnFiscalStartChange, this, ControlFiscalStart);
+    Bind(wxEVT_CHOICE, &Controls::OnPartChange, this, ControlPart);
+    Bind(wxEVT_CHECKBOX, &Controls::OnWholeDollarsChange, this, ControlWholeDollars);
 }
 
 void Controls::OnFinalYearChange(wxSpinEvent& event) {
     final990yearDisplay = event.GetPosition();
     settings.finalYear = final990yearDisplay;
     yearText = pYear->GetTextValue();
+    limitFirstYear(false);
+}
+
+void Controls::limitFirstYear(bool fromCore) {
+    int last = std::clamp(final990yearDisplay, firstSelectableFirstYear, lastSelectableFirstYear);
+    pFirstYear->SetRange(firstSelectableFirstYear, last);
+    if (firstYearDisplay > last) {
+        firstYearDisplay = last;
+        if (!fromCore && !pFirstYearUnknown->GetValue()) settings.firstYear = firstYearDisplay;
+    }
+    pFirstYear->SetValue(firstYearDisplay);
+    firstYearText = pFirstYear->GetTextValue();
 }
 
 void Controls::OnWorksheetChange(wxCommandEvent& event) { settings.worksheet = event.IsChecked(); }
@@ -158,8 +188,18 @@ void Controls::OnFiscalStartChange(wxCommandEvent& event) {
     settingsSetFiscalStart(event.GetSelection() + 1);
 }
 
+void Controls::OnPartChange(wxCommandEvent& event) {
+    int row = event.GetSelection();
+    if (row >= 0 && row < formPartChoiceCount) settings.parts = formPartChoices[row].parts;
+}
+
+void Controls::OnWholeDollarsChange(wxCommandEvent& event) { settings.wholeDollars = event.IsChecked(); }
+
 void Controls::takeTypedYears() {
-    if (takeTyped(pYear, yearText, final990yearDisplay)) settings.finalYear = final990yearDisplay;
+    if (takeTyped(pYear, yearText, final990yearDisplay)) {
+        settings.finalYear = final990yearDisplay;
+        limitFirstYear(false);
+    }
     if (takeTyped(pFirstYear, firstYearText, firstYearDisplay) && !pFirstYearUnknown->GetValue())
         settings.firstYear = firstYearDisplay;
 }

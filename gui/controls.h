@@ -1,7 +1,9 @@
 // The control panel of the main window, top to bottom: "Final 990 Year"
 // with its spin control; the worksheet's settings (the first year as a
 // 501(c)(3) organisation with its "Unknown" state, the month in which the
-// tax year begins, the check box that adds the worksheet to the report);
+// tax year begins, the Part of Schedule A the organisation files, the check
+// box "Whole dollars" and the check box that adds the worksheet to the
+// report);
 // the Calculate button and the message-level selector.  A change of any
 // control reaches the core at once; the Calculate button's click goes up to
 // the window around the panel.  Exports Controls.
@@ -28,6 +30,8 @@ public:
     void OnFirstYearUnknown(wxCommandEvent& event);
     void OnFirstYearChange(wxSpinEvent& event);
     void OnFiscalStartChange(wxCommandEvent& event);
+    void OnPartChange(wxCommandEvent& event);
+    void OnWholeDollarsChange(wxCommandEvent& event);
 
     // Takes a year typed into a year box that the box has not taken yet (a
     // menu shortcut leaves the focus in the box): a whole number, blanks
@@ -44,6 +48,11 @@ private:
     // Adds the controls of the worksheet's settings to the panel, each set
     // as the core has it.
     void addWorksheetControls(wxPanel* pControlsPanel, wxSizer* pSizer);
+    // Keeps the first-year box from offering a year after the final year: a
+    // first year shown after it comes down to it, and the core follows
+    // unless the first year is unknown (or unless fromCore: the core keeps
+    // a first year of the command line, which each calculation refuses).
+    void limitFirstYear(bool fromCore);
 
     wxSpinCtrl* pYear;
     wxString yearText; // what the year box showed when it last took a year
@@ -52,6 +61,8 @@ private:
     wxSpinCtrl* pFirstYear; // enabled while the first year is known
     wxString firstYearText; // what the first-year box showed when it last took a year
     wxChoice* pFiscalStart; // January to December
+    wxChoice* pPart;        // Part II, Part III or both (partChoices)
+    wxCheckBox* pWholeDollars;
 };
 
 #endif

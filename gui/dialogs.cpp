@@ -1,8 +1,12 @@
 // Questions and the saving of whole files (see dialogs.h).
 #include "dialogs.h"
 
+#include <wx/dialog.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +25,27 @@ void saveFailed(wxWindow* pParent, const wxString& caption, const wxString& what
 bool dialogsConfirmed(wxWindow* pParent, const wxString& question) {
     wxMessageDialog dialog(pParent, question, wxMessageBoxCaptionStr, wxOK | wxCANCEL | wxCANCEL_DEFAULT);
     return dialog.ShowModal() == wxID_OK;
+}
+
+void dialogsShowText(wxWindow* pParent, const wxString& caption, const wxString& text, const wxFont& font) {
+    wxDialog dialog(pParent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize,
+                    wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    wxTextCtrl* pText = new wxTextCtrl(&dialog, wxID_ANY, text, wxDefaultPosition, wxDefaultSize,
+                                       wxTE_MULTILINE | wxTE_READONLY | wxTE_DONTWRAP);
+    pText->SetFont(font);
+    // As wide as the longest line and as tall as the text, within reason.
+    wxSize extent(0, 0);
+    for (const wxString& line : wxSplit(text, '\n', '\0')) {
+        wxSize size = pText->GetTextExtent(line.empty() ? wxString(" ") : line);
+        extent.x = std::max(extent.x, size.x);
+        extent.y += size.y;
+    }
+    pText->SetMinSize(wxSize(std::min(extent.x + 40, 900), std::min(extent.y + 20, 600)));
+    wxBoxSizer* pSizer = new wxBoxSizer(wxVERTICAL);
+    pSizer->Add(pText, 1, wxEXPAND | wxALL, 8);
+    pSizer->Add(dialog.CreateButtonSizer(wxOK), 0, wxEXPAND | wxALL, 8);
+    dialog.SetSizerAndFit(pSizer);
+    dialog.ShowModal();
 }
 
 bool dialogsSaveFile(wxWindow* pParent, const wxString& caption, const wxString& what, const wxString& path,

@@ -8,11 +8,11 @@
 // Identifiers of menu commands and controls.  Their numbers are fixed: a
 // reserved row keeps the numbers of the rows after it.
 enum CommandId_t : unsigned {
-    CommandQuit = wxID_EXIT,   // File "E&xit\tAlt-X"
-    CommandAbout = wxID_ABOUT, // Help "&About\tF1"
+    CommandQuit = wxID_EXIT,   // File "E&xit\tCtrl-Q"
+    CommandAbout = wxID_ABOUT, // Help "&About"
     CommandCalculate,          // File "&Calculate\tAlt-C"
     ReservedClose,             // reserved
-    CommandProgramHelp,        // Help "Using the QDL Calculator\tF2"
+    CommandProgramHelp,        // Help "Using the QDL Calculator\tF1"
     CommandProgramUsage,       // Help "&Usage"
     ControlMessageLevel,       // the message-level radio box
     CommandRead,               // File "&Read Funding Sources\tAlt-R"
@@ -27,7 +27,7 @@ enum CommandId_t : unsigned {
     CommandStartOver,          // File "Start &Over"
     CommandPrintPreview,       // File "Print Pre&view"
     CommandPrint,              // File "&Print...\tCtrl-P"
-    CommandSaveWorksheet,      // File "Save &Worksheet as CSV..."
+    CommandSaveWorksheet,      // File "Save &Worksheet as CSV...\tCtrl-Shift-S"
     ControlWorksheet,          // the worksheet check box
     ControlFirstYearUnknown,   // the check box "Unknown" of the first year
     ControlFirstYear,          // the first-year spin control
@@ -38,7 +38,24 @@ enum CommandId_t : unsigned {
     CommandFindNext,           // a viewer's Search "Find &Next\tF3"
     CommandFindPrevious,       // a viewer's Search "Find &Previous\tShift-F3"
     CommandGoToLine,           // a viewer's Search "&Go to Line...\tCtrl-G"
+    ControlPart,               // the choice of the Part of Schedule A
+    ControlWholeDollars,       // the check box "Whole dollars"
+    CommandListOrder,          // File "Order of &Lists..."
+    ControlColumnName,         // the column dialog's choice of the name column
+    ControlColumnDate,         // its choice of the date column
+    ControlColumnAmount,       // its choice of the amount column
+    CommandBackToProblems,     // a viewer's Window "&Back to the Problems\tF6"
+    CommandCloseViewer,        // a viewer's Window "&Close\tCtrl-W", and Esc
+    CommandPageSetup,          // File "Page Set&up..."
+    CommandCopy,               // Edit "&Copy\tCtrl-C"
+    CommandSelectAll,          // Edit "Select &All\tCtrl-A"
     CommandSaveWorkbook,       // File "Save Worksheet as Wor&kbook..."
+};
+// File "Recent Lists": an identifier for each of the lists it can hold,
+// above the toolkit's own identifiers.
+enum RecentListId_t : int {
+    CommandRecentList = wxID_HIGHEST + 1,
+    CommandRecentListLast = CommandRecentList + 8,
 };
 static_assert(CommandQuit == 5006 && CommandAbout == 5014 && CommandCalculate == 5015 && ReservedMouseEvent == 5026,
               "command identifiers are fixed");

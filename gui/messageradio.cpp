@@ -30,7 +30,9 @@ MessageRadio::MessageRadio(wxPanel* pPanel)
                                VerbosityCount, levelLabels, 0, wxRA_SPECIFY_ROWS);
     pRadioBox->SetSelection(messagesVerbosity);
     pCurrentOption = new wxTextCtrl(pRadioPanel, wxID_ANY, pRadioBox->GetStringSelection(), wxDefaultPosition,
-                                    wxSize(currentOptionWidth, -1));
+                                    wxSize(currentOptionWidth, -1), wxTE_READONLY);
+    // It only shows the level: Tab goes past it.
+    pCurrentOption->DisableFocusFromKeyboard();
 
     wxBoxSizer* pRadioPanelSizer = new wxBoxSizer(wxVERTICAL);
     pRadioPanelSizer->Add(pRadioBox, 0, wxEXPAND | wxALL, 5);

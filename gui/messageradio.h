@@ -1,6 +1,7 @@
 // The message-level selector of the control panel: a radio box with the five
-// levels and a text box below it that repeats the chosen level's label; a
-// choice sets the message channel's level at once.  Exports MessageRadio.
+// levels and a read-only text box below it, out of the Tab order, that
+// repeats the chosen level's label; a choice sets the message channel's
+// level at once.  Exports MessageRadio.
 #ifndef QUINDLE_GUI_MESSAGERADIO_H
 #define QUINDLE_GUI_MESSAGERADIO_H
 

@@ -18,7 +18,7 @@ namespace {
 constexpr int marginPoints = 54; // three quarters of an inch
 constexpr int largestFontPoints = 10;
 constexpr int smallestFontPoints = 7;
-constexpr int headingRows = 2; // the heading and a blank row
+constexpr int headingHeight = 3; // the heading's two rows and a blank row
 constexpr size_t tabColumns = 8;
 
 // The line with its tabs turned into blanks up to the next tab stop, as the
@@ -36,8 +36,8 @@ wxString expandTabs(const wxString& line) {
 
 } // namespace
 
-ReportPrintout::ReportPrintout(const wxString& title, const std::vector<wxString>& lines)
-    : wxPrintout(title), title(title), lines(lines), font(reportFont()) {}
+ReportPrintout::ReportPrintout(const wxString& title, const wxString& subheading, const std::vector<wxString>& lines)
+    : wxPrintout(title), title(title), subheading(subheading), lines(lines), font(reportFont()) {}
 
 void ReportPrintout::OnPreparePrinting() {
     wxDC* pDC = GetDC();
@@ -63,8 +63,8 @@ void ReportPrintout::OnPreparePrinting() {
         if (widest * charWidth <= width) break;
     }
     rowHeight = std::max<wxCoord>(pDC->GetCharHeight(), 1);
-    size_t columns = std::max<size_t>(static_cast<size_t>(width / charWidth), 1);
-    perPage = std::max(static_cast<int>(height / rowHeight) - headingRows, 1);
+    columns = std::max<size_t>(static_cast<size_t>(width / charWidth), 1);
+    perPage = std::max(static_cast<int>(height / rowHeight) - headingHeight, 1);
 
     rows.clear();
     for (const wxString& line : lines) {
@@ -81,10 +81,13 @@ bool ReportPrintout::HasPage(int page) {
     return page >= 1 && (page == 1 || static_cast<size_t>(page - 1) * perPage < rows.size());
 }
 
+int ReportPrintout::pageCount() const {
+    return std::max(static_cast<int>((rows.size() + perPage - 1) / perPage), 1);
+}
+
 void ReportPrintout::GetPageInfo(int* pMinPage, int* pMaxPage, int* pSelectFrom, int* pSelectTo) {
-    int pages = std::max(static_cast<int>((rows.size() + perPage - 1) / perPage), 1);
     *pMinPage = *pSelectFrom = 1;
-    *pMaxPage = *pSelectTo = pages;
+    *pMaxPage = *pSelectTo = pageCount();
 }
 
 std::vector<wxString> ReportPrintout::pageRows(int page) const {
@@ -93,16 +96,22 @@ std::vector<wxString> ReportPrintout::pageRows(int page) const {
     return std::vector<wxString>(rows.begin() + first, rows.begin() + last);
 }
 
+std::vector<wxString> ReportPrintout::headingRows(int page) const {
+    return {wxString::Format("%s, page %d of %d", title, page, pageCount()).Left(columns), subheading.Left(columns)};
+}
+
 bool ReportPrintout::OnPrintPage(int page) {
     wxDC* pDC = GetDC();
     if (pDC == nullptr) return false;
     MapScreenSizeToPage();
     pDC->SetFont(font);
     pDC->SetTextForeground(*wxBLACK);
-    int minPage, maxPage, from, to;
-    GetPageInfo(&minPage, &maxPage, &from, &to);
-    pDC->DrawText(wxString::Format("%s, page %d of %d", title, page, maxPage), left, top);
-    wxCoord y = top + headingRows * rowHeight;
+    wxCoord y = top;
+    for (const wxString& row : headingRows(page)) {
+        pDC->DrawText(row, left, y);
+        y += rowHeight;
+    }
+    y = top + headingHeight * rowHeight;
     for (const wxString& row : pageRows(page)) {
         pDC->DrawText(row, left, y);
         y += rowHeight;

@@ -10,14 +10,16 @@
 
 #include <vector>
 
-// Pages of report lines: a heading with the page number, then as many lines
+// Pages of report lines: a heading of two rows (the title with the page
+// number, then a line of what the report is of), then as many lines
 // as fit the page between its margins.  A line wider than the page goes on
 // over the next rows, so nothing is cut off.  Report lines hold no tabs but
 // those of input lines quoted in messages.
 class ReportPrintout : public wxPrintout {
 public:
-    // The lines under title, which heads every page.
-    ReportPrintout(const wxString& title, const std::vector<wxString>& lines);
+    // The lines under title and subheading, which head every page; a
+    // subheading wider than the page is cut at its width.
+    ReportPrintout(const wxString& title, const wxString& subheading, const std::vector<wxString>& lines);
 
     // What the toolkit's printing asks: the pages laid out, which there are,
     // and each page drawn.
@@ -29,9 +31,15 @@ public:
     // After OnPreparePrinting: the rows printed on page (from 1).
     std::vector<wxString> pageRows(int page) const;
     int rowsPerPage() const { return perPage; }
+    // After OnPreparePrinting: the heading's rows of page (from 1).
+    std::vector<wxString> headingRows(int page) const;
 
 private:
+    int pageCount() const;
+
     wxString title;
+    wxString subheading;
+    size_t columns = 1; // of the page, in the font chosen
     std::vector<wxString> lines; // as in the panel
     std::vector<wxString> rows;  // the lines, tabs expanded, cut to the width of the page
     int perPage = 1;

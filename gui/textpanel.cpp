@@ -20,11 +20,13 @@
 
 namespace {
 
+// Every text colour is at least 4.5 times as bright as its background, or
+// the background as it, on a white panel.
 const TextStyleColours styleColours[] = {
     {false, wxColour(), false, wxColour()},                     // StylePlain
     {true, wxColour(0, 255, 0), true, wxColour(0, 0, 0)},       // StyleComment
     {true, wxColour(255, 255, 0), true, wxColour(0, 0, 0)},     // StyleIgnored
-    {true, wxColour(0, 255, 0), false, wxColour()},             // StyleBinding
+    {true, wxColour(0, 128, 0), false, wxColour()},             // StyleBinding: dark green, 5.1:1 on white
     {true, wxColour(0, 0, 255), false, wxColour()},             // StyleAmount
     {true, wxColour(0, 0, 0), true, wxColour(255, 255, 0)},     // StyleWarning
     {true, wxColour(0, 0, 0), true, wxColour(255, 0, 0)},       // StyleError
@@ -118,6 +120,10 @@ void TextPanel::clear() {
 
 void TextPanel::followRows(std::function<void(long row)> follow) {
     followRow = std::move(follow);
+    // The row chosen stays marked while a viewer has the focus.
+    pText->SetCaretLineVisible(true);
+    pText->SetCaretLineVisibleAlways(true);
+    pText->SetCaretLineBackground(wxColour(200, 215, 255));
     pText->Bind(wxEVT_LEFT_UP, &TextPanel::OnMouseEvent, this);
     pText->Bind(wxEVT_KEY_DOWN, &TextPanel::OnKeyDown, this);
 }
@@ -129,6 +135,7 @@ void TextPanel::OnMouseEvent(wxMouseEvent& event) {
     if (position < 0) return;
     int row = pText->LineFromPosition(position);
     if (position >= pText->GetLineEndPosition(row)) return;
+    selectRow(row);
     followRow(row);
 }
 

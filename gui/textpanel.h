@@ -22,7 +22,7 @@ enum TextStyle_t : int {
     StylePlain,   // the panel's own colours
     StyleComment, // green on black
     StyleIgnored, // yellow on black
-    StyleBinding, // green
+    StyleBinding, // dark green
     StyleAmount,  // blue
     StyleWarning, // black on yellow
     StyleError,   // black on red
@@ -66,8 +66,10 @@ public:
     void clear();
 
     // Rows that lead somewhere (the problems panel): from now on a click on
-    // a row's text, or Enter (either key) on the caret's row, calls follow
-    // with the row; Up and Down select the row above or below the caret.
+    // a row's text selects the row and calls follow with it, as Enter
+    // (either key) does for the caret's row; Up and Down select the row
+    // above or below the caret; the caret's row stays marked while another
+    // window has the focus.
     void followRows(std::function<void(long row)> follow);
 
     // The handlers that followRows binds to the text.

@@ -19,6 +19,7 @@
 // cancelled reading puts all of them back and forgets the list.
 #include "viewer.h"
 
+#include <wx/accel.h>
 #include <wx/app.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -44,6 +45,7 @@
 #include "paths.h"
 #include "readprogress.h"
 #include "textdecoding.h"
+#include "remembered.h"
 #include "textpanel.h"
 #include "textsearch.h"
 
@@ -62,6 +64,16 @@ const TextStyle_t markStyles[] = {
 static_assert(sizeof markStyles / sizeof markStyles[0] == MarkError + 1, "a style for every mark");
 
 TextStyle_t styleOf(LineProcessingType_t result) { return markStyles[lineMeaning(result).mark]; }
+
+// The style of a record by the worst message its reading gave (the counts
+// before it: errors, warnings), or else by its classification: a date that
+// is no date is an error, not merely a line ignored.
+TextStyle_t worstStyle(LineProcessingType_t result, int errorsBefore, int warningsBefore) {
+    if (messagesErrorCount > errorsBefore) return StyleError;
+    TextStyle_t style = styleOf(result);
+    if (messagesWarningCount > warningsBefore && style != StyleError) return StyleWarning;
+    return style;
+}
 
 // Styles ranges of a panel's text, neighbouring ranges of one style as one
 // (the line breaks between them take the style too, which shows as nothing).
@@ -199,6 +211,11 @@ const MenuEntry searchMenu[] = {
     {CommandGoToLine, "&Go to Line...\tCtrl-G", "Select a line by its number"},
 };
 
+const MenuEntry windowMenu[] = {
+    {CommandBackToProblems, "&Back to the Problems\tF6", "Bring the main window forward, in its problems panel"},
+    {CommandCloseViewer, "&Close\tCtrl-W", "Close this viewer (Esc too)"},
+};
+
 } // namespace
 
 ListBytes listBytesInMemory(const std::string* pBytes, int readError) {
@@ -241,7 +258,9 @@ bool viewerReadLines(TextPanel* pPanel, const ListBytes& bytes, size_t size, Lis
         shown.reach(last);
         last = std::min(last, shown.shownLines() - 1);
         long start = shown.startOf(first);
-        runs.add(start, shown.endOf(last), styleOf(reader.process(*pRecord, start)));
+        int errors = messagesErrorCount, warnings = messagesWarningCount;
+        LineProcessingType_t result = reader.process(*pRecord, start);
+        runs.add(start, shown.endOf(last), worstStyle(result, errors, warnings));
         shown.forgetBefore(first);
         if (pProgress != nullptr && ++records % recordsBetweenProgress == 0) {
             double share = size > 0 ? static_cast<double>(pRecord->start) / static_cast<double>(size) : 0;
@@ -261,7 +280,12 @@ Viewer::Viewer()
     : wxFrame(nullptr, wxID_ANY, "Read File Frame", wxPoint(100, 400), wxSize(900, 350)), pContents(nullptr) {
     wxMenuBar* pMenuBar = new wxMenuBar;
     pMenuBar->Append(menuOf(searchMenu), "&Search");
+    pMenuBar->Append(menuOf(windowMenu), "&Window");
     SetMenuBar(pMenuBar);
+    wxAcceleratorEntry escape(wxACCEL_NORMAL, WXK_ESCAPE, CommandCloseViewer);
+    SetAcceleratorTable(wxAcceleratorTable(1, &escape));
+    Bind(wxEVT_MENU, [](wxCommandEvent&) { bridgeFocusProblems(); }, CommandBackToProblems);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, CommandCloseViewer);
     Bind(wxEVT_MENU, &Viewer::OnFind, this, CommandFind);
     Bind(wxEVT_MENU, &Viewer::OnFindAgain, this, CommandFindNext);
     Bind(wxEVT_MENU, &Viewer::OnFindAgain, this, CommandFindPrevious);
@@ -288,7 +312,8 @@ Viewer::Viewer()
         int line = pText->LineFromPosition(pText->GetCurrentPos());
         wxString where = wxString::Format("Line %d of %d", line + 1, pText->GetLineCount());
         if (pStatus->GetStatusText(0) != where) pStatus->SetStatusText(where, 0);
-    });
+    });    // The size the user last gave a viewer.
+    rememberedSizeOf(this, "Viewer", wxGetClientDisplayRect().GetSize());
 }
 
 Viewer::~Viewer() {
@@ -300,25 +325,28 @@ Viewer::~Viewer() {
 
 wxStyledTextCtrl* Viewer::listText() const { return pContents->pText; }
 
-ReadOutcome_t Viewer::readList(const wxString& path, int fileID) {
+ReadOutcome_t Viewer::readList(const wxString& path, int fileID, wxString* pReason) {
     const std::string name = path.utf8_string();
     messagesToConsole("read: %s\n", name.c_str());
     messagesCheckOutput();
 
-    FILE* pFile = std::fopen(path.fn_str(), "rb");
-    if (pFile != nullptr && !rememberDonationList(pFile, name)) {
+    const std::string fileName(path.fn_str());
+    FILE* pFile = openDonationList(fileName);
+    if (pFile == nullptr) {
+        const char* pWhy = std::strerror(errno);
+        messagesSay(MessageTypeError, 0, -1, "Failed to read sources of funding from '%s': %s", name.c_str(), pWhy);
+        messagesCheckOutput();
+        if (pReason != nullptr) *pReason = wxString(pWhy);
+        return ReadFailed;
+    }
+    if (!rememberDonationList(pFile, name)) {
         std::fclose(pFile);
         return ReadRefused;
     }
     size_t size = 0;
     struct stat info;
-    if (pFile != nullptr && fstat(fileno(pFile), &info) == 0 && info.st_size > 0)
-        size = static_cast<size_t>(info.st_size);
-    const std::string nothing;
-    const std::string fileName(path.fn_str());
-    ListBytes bytes = listBytesInMemory(&nothing);
-    if (pFile != nullptr)
-        bytes = [fileName] { return std::unique_ptr<ByteSource>(new PathSource(fileName)); };
+    if (fstat(fileno(pFile), &info) == 0 && info.st_size > 0) size = static_cast<size_t>(info.st_size);
+    ListBytes bytes = [fileName] { return std::unique_ptr<ByteSource>(new PathSource(fileName)); };
 
     ReadCheckpoint before;
     ReadProgress progress(wxTheApp->GetTopWindow(), wxString::FromUTF8(name.substr(name.rfind('/') + 1)));
@@ -333,22 +361,15 @@ ReadOutcome_t Viewer::readList(const wxString& path, int fileID) {
     messagesSetInputFileName(nullptr, -1);
     if (!whole) {
         before.takeBack();
-        if (pFile != nullptr) {
-            forgetDonationList(pFile);
-            std::fclose(pFile);
-        }
+        forgetDonationList(pFile);
+        std::fclose(pFile);
         messagesSay(MessageTypeComment, 0, -1, "Reading of '%s' cancelled: nothing of it was kept", name.c_str());
         messagesCheckOutput();
         return ReadCancelled;
     }
 
-    if (pFile == nullptr) {
-        messagesSay(MessageTypeError, 0, -1, "Failed to read sources of funding from '%s'", name.c_str());
-    } else {
-        std::fclose(pFile);
-        if (readError == 0)
-            messagesSay(MessageTypeComment, 0, -1, "Reading sources of funding from '%s'", name.c_str());
-    }
+    std::fclose(pFile);
+    if (readError == 0) messagesSay(MessageTypeComment, 0, -1, "Reading sources of funding from '%s'", name.c_str());
     messagesCheckOutput();
     SetTitle("File: " + path);
     // Room in the margin for the largest line number.

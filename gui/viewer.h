@@ -50,9 +50,10 @@ bool viewerReadLines(TextPanel* pPanel, const ListBytes& bytes, size_t size, Lis
 
 // How a reading into a viewer ended.
 enum ReadOutcome_t : unsigned {
-    ReadDone,      // read (a list that could not be opened included)
+    ReadDone,      // read
     ReadRefused,   // a list already read in this run: nothing read
     ReadCancelled, // the user cancelled: nothing of it kept
+    ReadFailed,    // the list could not be opened: nothing read
 };
 
 // A viewer window.  When it is destroyed it empties the slot that holds
@@ -66,11 +67,12 @@ public:
     // Loads, reads and colours the list at path and takes its name as title;
     // the messages about its lines carry fileID.  A list already read in
     // this run is refused with an arguments error and nothing is loaded.  A
-    // list that cannot be opened is named in an error and leaves the viewer
-    // empty.  A reading the user cancels leaves the donor table, the message
-    // counts and log and the main window's panels as they were before it,
-    // and says so in the report.
-    ReadOutcome_t readList(const wxString& path, int fileID);
+    // list that cannot be opened (missing, unreadable, a folder) is named in
+    // an error with the system's reason, which *pReason takes when given
+    // (ReadFailed).  A reading the user cancels leaves the donor table, the
+    // message counts and log and the main window's panels as they were
+    // before it, and says so in the report.
+    ReadOutcome_t readList(const wxString& path, int fileID, wxString* pReason = nullptr);
 
     // Comes forward with line lineNumber, which starts at position, selected
     // in the middle of the rows shown; false when the line or its position

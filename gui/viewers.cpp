@@ -28,7 +28,7 @@ bool Viewers::checkRoom() const {
     return false;
 }
 
-ReadOutcome_t Viewers::open(const wxString& path) {
+ReadOutcome_t Viewers::open(const wxString& path, wxString* pReason) {
     // A list read into a slot that another viewer held would take over the
     // problems of that viewer's list, and the viewer would be out of reach.
     if (!checkRoom()) {
@@ -40,7 +40,7 @@ ReadOutcome_t Viewers::open(const wxString& path) {
     pViewer->Centre(wxBOTH);
     pViewer->Move(pViewer->GetPosition() + wxPoint(offset, offset));
     offset += viewerCascade;
-    ReadOutcome_t outcome = pViewer->readList(path, static_cast<int>(fileID));
+    ReadOutcome_t outcome = pViewer->readList(path, static_cast<int>(fileID), pReason);
     if (outcome != ReadDone) {
         pViewer->Destroy();
         offset -= viewerCascade;

@@ -33,10 +33,11 @@ public:
     // Reads the list at path into a new viewer in the next slot and brings
     // the viewer in front, each viewer cascading from the one before.  A list
     // that finds every slot taken is not read: after "Too many input files"
-    // an error names it (ReadRefused).  A list already read in this run, and
-    // a reading the user cancels, open no viewer and leave the slot free.
-    // Taking the last slot says "Too many input files" at once.
-    ReadOutcome_t open(const wxString& path);
+    // an error names it (ReadRefused).  A list already read in this run, a
+    // list that cannot be opened (ReadFailed, its reason in *pReason when
+    // given) and a reading the user cancels open no viewer and leave the
+    // slot free.  Taking the last slot says "Too many input files" at once.
+    ReadOutcome_t open(const wxString& path, wxString* pReason = nullptr);
 
     // Lets go of every viewer and closes it: the slots are free at once for
     // the next lists, which start at the first slot and the first place

@@ -129,7 +129,7 @@ printf '%%s%%n%%x\tGovernment\n%%s%%n%%x\t12/25/2020\t100\n%%d%%n\t%%s%%n\t5\n%%
 batch percent 1 -d 2 '100%s%n.tsv'
 expect_line percent txt "!   Donor[0] %s%n%x donated \$100.00 which was 100.0% of total donations type of source GOVERNMENT"
 expect_line percent txt "$work/100%s%n.tsv:3 Date has improper format: '%s%n'"
-expect_line percent txt "$work/100%s%n.tsv:4 Amount '%n' contains or is followed by a non-numeric character"
+expect_line percent txt "$work/100%s%n.tsv:4 Character % (0x25) in value '' is not a number on line: %d	1/1/2021	%n"
 
 # A donation list at the end of a path longer than a name the messages keep
 # (255 characters) is read, and its messages carry the cut name.
@@ -139,7 +139,7 @@ mkdir -p "$deep"
 printf 'Ada Lovelace\t12/25/2020\t$1,250.00\nAda Lovelace\t12/25/2020\tx\n' >"$deep/list.tsv"
 batch deep 1 "$deep/list.tsv"
 expect_line deep txt "! Total of all years \$1250.00"
-grep -aqE '^/[^ ]{254}:2 Amount' deep.txt || fail "deep: the message does not carry the name cut to 255 characters"
+grep -aqE '^/[^ ]{254}:2 Character' deep.txt || fail "deep: the message does not carry the name cut to 255 characters"
 
 # ---- tables and amounts beyond their limits ----
 

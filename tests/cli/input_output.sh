@@ -60,8 +60,8 @@ expect_line piped err "$pipe_error"
 expect_line piped txt "$pipe_error"
 # Apart from that error and the count that counts it, the report is the
 # report of the run whose writes all succeeded.
-grep -vxF -e "$pipe_error" -e "! INFO: 6001 Errors reading and reporting on donation list(s)." piped.txt >piped.rest
-grep -vxF -e "! INFO: 6000 Errors reading and reporting on donation list(s)." many-ref.txt >many-ref.rest
+grep -vxF -e "$pipe_error" -e "! INFO: 3001 Errors reading and reporting on donation list(s)." piped.txt >piped.rest
+grep -vxF -e "! INFO: 3000 Errors reading and reporting on donation list(s)." many-ref.txt >many-ref.rest
 cmp -s piped.rest many-ref.rest || fail "piped: the report file differs from a run with all writes done"
 
 # ---- a read that fails in the middle of a list ----

@@ -1,7 +1,8 @@
 # Shared by the whole-run tests in tests/cli: sourced, not run on its own.
-# cli_setup PATH-TO-QUINDLE makes a scratch folder, enters it and forgets the
-# display; run and the expect_* checks record failures; cli_finish NAME
-# prints the count and gives the script's status.
+# cli_setup PATH-TO-QUINDLE makes a scratch folder, enters it, forgets the
+# display and keeps the configuration in the folder; run and the expect_*
+# checks record failures; cli_finish NAME prints the count and gives the
+# script's status.
 
 cli_setup() {
   quindle=$(realpath "$1")
@@ -9,6 +10,9 @@ cli_setup() {
   trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
   cd "$work" || exit 1
   unset DISPLAY WAYLAND_DISPLAY
+  # The window program remembers its settings: in the scratch folder, never
+  # in the user's configuration.
+  export XDG_CONFIG_HOME="$work/config"
   failures=0
 }
 

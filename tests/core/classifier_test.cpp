@@ -36,8 +36,17 @@ const std::vector<LineCase> lineCases = {
     {"  \r", 2, LineIsBlank, {}},
     {"   ! gifts received in 2020", 2, LineIsComment, {}},
     {"!\tName\t12/25/2020\t10", 2, LineIsComment, {}},
-    {"\tDonor A\t12/25/2020\t10", 2, LineWithoutFields, {}},
-    {"   \t12/25/2020", 2, LineWithoutFields, {}},
+    // No name: said, with the amount that no total takes when there is one.
+    {"\tDonor A\t12/25/2020\t10", 2, LineWithoutFields,
+     {{kWarning, "Line without a name (first) field is ignored: \tDonor A\t12/25/2020\t10"}}},
+    {"   \t12/25/2020", 2, LineWithoutFields, {{kWarning, "Line without a name (first) field is ignored:    \t12/25/2020"}}},
+    {"\t3/5/2025\t$20.00", 2, LineWithoutFields,
+     {{kWarning, "Line without a name: its amount $20.00 is in no total: \t3/5/2025\t$20.00"}}},
+    {"\t3/5/2025\t\"$1,250.5\"\tmemo", 2, LineWithoutFields,
+     {{kWarning, "Line without a name: its amount $1250.50 is in no total: \t3/5/2025\t\"$1,250.5\"\tmemo"}}},
+    {"\t3/5/2025\t-12", 2, LineWithoutFields,
+     {{kWarning, "Line without a name: its amount -$12.00 is in no total: \t3/5/2025\t-12"}}},
+    {"\t3/5/2025\t12a", 2, LineWithoutFields, {{kWarning, "Line without a name (first) field is ignored: \t3/5/2025\t12a"}}},
 
     // A name and nothing else.
     {"Donations 2020", 1, LineIsError,
@@ -96,12 +105,13 @@ const std::vector<LineCase> lineCases = {
       {kBug, "Donor name must not be blank in findOrCreateDonor"}}},
 
     // Values that are no number.
+    // One message for the field, at its first fault.
     {"Donor A\t12/25/2020\t12a", 2, LineInvalidAmount,
-     {{kError, "Character a (0x61) in value '12' is not a number on line: Donor A\t12/25/2020\t12a"},
-      {kError, "Amount '12a' contains or is followed by a non-numeric character"}}},
+     {{kError, "Character a (0x61) in value '12' is not a number on line: Donor A\t12/25/2020\t12a"}}},
+    {"Donor A\t12/25/2020\tabc", 2, LineInvalidAmount,
+     {{kError, "Character a (0x61) in value '' is not a number on line: Donor A\t12/25/2020\tabc"}}},
     {"Donor A\t12/25/2020\t1\xE9", 2, LineInvalidAmount,
-     {{kError, "Character \xE9 (0xffffffe9) in value '1' is not a number on line: Donor A\t12/25/2020\t1\xE9"},
-      {kError, "Amount '1\xE9' contains or is followed by a non-numeric character"}}},
+     {{kError, "Character \xE9 (0xffffffe9) in value '1' is not a number on line: Donor A\t12/25/2020\t1\xE9"}}},
     {"Donor A\t12/25/2020\t12-5", 2, LineInvalidAmount,
      {{kError, "Amount '12-5' contains or is followed by a non-numeric character"}}},
     {"Donor A\t12/25/2020\t.50", 2, LineIsError,
@@ -473,7 +483,7 @@ TEST_F(ClassifierTest, LooksAtTheFirst150CharactersOnly) {
 TEST_F(ClassifierTest, KeepsEachLongMessageWithinOnePiece) {
     std::string line = "Donor A\t12/25/2020\t12a\t" + std::string(480, 'x');
     EXPECT_EQ(processLine(line.c_str(), 2, -1), LineInvalidAmount);
-    ASSERT_EQ(testHooks.pieces.size(), 2u);
+    ASSERT_EQ(testHooks.pieces.size(), 1u) << "one message for the field";
     EXPECT_EQ(testHooks.pieces[0].text.size(), messagesBufferSize - 1);
     EXPECT_EQ(testHooks.pieces[0].text.rfind("Character a (0x61) in value '12' is not a number on line: Donor A", 0),
               0u);

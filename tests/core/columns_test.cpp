@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -183,7 +184,6 @@ const ColumnsCase columnsCases[] = {
      "list:1 Taking the name from column 2 (Donor), the date from column 1 (Date) and the amount from column 3 "
      "(Amount); other columns are ignored\n"
      "list:2 Character a (0x61) in value '12' is not a number on line: 1/2/2021\tAnn\t12a\n"
-     "list:2 Amount '12a' contains or is followed by a non-numeric character\n"
      "list:3 Value field is empty\n"
      "!        1 line with unexpected format\n"
      "!        3 lines read\n",
@@ -236,6 +236,27 @@ const ColumnsCase columnsCases[] = {
      "read\n",
      {},
      false},
+    {"captions it does not know, over lines it reads as written",
+     nullptr,
+     ListTabs,
+     "Supporter\tWhen\tGift\n! a comment\nAnn\t1/2/2021\t$5.00\nBob\t1/3/2021\t7\n",
+     "list:1 Date field on first line 'When' is probably a header\n"
+     "!        2 funding amounts seen\n"
+     "!        1 line with unexpected format\n"
+     "!        4 lines read\n",
+     {{"Ann", 500}, {"Bob", 700}},
+     true},
+    {"captions it does not know, over lines it cannot read as written: one error, nothing read",
+     nullptr,
+     ListCsv,
+     "When,Supporter,Gift,Email\nCity Arts,Government\n2024-01-14,\"Okafor, Chinwe\",$50.00,a@example.org\n"
+     "2024-03-21,Birch,\"$2,500.00\",b@example.org\n",
+     "list:1 Date field on first line 'Supporter' is probably a header\n"
+     "list:1 The column captions When, Supporter, Gift, Email name no name, date and amount columns that this "
+     "program knows; choose them with --columns=NAME,DATE,AMOUNT, by caption or by number (the window asks for "
+     "them); the list is not read\n",
+     {{"City Arts", 0}},
+     false},
     {"--columns names a column beyond the list's",
      "2,1,9",
      ListCsv,
@@ -256,6 +277,49 @@ TEST_F(ColumnsTest, TakesTheColumnsThatTheListOrTheOptionNames) {
         EXPECT_EQ(readList(c.list, c.format), c.read);
         EXPECT_EQ(reportText().substr(before.size()), c.report);
         EXPECT_EQ(donorsRead(), c.donors);
+    }
+}
+
+// A list's own columns, chosen in the window, take the place of those of
+// --columns for that list alone; the lists refused for their captions are
+// handed over once.
+TEST_F(ColumnsTest, ListsOwnColumnsAndTheListsRefusedForTheirCaptions) {
+    const std::string text = "When,Supporter,Gift\n2024-01-14,Ann,$50.00\n";
+    ASSERT_TRUE(columnsChoose(nullptr));
+    EXPECT_FALSE(readList(text, ListCsv));
+    std::vector<ColumnsUnknownCaptions> refused = columnsTakeUnknownCaptions();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].list, "list");
+    EXPECT_EQ(refused[0].captions, (std::vector<std::string>{"When", "Supporter", "Gift"}));
+    EXPECT_TRUE(columnsTakeUnknownCaptions().empty()) << "handed over once";
+
+    ASSERT_TRUE(columnsChooseForList("list", "Supporter,When,Gift"));
+    ASSERT_TRUE(columnsChooseForList("other", "9,9,9"));
+    EXPECT_TRUE(readList(text, ListCsv));
+    EXPECT_EQ(donorsRead(), (Donors{{"Ann", 5000}}));
+    EXPECT_TRUE(columnsTakeUnknownCaptions().empty());
+    EXPECT_FALSE(columnsChooseForList("list", "Supporter,When")) << "three columns or none";
+    columnsChoose(nullptr);
+}
+
+// Whether a list holds keyword lines alone, so that it is read first.
+TEST_F(ColumnsTest, TellsAListOfKeywordLinesAlone) {
+    const struct {
+        const char* text;
+        ListFormat_t format;
+        bool keywords;
+    } cases[] = {
+        {"! roles\n\nCity Arts\tGovernment\nAda\tOfficer\n", ListTabs, true},
+        {"City Arts,Government\r\n\"Lee, Ann\",Director\r\n", ListCsv, true},
+        {"City Arts\tGovernment\nAda\t1/2/2021\t5\n", ListTabs, false},
+        {"Name\tDate\tAmount\n", ListTabs, false},
+        {"! nothing but a comment\n", ListTabs, false},
+        {"", ListTabs, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        MemoryByteSource source(c.text, std::strlen(c.text), 0);
+        EXPECT_EQ(listHoldsOnlyKeywords(source, c.format), c.keywords);
     }
 }
 

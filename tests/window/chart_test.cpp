@@ -387,7 +387,9 @@ TEST_F(ChartTest, EmptyTableAndStartOver) {
 TEST_F(ChartTest, ChartTakesTheYearsOfTheReportAndOutlivesAReload) {
     readFile(fixture("trend_gap.tsv"));
     tick(childWithId<wxCheckBox>(pFrame, ControlFirstYearUnknown), false);
-    spin(childWithId<wxSpinCtrl>(pFrame, ControlFirstYear), lastYearCharted + 3);
+    spin(childWithId<wxSpinCtrl>(pFrame, ControlFinalYear), static_cast<int>(lastYearCharted));
+    // As --firstYear leaves it: the box itself takes no year after the final year.
+    settings.firstYear = lastYearCharted + 3;
     calculateFor(lastYearCharted);
     ASSERT_EQ(settings.firstYear, lastYearCharted + 3) << "the control keeps the year for the next calculation";
     // The boxes of Part II by final year, where the first year shows.

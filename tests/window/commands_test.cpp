@@ -88,7 +88,7 @@ TEST_F(WindowTest, StartOverEmptiesEverythingButTheSettings) {
     std::vector<wxString> after = reportLines();
     // Only the new list's problems are counted at the close, as in a run
     // that reads it alone.
-    for (const char* count : {"! INFO: No Warnings.", "! INFO: 3 Errors reading and reporting on donation list(s)."})
+    for (const char* count : {"! INFO: No Warnings.", "! INFO: 2 Errors reading and reporting on donation list(s)."})
         EXPECT_TRUE(hasLine(after, count)) << count;
     EXPECT_EQ(donorTotal("Zo\xEB"), 3000) << "only the new list's amounts";
 }

@@ -34,7 +34,13 @@ TEST_F(WindowTest, ReportPanelIsFixedWidthAndTheTallerPanel) {
     int reportHeight = pFrame->pReportPanel->GetSize().y;
     int problemsHeight = pFrame->pErrorMessagesPanel->GetSize().y;
     EXPECT_GE(reportHeight, 3 * problemsHeight / 2);
-    EXPECT_GE(reportHeight / pReport->GetCharHeight(), 20) << "report lines shown at a time";
+    // Counted in the lines of the font in use, whichever monospace face the
+    // machine has: the window takes its size from it.
+    EXPECT_GE(pReport->LinesOnScreen(), 20) << "report lines shown at a time";
+    // The worksheet's grid, through column (f) and its boxes, is 89
+    // characters wide.
+    EXPECT_GE(pReport->GetClientSize().x, pReport->TextWidth(wxSTC_STYLE_DEFAULT, wxString('0', 89)))
+        << "the worksheet's grid fits the report panel";
 }
 
 // A row about a line of a list names the list (without its folder) before
@@ -85,10 +91,12 @@ TEST_F(WindowTest, ProblemRowsAreFollowedWithTheKeyboard) {
     wxStyledTextCtrl* pProblems = pFrame->pErrorMessagesPanel->pText;
     wxStyledTextCtrl* pViewer = viewerText(0);
     long titlesRow = problemRow(" line 1: "); // the column titles
+    long nameRow = problemRow(" line 6: ");   // no name
     long dateRow = problemRow(" line 7: ");   // a blank date
     ASSERT_GE(titlesRow, 0);
-    ASSERT_EQ(dateRow, titlesRow + 1);
-    pProblems->SetInsertionPoint(pProblems->XYToPosition(0, titlesRow));
+    ASSERT_EQ(nameRow, titlesRow + 1);
+    ASSERT_EQ(dateRow, titlesRow + 2);
+    pProblems->GotoPos(pProblems->XYToPosition(0, nameRow));
 
     press(pProblems, WXK_DOWN);
     EXPECT_EQ(pProblems->GetSelectedText(), problemLines()[dateRow]);
@@ -97,6 +105,8 @@ TEST_F(WindowTest, ProblemRowsAreFollowedWithTheKeyboard) {
     EXPECT_TRUE(viewer(0)->IsShown());
     EXPECT_EQ(pViewer->GetSelectedText(), "Donor B\t\t100");
 
+    press(pProblems, WXK_UP);
+    EXPECT_EQ(pProblems->GetSelectedText(), problemLines()[nameRow]);
     press(pProblems, WXK_UP);
     EXPECT_EQ(pProblems->GetSelectedText(), problemLines()[titlesRow]);
     press(pProblems, WXK_NUMPAD_ENTER);

@@ -11,17 +11,6 @@
 #include "printing.h"
 #include "window_support.h"
 
-namespace {
-
-// The preview frame that the main window opened, or null.
-wxPreviewFrame* openPreview() {
-    for (wxWindow* pWindow : wxTopLevelWindows)
-        if (wxPreviewFrame* pPreview = wxDynamicCast(pWindow, wxPreviewFrame)) return pPreview;
-    return nullptr;
-}
-
-} // namespace
-
 // The preview has as many pages as the report's lines fill, every line
 // printed once in order, whole, between the heading and the foot of a page.
 TEST_F(WindowTest, PrintPreviewPaginatesTheReport) {

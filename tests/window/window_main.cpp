@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/config.h>
 #include <wx/init.h>
 
 #include <cstdio>
@@ -28,6 +29,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     wxTheApp->CallOnInit();
+    // No test reads or writes the user's configuration: a test that wants
+    // one sets a file of its own.
+    wxConfigBase::DontCreateOnDemand();
     // Scrolling lands at once, not over the next frames of an animation.
     g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, nullptr);
     // A failed check of the toolkit is a failed test, not a dialog.

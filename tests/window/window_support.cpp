@@ -28,6 +28,7 @@
 #include "messages.h"
 #include "textpanel.h"
 #include "paths.h"
+#include "remembered.h"
 
 void DialogScript::answerMessage(int id) {
     answers.push_back([id](wxDialog* pDialog) {
@@ -108,6 +109,15 @@ int DialogScript::Enter(wxDialog* pDialog) {
         dialog.directory = pFiles->GetDirectory();
         if (!pFiles->HasFlag(wxFD_MULTIPLE)) dialog.filename = pFiles->GetFilename();
         dialog.wildcard = pFiles->GetWildcard();
+    } else {
+        // A text shown to be read: its box's text and font.
+        for (wxWindow* pChild : pDialog->GetChildren())
+            if (wxTextCtrl* pText = wxDynamicCast(pChild, wxTextCtrl)) {
+                dialog.kind = "shown";
+                dialog.message = pText->GetValue();
+                dialog.fixedWidth = pText->GetFont().IsFixedWidth();
+                dialog.editable = pText->IsEditable();
+            }
     }
     seen.push_back(dialog);
     if (answers.empty()) {
@@ -129,7 +139,8 @@ void expectSaveDialog(const SeenDialog& dialog, const wxString& caption, const s
     EXPECT_EQ(dialog.filename, filename);
 }
 
-const wxColour black(0, 0, 0), green(0, 255, 0), yellow(255, 255, 0), red(255, 0, 0), blue(0, 0, 255);
+const wxColour black(0, 0, 0), green(0, 255, 0), darkGreen(0, 128, 0), yellow(255, 255, 0), red(255, 0, 0),
+    blue(0, 0, 255);
 
 std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -166,6 +177,30 @@ void spin(wxSpinCtrl* pBox, int value) {
     event.SetEventObject(pBox);
     event.SetPosition(value);
     pBox->GetEventHandler()->ProcessEvent(event);
+}
+
+const wxCmdLineEntryDesc worksheetOptions[] = {
+    {wxCMD_LINE_OPTION, "d", "debug", "level", wxCMD_LINE_VAL_NUMBER, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_SWITCH, nullptr, "form", "worksheet", wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, nullptr, "firstYear", "first year", wxCMD_LINE_VAL_NUMBER, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, nullptr, "fiscalStart", "month", wxCMD_LINE_VAL_NUMBER, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, nullptr, "part", "Part", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_SWITCH, nullptr, "wholeDollars", "whole dollars", wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
+};
+
+void choose(wxChoice* pChoice, int row) {
+    pChoice->SetSelection(row);
+    wxCommandEvent event(wxEVT_CHOICE, pChoice->GetId());
+    event.SetEventObject(pChoice);
+    event.SetInt(row);
+    pChoice->GetEventHandler()->ProcessEvent(event);
+}
+
+wxPreviewFrame* openPreview() {
+    for (wxWindow* pWindow : wxTopLevelWindows)
+        if (wxPreviewFrame* pPreview = wxDynamicCast(pWindow, wxPreviewFrame)) return pPreview;
+    return nullptr;
 }
 
 Colours coloursAt(wxStyledTextCtrl* pText, long pos) {
@@ -229,6 +264,7 @@ void WindowTest::SetUp() {
     columnsChoose(nullptr);
     sheetChoose(nullptr);
     forgetDonationLists();
+    rememberedUseFile(wxEmptyString); // nothing remembered, unless a test sets a file
     pLog = new KeptLog;
     pOldLog = wxLog::SetActiveTarget(pLog);
     static const wxCmdLineEntryDesc desc[] = {

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/cmdline.h>
 #include <wx/dialog.h>
 #include <wx/log.h>
 #include <wx/modalhook.h>
+#include <wx/print.h>
 #include <wx/spinctrl.h>
 #include <wx/string.h>
 #include <wx/stc/stc.h>
@@ -28,7 +30,7 @@ class MainFrame;
 
 // What the program showed in one modal dialog.
 struct SeenDialog {
-    wxString kind;     // "message", "file" or "text"
+    wxString kind;     // "message", "file", "text" (to enter) or "shown" (a text to read)
     wxString caption;  // dialog title
     wxString message;  // main text of a message or text entry dialog
     wxString extended; // the text below it
@@ -36,6 +38,8 @@ struct SeenDialog {
     wxString filename;  // the name a file dialog proposes
     wxString wildcard;  // the kinds of file it offers
     long style = 0;    // the dialog's style flags
+    bool fixedWidth = false; // a text shown: in a fixed-width font
+    bool editable = false;   // a text shown: the user can change it
 };
 
 // Answers the modal dialogs in the order they come with scripted answers and
@@ -51,6 +55,9 @@ public:
     void answerFile(const wxString& path, int filter = -1);
     // Next text entry dialog is answered OK with text typed in.
     void answerText(const wxString& text);
+    // Next dialog of any kind is answered by answer, which acts on it as the
+    // user would and returns the button pressed.
+    void answerWith(std::function<int(wxDialog*)> answer) { answers.push_back(std::move(answer)); }
     bool allAnswered() const { return answers.empty(); }
     std::vector<SeenDialog> seen;
 
@@ -98,7 +105,7 @@ public:
 };
 
 // Colours of the viewers and the problems panel.
-extern const wxColour black, green, yellow, red, blue;
+extern const wxColour black, green, darkGreen, yellow, red, blue;
 
 // The bytes of a whole file.
 std::string fileText(const std::string& path);
@@ -112,6 +119,15 @@ bool hasLine(const std::vector<wxString>& lines, const wxString& line);
 // Sets a check box or a spin control as the user does, with its event.
 void tick(wxCheckBox* pBox, bool on);
 void spin(wxSpinCtrl* pBox, int value);
+// The command-line options of the worksheet's settings and the message
+// level, as the program has them.
+extern const wxCmdLineEntryDesc worksheetOptions[];
+
+// Chooses row of a choice as the user does, with its event.
+void choose(wxChoice* pChoice, int row);
+
+// The print preview frame that the main window opened, or null.
+wxPreviewFrame* openPreview();
 
 // Colours of the character at position pos of a panel's text, as they show.
 struct Colours {

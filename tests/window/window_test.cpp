@@ -142,7 +142,7 @@ TEST_F(WindowTest, ViewerColoursEveryLineByHowItWasUnderstood) {
     expectColours(pText, {
                              {0, LineIsIgnored, true, yellow, true, black},
                              {1, LineIsComment, true, green, true, black},
-                             {3, LineIsSourceType, true, green, false, {}},
+                             {3, LineIsSourceType, true, darkGreen, false, {}},
                              {4, LineIsFundingAmount, true, blue, false, {}},
                              {5, LineWithoutFields, true, black, true, yellow},
                              {6, LineEmptyField2, true, black, true, red},
@@ -154,11 +154,12 @@ TEST_F(WindowTest, ViewerColoursEveryLineByHowItWasUnderstood) {
                              {12, LineIsFundingAmount, true, blue, false, {}},
                          });
 
-    // The information on line 1, the blank date on 7, the two errors of 8,
-    // the zero amount on 9 and the tab-less line 10: each first piece is a
-    // problems row that leads back to its line.
+    // The information on line 1, the missing name on 6, the blank date on
+    // 7, the one error of the amount on 8, the zero amount on 9 and the
+    // tab-less line 10: each first piece is a problems row that leads back
+    // to its line.
     expectPositionsMatchViewer(pFrame, 0, 6);
-    for (const char* text : {" line 1: ", " line 7: ", " line 8: ", " line 9: ", " line 10: "})
+    for (const char* text : {" line 1: ", " line 6: ", " line 7: ", " line 8: ", " line 9: ", " line 10: "})
         EXPECT_GE(problemRow(text), 0) << text;
     EXPECT_EQ(problemRow(" line 5: "), -1) << "a good funding line is no problem";
 
@@ -170,16 +171,16 @@ TEST_F(WindowTest, ViewerColoursEveryLineByHowItWasUnderstood) {
         EXPECT_TRUE(hasLine(report, problem)) << "not in the report: " << problem;
 }
 
-TEST_F(WindowTest, UnreadableFileIsReportedAndLeavesAnEmptyViewer) {
+TEST_F(WindowTest, UnreadableFileIsReportedWithItsReasonAndOpensNoViewer) {
     std::string path = temporaryPath("unreadable");
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0); // opens, but cannot be read
     // Dropped on the window: the open dialog would go into the folder.
     pFrame->readLists(wxArrayString(1, wxString(path)));
     settle();
     rmdir(path.c_str());
-    EXPECT_EQ(viewerText(0)->GetValue(), "");
-    EXPECT_EQ(problemLines().back(),
-              "? ERROR: Reading " + wxString(path) + " failed at line 1: " + wxString(std::strerror(EISDIR)));
+    EXPECT_EQ(viewerText(0), nullptr);
+    EXPECT_EQ(problemLines().back(), "? ERROR: Failed to read sources of funding from '" + wxString(path) +
+                                         "': " + wxString(std::strerror(EISDIR)));
 }
 
 // A read that fails in the middle of a list (a failing disk, a network
@@ -216,9 +217,10 @@ TEST_F(WindowTest, ViewerColoursEveryLineOfACommaSeparatedRecord) {
                              {1, LineIsFundingAmount, true, blue, false, {}},
                              {2, LineIsFundingAmount, true, blue, false, {}},
                              {3, LineIsFundingAmount, true, blue, false, {}},
-                             {4, LineIsSourceType, true, green, false, {}},
+                             {4, LineIsSourceType, true, darkGreen, false, {}},
                              {6, LineIsFundingAmount, true, blue, false, {}},
-                             {7, LineIsIgnored, true, yellow, true, black},
+                             // A date that is no date: an error, painted as one.
+                             {7, LineIsIgnored, true, black, true, red},
                              {8, LineZeroAmount, true, black, true, yellow},
                              {9, LineZeroAmount, true, black, true, yellow},
                          });
@@ -250,8 +252,9 @@ TEST_F(WindowTest, NulByteAndLongLineAreReadAsTheBatchReaderReadsThem) {
                                           "34.00"))
         << "the NUL is shown";
     EXPECT_EQ(rows[1].length(), 540u) << "a long line is shown whole";
+    // The long line is painted by its warning, the worst message it got.
     expectColours(pText, {{0, LineIsError, true, black, true, red},
-                          {1, LineIsFundingAmount, true, blue, false, {}},
+                          {1, LineIsFundingAmount, true, black, true, yellow},
                           {2, LineIsFundingAmount, true, blue, false, {}}});
     std::vector<wxString> problems = problemLines();
     ASSERT_EQ(problems.size(), 2u);
@@ -471,7 +474,22 @@ TEST_F(WindowTest, SaveWritesThePanelAfterAskingBeforeReplacing) {
     std::string expected;
     for (int i = 0; i < pReport->GetNumberOfLines(); ++i) expected += pReport->GetLineText(i).utf8_str().data() + std::string("\n");
     std::string saved = fileText(path);
-    EXPECT_EQ(saved, expected);
+    // A heading of what the report was made by and of, then the panel.
+    std::istringstream heading(saved);
+    std::string line;
+    std::getline(heading, line);
+    EXPECT_TRUE(wxString::FromUTF8(line).StartsWith("! Saved by Quindlemarr version 2(4)-11 on " +
+                                                     wxDateTime::Today().FormatISODate()))
+        << line;
+    std::getline(heading, line);
+    EXPECT_EQ(line, wxString::Format("! Final year %ld; first year unknown; tax years begin in January",
+                                     settings.finalYear)
+                        .utf8_string());
+    std::getline(heading, line);
+    EXPECT_EQ(line, "! Lists read: " + fixture("utf8_bom_crlf.tsv"));
+    std::getline(heading, line);
+    EXPECT_EQ(line, "!");
+    EXPECT_EQ(saved.substr(static_cast<size_t>(heading.tellg())), expected);
     EXPECT_EQ(saved.substr(saved.size() - 2), "\n\n") << "one more line break after the last report line";
     EXPECT_NE(saved.find("Kr\xC3\xA4mer"), std::string::npos) << "names keep their letters";
     std::remove(path.c_str());
@@ -716,7 +734,7 @@ TEST_P(EncodedListTest, LoadsShowsAndClassifiesLikeTheBatchReader) {
     EXPECT_EQ(lines(pText), expected);
     expectColours(pText, {
                              {0, LineIsFundingAmount, true, blue, false, {}},
-                             {1, LineIsSourceType, true, green, false, {}},
+                             {1, LineIsSourceType, true, darkGreen, false, {}},
                              {2, LineIsFundingAmount, true, blue, false, {}},
                              {3, LineIsError, true, black, true, red},
                              {4, LineInvalidAmount, true, black, true, red},
@@ -734,9 +752,9 @@ TEST_P(EncodedListTest, LoadsShowsAndClassifiesLikeTheBatchReader) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Encodings, EncodedListTest,
-                         ::testing::Values(EncodedList{"utf8_bom_crlf.tsv", 5}, EncodedList{"utf8_cr.tsv", 5},
-                                           EncodedList{"cp1252.tsv", 3}, EncodedList{"utf16le_crlf.tsv", 5},
-                                           EncodedList{"utf16be_crlf.tsv", 5}));
+                         ::testing::Values(EncodedList{"utf8_bom_crlf.tsv", 2}, EncodedList{"utf8_cr.tsv", 2},
+                                           EncodedList{"cp1252.tsv", 2}, EncodedList{"utf16le_crlf.tsv", 2},
+                                           EncodedList{"utf16be_crlf.tsv", 2}));
 
 // A sheet of a workbook, chosen by name, shows its rows as lines of their
 // cells (row n on line n, an empty row as an empty line), coloured and read
@@ -777,7 +795,7 @@ TEST_F(WindowTest, MessagesReachThePanelsByKind) {
         int problemRows;    // rows the message adds to the problems panel
     } cases[] = {
         {[] { messagesStartComment(); }, "! first", "! second", 0},
-        {[] { messagesStartArgumentsError(); }, "! Argument-Issue: first", "! Argument-Issue: second", 0},
+        {[] { messagesStartArgumentsError(); }, "! Argument-Issue: first", "! Argument-Issue: second", 2},
         {[] { messagesStartInfo(0, -1); }, "! INFO: first", "! INFO: second", 0},
         {[] { messagesStartInfo(12, 40); }, "! INFO: line 12: first", "! INFO: second", 1},
         {[] { messagesStartWarning(3, 7); }, "% WARNING: line 3: first", "% WARNING: second", 2},
@@ -827,7 +845,8 @@ TEST_F(WindowTest, ReportTextIsShownLineByLine) {
 
 TEST_F(WindowTest, HelpTextsAndUsageAreShown) {
     const wxString caption = "About Quindlemarr form 990 Schedule A calculator";
-    for (int i = 0; i < 3; ++i) dialogs.answerMessage(wxID_OK);
+    for (int i = 0; i < 2; ++i) dialogs.answerMessage(wxID_OK);
+    dialogs.answerWith([](wxDialog*) { return static_cast<int>(wxID_OK); });
     command(CommandAbout);
     command(CommandProgramHelp);
     command(CommandProgramUsage);
@@ -836,5 +855,12 @@ TEST_F(WindowTest, HelpTextsAndUsageAreShown) {
     EXPECT_TRUE(dialogs.seen[0].message.StartsWith("Quindlemarr version 2(4)-11\n\n"));
     EXPECT_EQ(dialogs.seen[1].caption, caption);
     EXPECT_TRUE(dialogs.seen[1].message.StartsWith("Public support calculation for a 501(c)(3) charity is complex. \n"));
+    // The help tells of what the window offers today.
+    for (const char* topic : {"First 501(c)(3) Year", "Tax Year Begins In", "Schedule A Worksheet", "CSV", "UTF-16",
+                              "Support Trend", "Start Over", "Reload Lists", "Fixing a problem", "Order of Lists"})
+        EXPECT_TRUE(dialogs.seen[1].message.Contains(topic)) << topic;
+    EXPECT_EQ(dialogs.seen[2].kind, "shown");
     EXPECT_TRUE(dialogs.seen[2].message.Contains("--finalYear")) << "the usage reaches the user in a box";
+    EXPECT_TRUE(dialogs.seen[2].fixedWidth) << "the usage's columns line up";
+    EXPECT_FALSE(dialogs.seen[2].editable);
 }

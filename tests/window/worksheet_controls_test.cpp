@@ -1,6 +1,7 @@
 // The worksheet's settings in the control panel (the worksheet check box,
 // the first year with its "Unknown" state, the month in which the tax year
-// begins) and File > Save Worksheet as CSV.
+// begins, the Part of Schedule A, whole dollars) and File > Save Worksheet
+// as CSV.
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/cmdline.h>
@@ -29,12 +30,13 @@
 namespace {
 
 // month: 1 to 12.
-void chooseMonth(wxChoice* pChoice, int month) {
-    pChoice->SetSelection(month - 1);
-    wxCommandEvent event(wxEVT_CHOICE, pChoice->GetId());
-    event.SetEventObject(pChoice);
-    event.SetInt(month - 1);
-    pChoice->GetEventHandler()->ProcessEvent(event);
+void chooseMonth(wxChoice* pChoice, int month) { choose(pChoice, month - 1); }
+
+// Chooses the Part by its label.
+void choosePart(wxChoice* pChoice, const wxString& label) {
+    int row = pChoice->FindString(label);
+    ASSERT_NE(row, wxNOT_FOUND) << label;
+    choose(pChoice, row);
 }
 
 bool hasRowStarting(const std::vector<wxString>& rows, const wxString& start, const wxString& part) {
@@ -44,6 +46,12 @@ bool hasRowStarting(const std::vector<wxString>& rows, const wxString& start, co
 }
 
 const wxString worksheetHeading = "! SCHEDULE A WORKSHEET: Part II and Part III by the rules of the IRS instructions";
+const wxString partIIHeading = "! SCHEDULE A WORKSHEET: Part II by the rules of the IRS instructions";
+const wxString partIIIHeading = "! SCHEDULE A WORKSHEET: Part III by the rules of the IRS instructions";
+const wxString wholeDollarsLine =
+    "! In whole dollars, as the return is filed: each amount of the lists summed to the cent, then rounded to the "
+    "dollar (50 cents and more away from zero); every total the sum of the figures shown.  The statements give each "
+    "name's amounts in cents; their line rounds the sum.";
 const wxString firstYearNotGiven =
     "! The first year as a section 501(c)(3) organization is not given: boxes 13 and 14 are left unchecked.";
 
@@ -59,6 +67,8 @@ protected:
         pFirstYear = childWithId<wxSpinCtrl>(pFrame, ControlFirstYear);
         pMonth = childWithId<wxChoice>(pFrame, ControlFiscalStart);
         pFinalYear = childWithId<wxSpinCtrl>(pFrame, ControlFinalYear);
+        pPart = childWithId<wxChoice>(pFrame, ControlPart);
+        pWholeDollars = childWithId<wxCheckBox>(pFrame, ControlWholeDollars);
     }
     // A new main window over the core as it stands, as at program start.
     void newMainWindow() {
@@ -79,6 +89,8 @@ protected:
     wxSpinCtrl* pFirstYear = nullptr;
     wxChoice* pMonth = nullptr;
     wxSpinCtrl* pFinalYear = nullptr;
+    wxChoice* pPart = nullptr;
+    wxCheckBox* pWholeDollars = nullptr;
 };
 
 } // namespace
@@ -95,29 +107,32 @@ TEST_F(WorksheetControlsTest, ControlsStartFromTheCommandLine) {
     EXPECT_EQ(pMonth->GetStringSelection(), "January");
     ASSERT_EQ(pMonth->GetCount(), 12u);
     EXPECT_EQ(pMonth->GetString(11), "December");
+    ASSERT_EQ(pPart->GetCount(), 3u);
+    EXPECT_EQ(pPart->GetString(0), "Part II: 170(b)(1)(A)(vi)");
+    EXPECT_EQ(pPart->GetString(1), "Part III: 509(a)(2)");
+    EXPECT_EQ(pPart->GetStringSelection(), "Both");
+    EXPECT_FALSE(pWholeDollars->GetValue());
 
-    static const wxCmdLineEntryDesc desc[] = {
-        {wxCMD_LINE_SWITCH, nullptr, "form", "worksheet", wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
-        {wxCMD_LINE_OPTION, nullptr, "firstYear", "first year", wxCMD_LINE_VAL_NUMBER, wxCMD_LINE_PARAM_OPTIONAL},
-        {wxCMD_LINE_OPTION, nullptr, "fiscalStart", "month", wxCMD_LINE_VAL_NUMBER, wxCMD_LINE_PARAM_OPTIONAL},
-        {wxCMD_LINE_OPTION, nullptr, "part", "Part", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
-        {wxCMD_LINE_SWITCH, nullptr, "wholeDollars", "whole dollars", wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
-        {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
-    };
     struct Case {
         std::vector<const char*> arguments;
         bool worksheet;
         long firstYear; // in the core; -1: unknown
         int shownYear;  // in the box
         const char* month;
+        const char* part = "Both";
+        bool wholeDollars = false;
     } cases[] = {
         {{"--form", "--firstYear=2015", "--fiscalStart=7"}, true, 2015, 2015, "July"},
         {{"--fiscalStart=12"}, false, -1, 2021, "December"},
         {{"--firstYear=1850"}, false, 1850, 1900, "January"}, // kept in the core until the box changes
-        // No month is refused; a first year after the final year is kept, as
-        // one typed into the box is, and each calculation takes it as not
-        // given (FirstYearTypedOrAfterTheFinalYear).
-        {{"--firstYear=2022", "--fiscalStart=13"}, false, 2022, 2022, "January"},
+        // No month is refused; a first year after the final year is kept in
+        // the core, the box showing the final year, the latest it takes, and
+        // each calculation takes it as not given and says so among the
+        // problems (FirstYearAfterTheFinalYearIsAProblemCounted).
+        {{"--firstYear=2022", "--fiscalStart=13"}, false, 2022, 2021, "January"},
+        {{"--part=II", "--wholeDollars"}, false, -1, 2021, "January", "Part II: 170(b)(1)(A)(vi)", true},
+        {{"--part=iii"}, false, -1, 2021, "January", "Part III: 509(a)(2)"},
+        {{"--part=IV", "--form"}, true, -1, 2021, "January", "Both"}, // refused: both Parts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front());
@@ -125,7 +140,7 @@ TEST_F(WorksheetControlsTest, ControlsStartFromTheCommandLine) {
         settings.finalYear = 2021;
         std::vector<const char*> argv = {"quindle"};
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        wxCmdLineParser parser(desc, static_cast<int>(argv.size()), const_cast<char**>(argv.data()));
+        wxCmdLineParser parser(worksheetOptions, static_cast<int>(argv.size()), const_cast<char**>(argv.data()));
         ASSERT_EQ(parser.Parse(false), 0);
         formOptionsApply(parser);
         newMainWindow();
@@ -135,6 +150,9 @@ TEST_F(WorksheetControlsTest, ControlsStartFromTheCommandLine) {
         EXPECT_EQ(pFirstYear->GetValue(), c.shownYear);
         EXPECT_EQ(settings.firstYear, c.firstYear);
         EXPECT_EQ(pMonth->GetStringSelection(), c.month);
+        EXPECT_EQ(pPart->GetStringSelection(), c.part);
+        EXPECT_EQ(pWholeDollars->GetValue(), c.wholeDollars);
+        EXPECT_EQ(settings.wholeDollars, c.wholeDollars);
     }
 }
 
@@ -190,6 +208,30 @@ TEST_F(WorksheetControlsTest, EachControlChangesTheNextReport) {
           "in its first "
           "five years (the first year is 2021)."},
          {}},
+        {"Part II alone",
+         [&] { choosePart(pPart, "Part II: 170(b)(1)(A)(vi)"); },
+         [] { return settings.parts == SchedulePartII; },
+         {partIIHeading},
+         {worksheetHeading, partIIIHeading, wholeDollarsLine},
+         {}},
+        {"Part III alone, in whole dollars",
+         [&] {
+             choosePart(pPart, "Part III: 509(a)(2)");
+             tick(pWholeDollars, true);
+         },
+         [] { return settings.parts == SchedulePartIII && settings.wholeDollars; },
+         {partIIIHeading, wholeDollarsLine},
+         {worksheetHeading, partIIHeading},
+         {}},
+        {"both Parts in cents again",
+         [&] {
+             choosePart(pPart, "Both");
+             tick(pWholeDollars, false);
+         },
+         [] { return settings.parts == ScheduleBothParts && !settings.wholeDollars; },
+         {worksheetHeading},
+         {partIIHeading, partIIIHeading, wholeDollarsLine},
+         {}},
         {"no worksheet again",
          [&] { tick(pWorksheet, false); },
          [] { return !settings.worksheet; },
@@ -208,40 +250,60 @@ TEST_F(WorksheetControlsTest, EachControlChangesTheNextReport) {
     }
 }
 
-// A first year typed but not yet confirmed is the one calculated; one after
-// the final year is named in the report, as a first year of the command
-// line is, and left out of that calculation, yet the box and the core keep
-// it.
-TEST_F(WorksheetControlsTest, FirstYearTypedOrAfterTheFinalYear) {
+// A first year typed but not yet confirmed is the one calculated; the box
+// takes no year after the final year: one typed is brought down to it, and
+// a final year chosen below the first year brings the first year down too.
+TEST_F(WorksheetControlsTest, FirstYearTypedIsKeptUpToTheFinalYear) {
     readFile(fixture("fiscal.tsv"));
     spin(pFinalYear, 2022);
     tick(pWorksheet, true);
     tick(pUnknown, false);
+    EXPECT_EQ(pFirstYear->GetMax(), 2022);
     struct Case {
         const char* typed;
-        long calculated; // the first year the worksheet took; -1: none
-        long kept;       // in the box and in the core afterwards
+        long calculated; // the first year the worksheet took, kept in the box and the core
     } cases[] = {
-        {"2020", 2020, 2020}, {"2023", -1, 2023}, {"", -1, 2023}, // an emptied box: the year before stays
+        {"2020", 2020}, {"2023", 2022}, {"", 2022}, // an emptied box: the year before stays
     };
-    const wxString after = "! Argument-Issue: The first year 2023 comes after the final year 2022; the worksheet "
-                           "takes it as not given";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         gtk_entry_set_text(GTK_ENTRY(pFirstYear->GetHandle()), c.typed);
         std::vector<wxString> report = calculated();
-        EXPECT_EQ(pFirstYear->GetValue(), c.kept);
-        EXPECT_EQ(settings.firstYear, c.kept);
-        EXPECT_EQ(hasLine(report, firstYearNotGiven), c.calculated == -1);
-        EXPECT_EQ(hasLine(report, after), c.calculated == -1);
-        if (c.calculated != -1) {
-            wxString box = wxString::Format("! Part I line 5, 7 or 8, Part II: check box 13 (First five years) and "
-                                            "stop here: the organization qualifies in its first five years (the "
-                                            "first year is %ld).",
-                                            c.calculated);
-            EXPECT_TRUE(hasLine(report, box)) << box;
-        }
+        EXPECT_EQ(pFirstYear->GetValue(), c.calculated);
+        EXPECT_EQ(settings.firstYear, c.calculated);
+        EXPECT_FALSE(hasLine(report, firstYearNotGiven));
+        wxString box = wxString::Format("! Part I line 5, 7 or 8, Part II: check box 13 (First five years) and "
+                                        "stop here: the organization qualifies in its first five years (the "
+                                        "first year is %ld).",
+                                        c.calculated);
+        EXPECT_TRUE(hasLine(report, box)) << box;
     }
+    spin(pFinalYear, 2021);
+    EXPECT_EQ(pFirstYear->GetMax(), 2021);
+    EXPECT_EQ(pFirstYear->GetValue(), 2021);
+    EXPECT_EQ(settings.firstYear, 2021);
+}
+
+// A first year of the command line after the final year is shown in
+// Problems seen and counted in the closing lines; the box shows the final
+// year, the latest it takes, and the core keeps the year given until the
+// box changes.
+TEST_F(WorksheetControlsTest, FirstYearAfterTheFinalYearIsAProblemCounted) {
+    settings.finalYear = 2022;
+    settings.firstYear = 2023;
+    settings.worksheet = true;
+    newMainWindow();
+    readFile(fixture("fiscal.tsv"));
+    EXPECT_EQ(pFirstYear->GetValue(), 2022);
+    EXPECT_EQ(pFirstYear->GetMax(), 2022);
+    command(CommandCalculate);
+    const wxString after = "! Argument-Issue: The first year 2023 comes after the final year 2022; the worksheet "
+                           "takes it as not given";
+    long row = problemRow("The first year 2023 comes after the final year 2022");
+    ASSERT_NE(row, -1) << "in Problems seen";
+    EXPECT_EQ(problemLines()[static_cast<size_t>(row)], after);
+    EXPECT_TRUE(hasLine(reportLines(), "! INFO: 1 Argument issue reading and reporting on donation list(s)."));
+    EXPECT_TRUE(hasLine(reportLines(), firstYearNotGiven));
 }
 
 // Start Over keeps the worksheet's settings with the final year and the
@@ -252,6 +314,8 @@ TEST_F(WorksheetControlsTest, StartOverKeepsTheWorksheetSettings) {
     tick(pUnknown, false);
     spin(pFirstYear, 2018);
     chooseMonth(pMonth, 10);
+    choosePart(pPart, "Part III: 509(a)(2)");
+    tick(pWholeDollars, true);
     dialogs.answerMessage(wxID_OK);
     command(CommandStartOver);
     EXPECT_EQ(allDonors[0].donorName[0], '\0') << "the donor table is empty";
@@ -262,13 +326,18 @@ TEST_F(WorksheetControlsTest, StartOverKeepsTheWorksheetSettings) {
     EXPECT_FALSE(pUnknown->GetValue());
     EXPECT_EQ(pFirstYear->GetValue(), 2018);
     EXPECT_EQ(pMonth->GetStringSelection(), "October");
+    EXPECT_EQ(settings.parts, SchedulePartIII);
+    EXPECT_TRUE(settings.wholeDollars);
+    EXPECT_EQ(pPart->GetStringSelection(), "Part III: 509(a)(2)");
+    EXPECT_TRUE(pWholeDollars->GetValue());
 
     // Reload Lists starts over the same way.
     readFile(fixture("fiscal.tsv"));
     command(CommandReload);
     EXPECT_EQ(settings.firstYear, 2018);
     EXPECT_EQ(settings.fiscalStart, 10);
-    EXPECT_TRUE(hasLine(reportLines(), worksheetHeading));
+    EXPECT_TRUE(hasLine(reportLines(), partIIIHeading));
+    EXPECT_TRUE(hasLine(reportLines(), wholeDollarsLine));
 }
 
 // The inflated bytes of the member of the zip archive in bytes; "" when it
