@@ -14,12 +14,14 @@
 // the report; worksheetWriteCsv writes its grid as CSV (RFC 4180).
 // worksheetLineText names each form line; worksheetCellText writes a cell as
 // the report does; worksheetCheckedBox and worksheetStopped read the boxes;
-// worksheetWholeDollars rounds cents to the dollar.  worksheetPrepare and
-// worksheetComputeGift split
-// worksheetCompute in two, what no new gift changes and the rest, for
-// computing one final year with many gifts.
+// worksheetWholeDollars rounds cents to the dollar.
 //
-// Public support at a glance, built on worksheetCompute alone:
+// Every function that computes takes the method by which the names are read
+// (WorksheetMethod_t): the program's, from the table read once, or name by
+// name, the straightforward computation kept as the reference; both give the
+// same figures, to the cent.
+//
+// Public support at a glance, built on the worksheet's figures alone:
 // worksheetTrendPoints gives each Part's percentages and checked box for
 // every final year the lists fill; worksheetHeadroom the largest single gift
 // of a new private donor in the final year that keeps this year's support
@@ -37,7 +39,6 @@
 #define QUINDLE_CORE_WORKSHEET_H
 
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "donortable.h"
@@ -225,6 +226,19 @@ struct Worksheet_t {
     WorksheetFigures_t lastYear;
 };
 
+// How the worksheet reads the names of the donor table.  Both ways give the
+// same figures, lists and boxes, to the cent.
+enum WorksheetMethod_t : unsigned {
+    // The table read once into sums by kind and year and each final year's
+    // totals sorted: a figure for another gift or another final year costs
+    // no walk over the names.  The program's way.
+    WorksheetFromTable,
+    // Every name walked again for every final year and every gift: the
+    // straightforward computation, kept as the reference that the tests and
+    // the fuzz target compare the table with.
+    WorksheetNameByName,
+};
+
 // The worksheet for finalYear from the donor table as it stands.  firstYear
 // is the organisation's first tax year as a section 501(c)(3) organisation,
 // -1 when not given; newGift, when above zero, is one more gift of a new
@@ -243,28 +257,12 @@ struct Worksheet_t {
 // once.  Percentages and boxes follow the entered figures; the
 // substantial-contributor test stays on exact cents.  exactCentsBox then
 // holds the boxes of the same worksheet in cents.
-Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit = WorksheetCents);
+Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit = WorksheetCents,
+                             WorksheetMethod_t method = WorksheetFromTable);
 
 // Cents rounded to a whole number of dollars, in cents: 50 cents and more
 // away from zero (1,234.50 is 1,235.00, -12.50 is -13.00).
 long worksheetWholeDollars(long cents);
-
-// The part of the worksheet of a final year that no new gift changes (the
-// years of the amounts, last year's figures, each name's window and standing
-// before the final year), for a search over many gifts; defined in
-// worksheet.cpp.
-struct WorksheetPreparation_t;
-
-// Prepares the worksheet of finalYear (and firstYear, in unit) for
-// worksheetComputeGift.  The preparation reads the table as it stands and
-// holds only while the table does not change.
-std::shared_ptr<const WorksheetPreparation_t> worksheetPrepare(long finalYear, long firstYear,
-                                                               WorksheetUnit_t unit = WorksheetCents);
-
-// The same as worksheetCompute(finalYear, firstYear, newGift, unit) for the
-// years prepared, the table unchanged since, save exactCentsBox, which it
-// leaves at FormLineCount; worksheetCompute is the preparation and this.
-Worksheet_t worksheetComputeGift(const WorksheetPreparation_t& prepared, long newGift);
 
 // Writes the worksheet section of the report through messagesSendToReport,
 // for the Parts the sheet shows: the grid of each Part, the statements
@@ -354,7 +352,8 @@ struct WorksheetTrend_t {
 // in the lists to the year of the latest, within worksheetFirstFinalYear to
 // worksheetLastFinalYear, each equal to worksheetCompute(year, firstYear, 0,
 // unit); empty when the lists hold no amount in those years.
-std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear, WorksheetUnit_t unit = WorksheetCents);
+std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear, WorksheetUnit_t unit = WorksheetCents,
+                                                        WorksheetMethod_t method = WorksheetFromTable);
 
 // The largest gift G such that worksheetCompute(finalYear, firstYear, g,
 // unit) has the Part's box checked for every g from 0 to G cents, found
@@ -368,10 +367,13 @@ std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear, Workshee
 // worksheetCompute(finalYear, -1, g, unit), marked firstFiveYears.  Reads the
 // table, changes nothing, prints nothing.
 WorksheetHeadroom_t worksheetHeadroom(WorksheetPart_t part, long finalYear, long firstYear,
-                                      WorksheetUnit_t unit = WorksheetCents);
+                                      WorksheetUnit_t unit = WorksheetCents,
+                                      WorksheetMethod_t method = WorksheetFromTable);
 
-// The trend points and both Parts' headroom for the chosen years.
-WorksheetTrend_t worksheetTrend(long finalYear, long firstYear, WorksheetUnit_t unit = WorksheetCents);
+// The trend points and both Parts' headroom for the chosen years, read from
+// the table once for all of them.
+WorksheetTrend_t worksheetTrend(long finalYear, long firstYear, WorksheetUnit_t unit = WorksheetCents,
+                                WorksheetMethod_t method = WorksheetFromTable);
 
 // The headroom in one line, without a report prefix: "Part II: a single new
 // gift of up to $123,456.78 in 2025 keeps line 16a" (in whole dollars "...
