@@ -593,6 +593,10 @@ Worksheet_t worksheetComputeGift(const WorksheetPreparation_t& prepared, long ne
     return sheet;
 }
 
+Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit) {
+    return worksheetCompute(finalYear, firstYear, newGift, unit, WorksheetFromTable);
+}
+
 Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit,
                              WorksheetMethod_t method) {
     std::unique_ptr<WorksheetSource> source = worksheetSource(method);

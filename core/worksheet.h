@@ -16,12 +16,7 @@
 // the report does; worksheetCheckedBox and worksheetStopped read the boxes;
 // worksheetWholeDollars rounds cents to the dollar.
 //
-// Every function that computes takes the method by which the names are read
-// (WorksheetMethod_t): the program's, from the table read once, or name by
-// name, the straightforward computation kept as the reference; both give the
-// same figures, to the cent.
-//
-// Public support at a glance, built on the worksheet's figures alone:
+// Public support at a glance, built on the worksheet's own figures:
 // worksheetTrendPoints gives each Part's percentages and checked box for
 // every final year the lists fill; worksheetHeadroom the largest single gift
 // of a new private donor in the final year that keeps this year's support
@@ -226,19 +221,6 @@ struct Worksheet_t {
     WorksheetFigures_t lastYear;
 };
 
-// How the worksheet reads the names of the donor table.  Both ways give the
-// same figures, lists and boxes, to the cent.
-enum WorksheetMethod_t : unsigned {
-    // The table read once into sums by kind and year and each final year's
-    // totals sorted: a figure for another gift or another final year costs
-    // no walk over the names.  The program's way.
-    WorksheetFromTable,
-    // Every name walked again for every final year and every gift: the
-    // straightforward computation, kept as the reference that the tests and
-    // the fuzz target compare the table with.
-    WorksheetNameByName,
-};
-
 // The worksheet for finalYear from the donor table as it stands.  firstYear
 // is the organisation's first tax year as a section 501(c)(3) organisation,
 // -1 when not given; newGift, when above zero, is one more gift of a new
@@ -257,8 +239,7 @@ enum WorksheetMethod_t : unsigned {
 // once.  Percentages and boxes follow the entered figures; the
 // substantial-contributor test stays on exact cents.  exactCentsBox then
 // holds the boxes of the same worksheet in cents.
-Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit = WorksheetCents,
-                             WorksheetMethod_t method = WorksheetFromTable);
+Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit = WorksheetCents);
 
 // Cents rounded to a whole number of dollars, in cents: 50 cents and more
 // away from zero (1,234.50 is 1,235.00, -12.50 is -13.00).
@@ -352,8 +333,7 @@ struct WorksheetTrend_t {
 // in the lists to the year of the latest, within worksheetFirstFinalYear to
 // worksheetLastFinalYear, each equal to worksheetCompute(year, firstYear, 0,
 // unit); empty when the lists hold no amount in those years.
-std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear, WorksheetUnit_t unit = WorksheetCents,
-                                                        WorksheetMethod_t method = WorksheetFromTable);
+std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear, WorksheetUnit_t unit = WorksheetCents);
 
 // The largest gift G such that worksheetCompute(finalYear, firstYear, g,
 // unit) has the Part's box checked for every g from 0 to G cents, found
@@ -367,13 +347,11 @@ std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear, Workshee
 // worksheetCompute(finalYear, -1, g, unit), marked firstFiveYears.  Reads the
 // table, changes nothing, prints nothing.
 WorksheetHeadroom_t worksheetHeadroom(WorksheetPart_t part, long finalYear, long firstYear,
-                                      WorksheetUnit_t unit = WorksheetCents,
-                                      WorksheetMethod_t method = WorksheetFromTable);
+                                      WorksheetUnit_t unit = WorksheetCents);
 
-// The trend points and both Parts' headroom for the chosen years, read from
-// the table once for all of them.
-WorksheetTrend_t worksheetTrend(long finalYear, long firstYear, WorksheetUnit_t unit = WorksheetCents,
-                                WorksheetMethod_t method = WorksheetFromTable);
+// The trend points and both Parts' headroom for the chosen years, from one
+// reading of the table for all of them.
+WorksheetTrend_t worksheetTrend(long finalYear, long firstYear, WorksheetUnit_t unit = WorksheetCents);
 
 // The headroom in one line, without a report prefix: "Part II: a single new
 // gift of up to $123,456.78 in 2025 keeps line 16a" (in whole dollars "...

@@ -20,6 +20,29 @@
 #include "settings.h"
 #include "worksheet.h"
 
+// How the worksheet reads the names of the donor table.  Both ways give the
+// same figures, lists and boxes, to the cent.
+enum WorksheetMethod_t : unsigned {
+    // The table read once into sums by kind and year and each final year's
+    // totals sorted: a figure for another gift or another final year costs
+    // no walk over the names.  The program's way: the functions of
+    // worksheet.h that take no method read so.
+    WorksheetFromTable,
+    // Every name walked again for every final year and every gift: the
+    // straightforward computation, kept as the reference that the tests and
+    // the fuzz target compare the table with.
+    WorksheetNameByName,
+};
+
+// The functions of worksheet.h of the same names, reading by method.
+Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit,
+                             WorksheetMethod_t method);
+std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear, WorksheetUnit_t unit,
+                                                        WorksheetMethod_t method);
+WorksheetHeadroom_t worksheetHeadroom(WorksheetPart_t part, long finalYear, long firstYear, WorksheetUnit_t unit,
+                                      WorksheetMethod_t method);
+WorksheetTrend_t worksheetTrend(long finalYear, long firstYear, WorksheetUnit_t unit, WorksheetMethod_t method);
+
 // What the worksheet makes of each kind of funding source.
 struct WorksheetKindRule {
     bool gift;        // line 1 of both Parts

@@ -51,6 +51,36 @@ unsigned kindBit(FundingSource_t kind) { return 1u << kind; }
 // More than $5,000 and more than 2% of the base.
 bool substantial(long given, long base) { return given > contributorFloor && static_cast<__int128>(given) * 50 > base; }
 
+// One person as the worksheet's per-person tests see it (the 2% limit of
+// Part II line 5, the substantial-contributor test, the disqualified persons
+// of line 7a and the payers of line 7b): the name that stands for it in the
+// statements (an index into allDonors), its kind, and its amounts by tax
+// year up to a last year, in increasing order of year, none of them 0.
+struct PersonAmounts {
+    int donor;
+    FundingSource_t kind;
+    const YearAmount* entries;
+    int count;
+};
+
+// Calls visit(const PersonAmounts&) for every person of the table in table
+// order, with its amounts of the year indexes up to lastIndex.  Every name
+// below the first empty one is a person of its own; this is the one place
+// that makes persons of the names, for both ways of reading them.
+template <class Visit> void forEachPerson(int lastIndex, Visit visit) {
+    unsigned names = donorTableNamesInUse();
+    YearAmount entries[yearsInTable];
+    for (unsigned n = 0; n < names; ++n) {
+        const DonorData_t& donor = allDonors[static_cast<int>(n)];
+        int count = 0;
+        for (const YearAmount& entry : donor.yearTotals) {
+            if (entry.yearIndex > lastIndex) break;
+            entries[count++] = entry;
+        }
+        visit(PersonAmounts{static_cast<int>(n), donor.source, entries, count});
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Name by name
 
@@ -65,20 +95,19 @@ struct Person {
     bool disqualified() const { return rule().role != nullptr || sinceYear != -1; }
 };
 
-// The first year before the final year index in which the name's amounts up
-// to then are substantial against base[y], the gifts of every name up to
-// then; -1 when there is none, given then being its amounts up to and
-// including the final year.
-long contributorBefore(const DonorData_t& donor, const long* base, int finalIndex, long& given) {
+// The first year before the final year index in which the person's amounts
+// up to then (those up to the final year) are substantial against base[y],
+// the gifts of every name up to then; -1 when there is none, given then
+// being its amounts up to and including the final year.
+long contributorBefore(const PersonAmounts& person, const long* base, int finalIndex, long& given) {
     // Each year's amount, read once; the test runs every year from the first
     // with an amount, since the base can shrink (refunds) in a year in which
     // the name gave nothing.
     long amounts[yearsInTable] = {};
     int first = finalIndex;
-    for (const YearAmount& entry : donor.yearTotals) {
-        if (entry.yearIndex > finalIndex) break;
-        amounts[entry.yearIndex] = entry.amount;
-        if (entry.yearIndex < first) first = entry.yearIndex;
+    for (int k = 0; k < person.count; ++k) {
+        amounts[person.entries[k].yearIndex] = person.entries[k].amount;
+        first = std::min(first, person.entries[k].yearIndex);
     }
     given = 0;
     for (int y = first; y < finalIndex; ++y) {
@@ -115,13 +144,15 @@ std::shared_ptr<const Gathered> gatherPersons(long finalYear) {
 
     std::vector<Person>& persons = gathered->persons;
     persons.reserve(names + 1);
-    for (unsigned n = 0; n < names; ++n) {
-        const DonorData_t& donor = allDonors[n];
-        Person person = {static_cast<int>(n), donor.source, {}, -1, 0};
-        for (int c = 0; c < windowYears; ++c) person.window[c] = donor.yearTotals[finalIndex - (windowYears - 1) + c];
-        if (person.rule().contributor) person.sinceYear = contributorBefore(donor, base, finalIndex, person.given);
+    forEachPerson(finalIndex, [&](const PersonAmounts& amounts) {
+        Person person = {amounts.donor, amounts.kind, {}, -1, 0};
+        for (int k = 0; k < amounts.count; ++k) {
+            int c = amounts.entries[k].yearIndex - (finalIndex - (windowYears - 1));
+            if (c >= 0) person.window[c] = amounts.entries[k].amount;
+        }
+        if (person.rule().contributor) person.sinceYear = contributorBefore(amounts, base, finalIndex, person.given);
         persons.push_back(person);
-    }
+    });
     return gathered;
 }
 
@@ -345,8 +376,6 @@ public:
 private:
     friend class TableNames;
     // Read by the first pass.
-    unsigned namesInUse = 0;
-    long limitedNames = 0;
     long kindYear[SourceCount][yearsInTable] = {}; // the amounts of each kind by year
     long giftsTo[yearsInTable] = {};               // the base of the substantial-contributor test, to date
     // Read by the second pass, for the final years first to last (indexes
@@ -356,7 +385,7 @@ private:
     long disqualified[yearsInTable] = {};       // line 7a without a gift, by year
     long contributorsBefore[yearsInTable] = {}; // names substantial contributors before the final year
     std::vector<SortedAmounts> windows;         // by final year: limited names' window totals
-    std::vector<long> untouched;                // by final year: limited names without an amount in the window
+    std::vector<long> untouched;                // by final year: limited persons without an amount in the window
     std::vector<SortedAmounts> receipts;        // by year from first - 4: receipts of names of line 7b's kinds
     std::vector<std::vector<NamedAmount>> receiptNames; // the same in table order
     std::vector<Newcomers> newcomers;                    // by final year
@@ -367,19 +396,18 @@ private:
     WorksheetFigures_t listed[2];
     unsigned lineKinds7a = 0, lineKinds7b = 0;
 
-    void readName(int donor, const YearAmount* entries, int count);
-    void slideWindows(int donor, const YearAmount* entries, int count);
-    int contributorSince(const YearAmount* entries, int count, long& given, long& amount) const;
-    void listStatements(int donor, const YearAmount* entries, int count, int since);
+    void readPerson(const PersonAmounts& person);
+    void slideWindows(const PersonAmounts& person);
+    int contributorSince(const PersonAmounts& person, long& given, long& amount) const;
+    void listStatements(const PersonAmounts& person, int since);
     long minimumFrom[yearsInTable] = {}; // the least of giftsTo from a year to the last
 };
 
 WorksheetTable::WorksheetTable() {
-    namesInUse = donorTableNamesInUse();
+    unsigned names = donorTableNamesInUse();
     int earliest = yearsInTable, latest = -1;
-    for (unsigned n = 0; n < namesInUse; ++n) {
+    for (unsigned n = 0; n < names; ++n) {
         const DonorData_t& donor = allDonors[static_cast<int>(n)];
-        if (worksheetKindRules[donor.source].limited) ++limitedNames;
         long* sums = kindYear[donor.source];
         for (const YearAmount& entry : donor.yearTotals) {
             sums[entry.yearIndex] += entry.amount;
@@ -412,7 +440,7 @@ void WorksheetTable::cover(long from, long to, long statementsYear) {
     lineKinds7b = worksheetLineKinds(FormLineIII7b);
     int finalYears = last - first + 1;
     windows.assign(finalYears, SortedAmounts{});
-    untouched.assign(finalYears, limitedNames);
+    untouched.assign(finalYears, 0);
     newcomers.assign(finalYears, Newcomers{});
     receipts.assign(finalYears + columnE, SortedAmounts{});
     receiptNames.assign(finalYears + columnE, {});
@@ -436,15 +464,12 @@ void WorksheetTable::cover(long from, long to, long statementsYear) {
     long least = giftsTo[last];
     for (int y = last; y >= 0; --y) minimumFrom[y] = least = std::min(least, giftsTo[y]);
 
-    YearAmount entries[yearsInTable];
-    for (unsigned n = 0; n < namesInUse; ++n) {
-        int count = 0;
-        for (const YearAmount& entry : allDonors[static_cast<int>(n)].yearTotals) {
-            if (entry.yearIndex > last) break;
-            entries[count++] = entry;
-        }
-        readName(static_cast<int>(n), entries, count);
-    }
+    long limitedPersons = 0;
+    forEachPerson(last, [&](const PersonAmounts& person) {
+        if (worksheetKindRules[person.kind].limited) ++limitedPersons;
+        readPerson(person);
+    });
+    for (long& count : untouched) count += limitedPersons; // less those with an amount in the window
 
     for (SortedAmounts& window : windows) window.sort();
     for (SortedAmounts& year : receipts) year.sort();
@@ -452,17 +477,20 @@ void WorksheetTable::cover(long from, long to, long statementsYear) {
     for (int y = 1; y <= last; ++y) contributorsBefore[y] += contributorsBefore[y - 1];
 }
 
-// What the second pass takes of one name, its amounts of the years up to
-// the last final year given in increasing order.
-void WorksheetTable::readName(int donor, const YearAmount* entries, int count) {
-    FundingSource_t kind = allDonors[donor].source;
+// What the second pass takes of one person, its amounts of the years up to
+// the last final year.
+void WorksheetTable::readPerson(const PersonAmounts& person) {
+    int donor = person.donor;
+    FundingSource_t kind = person.kind;
+    const YearAmount* entries = person.entries;
+    int count = person.count;
     const WorksheetKindRule& rule = worksheetKindRules[kind];
     bool onLine7a = (lineKinds7a & kindBit(kind)) != 0;
-    if (rule.limited) slideWindows(donor, entries, count);
+    if (rule.limited) slideWindows(person);
     int since = -1; // the year index from which it is a substantial contributor
     if (rule.contributor) {
         long given = 0, amount = 0;
-        since = contributorSince(entries, count, given, amount);
+        since = contributorSince(person, given, amount);
         if (since >= 0) {
             // contributorsBefore counts, until summed, the names from each year.
             if (since + 1 < yearsInTable) ++contributorsBefore[since + 1];
@@ -482,13 +510,16 @@ void WorksheetTable::readName(int donor, const YearAmount* entries, int count) {
             receiptNames[y].push_back({donor, entries[k].amount});
         }
     }
-    if (statements != -1) listStatements(donor, entries, count, since);
+    if (statements != -1) listStatements(person, since);
 }
 
-// Line 5: the name's window total of each final year whose window holds an
-// amount of it, kept where it is above the floor; the window moves a year at
-// a time, and over the years with no amount in it at once.
-void WorksheetTable::slideWindows(int donor, const YearAmount* entries, int count) {
+// Line 5: the person's window total of each final year whose window holds
+// an amount of it, kept where it is above the floor; the window moves a year
+// at a time, and over the years with no amount in it at once.
+void WorksheetTable::slideWindows(const PersonAmounts& person) {
+    int donor = person.donor;
+    const YearAmount* entries = person.entries;
+    int count = person.count;
     int oldest = 0, next = 0; // the window holds entries oldest to next - 1
     long total = 0;
     for (int f = first; f <= last;) {
@@ -517,12 +548,14 @@ void WorksheetTable::slideWindows(int donor, const YearAmount* entries, int coun
     }
 }
 
-// The year index from which a name is a substantial contributor, up to the
-// last final year, with its gifts to date and its amount in that year; -1
-// when it is none by then.  The sum to date stays the same from one of its
-// years to the next, and the base need only be tried there when it is
+// The year index from which a person is a substantial contributor, up to
+// the last final year, with its gifts to date and its amount in that year;
+// -1 when it is none by then.  The sum to date stays the same from one of
+// its years to the next, and the base need only be tried there when it is
 // somewhere below 50 times that sum.
-int WorksheetTable::contributorSince(const YearAmount* entries, int count, long& given, long& amount) const {
+int WorksheetTable::contributorSince(const PersonAmounts& person, long& given, long& amount) const {
+    const YearAmount* entries = person.entries;
+    int count = person.count;
     given = 0;
     for (int k = 0; k < count; ++k) {
         given += entries[k].amount;
@@ -538,11 +571,14 @@ int WorksheetTable::contributorSince(const YearAmount* entries, int count, long&
     return -1;
 }
 
-// The name's entries on the statements of the two final years kept, without
-// a gift: as a substantial contributor, a disqualified person and a name
-// listed for Part VI.
-void WorksheetTable::listStatements(int donor, const YearAmount* entries, int count, int since) {
-    FundingSource_t kind = allDonors[donor].source;
+// The person's entries on the statements of the two final years kept,
+// without a gift: as a substantial contributor, a disqualified person and a
+// name listed for Part VI.
+void WorksheetTable::listStatements(const PersonAmounts& person, int since) {
+    int donor = person.donor;
+    FundingSource_t kind = person.kind;
+    const YearAmount* entries = person.entries;
+    int count = person.count;
     const WorksheetKindRule& rule = worksheetKindRules[kind];
     for (int s = statements - 1; s <= statements; ++s) {
         if (s < first) continue;

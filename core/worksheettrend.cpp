@@ -514,6 +514,10 @@ WorksheetHeadroom_t headroomOf(WorksheetPart_t part, long finalYear, const Headr
 
 } // namespace
 
+std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear, WorksheetUnit_t unit) {
+    return worksheetTrendPoints(firstYear, unit, WorksheetFromTable);
+}
+
 std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear, WorksheetUnit_t unit,
                                                         WorksheetMethod_t method) {
     std::unique_ptr<WorksheetSource> source = worksheetSource(method);
@@ -524,11 +528,19 @@ std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear, Workshee
     return trendPoints(*source, from, to, firstYear, unit);
 }
 
+WorksheetHeadroom_t worksheetHeadroom(WorksheetPart_t part, long finalYear, long firstYear, WorksheetUnit_t unit) {
+    return worksheetHeadroom(part, finalYear, firstYear, unit, WorksheetFromTable);
+}
+
 WorksheetHeadroom_t worksheetHeadroom(WorksheetPart_t part, long finalYear, long firstYear, WorksheetUnit_t unit,
                                       WorksheetMethod_t method) {
     std::unique_ptr<WorksheetSource> source = worksheetSource(method);
     if (worksheetYear(finalYear)) source->cover(finalYear - 1, finalYear, finalYear);
     return headroomOf(part, finalYear, headroomBase(*source, finalYear, firstYear, unit));
+}
+
+WorksheetTrend_t worksheetTrend(long finalYear, long firstYear, WorksheetUnit_t unit) {
+    return worksheetTrend(finalYear, firstYear, unit, WorksheetFromTable);
 }
 
 WorksheetTrend_t worksheetTrend(long finalYear, long firstYear, WorksheetUnit_t unit, WorksheetMethod_t method) {
