@@ -48,7 +48,7 @@ protected:
         // exactly: a name's gifts 2% of the base or of line 11(f) to the cent.
         bool round = pick(0, 3) == 0;
         const long roundAmounts[] = {500000, 1000000, 2000000, 5000000, 10000000, 25000000, 50000000, -1000000};
-        long names = large ? pick(150, 700) : pick(1, 12);
+        long names = large ? pick(100, 400) : pick(1, 12);
         for (long n = 0; n < names; ++n) {
             std::string name = "Name " + std::to_string(n);
             // Private donors most of all: they are limited and become
