@@ -44,6 +44,10 @@ protected:
         case 1: from = 2146, to = 2155; break;
         default: break;
         }
+        // Amounts spread from a cent to some hundred million dollars.
+        auto spread = [&random](double most) {
+            return static_cast<long>(std::exp(std::uniform_real_distribution<double>(0, most)(random)));
+        };
         // Now and then round amounts only, whose sums meet the limits
         // exactly: a name's gifts 2% of the base or of line 11(f) to the cent.
         bool round = pick(0, 3) == 0;
@@ -58,12 +62,12 @@ protected:
             long amounts = pick(1, large ? 5 : 8);
             for (long a = 0; a < amounts; ++a) {
                 long cents;
-                switch (round ? 10 : pick(0, 9)) {
-                case 10: cents = roundAmounts[pick(0, 7)]; break;
+                switch (round ? -1 : pick(0, 9)) {
+                case -1: cents = roundAmounts[pick(0, 7)]; break;
                 case 0: cents = 500000 + pick(-2, 2); break; // about the $5,000 floors
-                case 1: cents = -static_cast<long>(std::exp(std::uniform_real_distribution<double>(0, 18)(random))); break; // a refund
+                case 1: cents = -spread(18); break;          // a refund
                 case 2: cents = pick(1, 100); break;
-                default: cents = static_cast<long>(std::exp(std::uniform_real_distribution<double>(0, 20)(random)));
+                default: cents = spread(20);
                 }
                 give(name.c_str(), static_cast<int>(pick(from, to)), cents);
             }
