@@ -8,9 +8,10 @@
 // 2025 and in every year 1970 to 2155 (the longest trend that lists can
 // fill: their dates begin in 1970).  For each, the best of ROUNDS whole analyses without the
 // worksheet, with it and with it in whole dollars (the report going nowhere), their ratios, and for the full tables the
-// worksheet's cost per 1,000 names.  The worksheet walks the names a fixed number of times per final year and per gift
-// tried, but a table of 512 names stays in the processor's cache, which a much larger table would not: per name, a
-// larger table costs more. Aim: a run on the examples with the worksheet well under a second.
+// worksheet's cost per 1,000 names.  The worksheet reads the names a fixed number of times per run, whatever the final
+// years and the gifts tried, but a table of 512 names stays in the processor's cache, which a much larger table would
+// not: per name, a larger table costs more (the batch runs of bench/worksheet.sh time that). Aim: a run on the examples
+// with the worksheet well under a second.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

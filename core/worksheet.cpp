@@ -4,18 +4,20 @@
 // The form lines are a table, one row per line in form order: its part, number
 // and caption and how it is formed (from the amounts of some kinds of funding
 // source, as a sum or difference of other lines, as a percentage, as a box and
-// its test).  The kinds are a second table: which are gifts, which the
-// two-percent limit of Part II line 5 takes, which may become substantial
-// contributors, which are disqualified persons and which receipts line 7b
-// tests.  Amounts are read as allDonors[i].yearTotals[year - 1900] of the names
-// below numberOfDonors, up to the first empty name.  Every sum is in whole
-// cents; every test compares exact ratios of cents.  In whole dollars the
-// cells that sum amounts are entered rounded (their exact sums kept beside
-// them), and every other line is formed from what was entered, by the same
-// rules.  A new gift changes only
-// this year's figures and the standing of the names not substantial
-// contributors before the final year, so worksheetPrepare reads the table once
-// and worksheetComputeGift forms this year's figures for a gift.
+// its test).  The kinds are a second table (worksheet_internal.h): which are
+// gifts, which the two-percent limit of Part II line 5 takes, which may become
+// substantial contributors, which are disqualified persons and which receipts
+// line 7b tests.  A line is formed when first needed, from the sums of the
+// kinds and from what the names answer through a reader (WorksheetNames):
+// the excesses over the limits of lines 5 and 7b and the amounts of
+// disqualified persons, each limit formed here from the lines before it.
+// The readers (worksheetnames.cpp) walk every name, or answer from the table
+// read once; the forming is the same.  Every sum is in whole cents; every
+// test compares exact ratios of cents.  In whole dollars the cells that sum
+// amounts are entered rounded (their exact sums kept beside them), and every
+// other line is formed from what was entered, by the same rules.  A new gift
+// changes only this year's figures, so worksheetPrepare forms last year's
+// once and worksheetComputeGift forms this year's for a gift.
 #include "worksheet.h"
 
 #include <climits>
@@ -24,55 +26,13 @@
 
 #include "donortable.h"
 #include "settings.h"
+#include "worksheet_internal.h"
 
 namespace {
 
 constexpr int columnF = worksheetColumnF;
-constexpr long contributorFloor = worksheetContributorFloor;
 constexpr long receiptFloor = worksheetReceiptFloor;
-
-// What the worksheet makes of each kind of funding source.
-struct KindRule {
-    bool gift;        // line 1 of both Parts
-    bool limited;     // Part II line 5 limits its gifts, each name as one person
-    bool contributor; // may become a substantial contributor
-    bool base;        // counts in the base of the substantial-contributor test
-    bool receipt;     // Part III line 7b tests each year's receipts of each name
-    // The list of names and their amounts that its names are in, for the
-    // statements of Part VI: the unusual grants (on no line) and the other
-    // income (Part II line 10, Part III line 12).
-    std::vector<WorksheetNamedAmounts_t> WorksheetFigures_t::*listedIn;
-    const char* role; // disqualified by its kind (Part III line 7a): the word for it
-};
-
-constexpr auto unusual = &WorksheetFigures_t::unusualGrants;
-constexpr auto other = &WorksheetFigures_t::otherIncome;
-
-constexpr KindRule worksheetKindRules[] = {
-    // gift, limited, contributor, base, receipt, listedIn, role
-    {true, true, true, true, false, nullptr, nullptr},     // SourceDonor
-    {true, false, false, true, false, nullptr, nullptr},   // SourceGovernment: never limited
-    {true, false, false, true, false, nullptr, nullptr},   // SourceCharity: never limited
-    {true, true, false, true, false, nullptr, nullptr},    // SourceDAF: limited as one person
-    {true, true, true, true, false, nullptr, nullptr},     // SourceDAFsingleDonor
-    {true, true, false, true, false, nullptr, "officer"},  // SourceOfficer
-    {true, true, false, true, false, nullptr, "director"}, // SourceDirector
-    {true, true, false, true, false, nullptr, "trustee"},  // SourceTrustee
-    {false, false, false, false, false, nullptr, nullptr}, // SourceTax
-    {false, false, false, false, false, nullptr, nullptr}, // SourceFreeUse
-    {false, false, false, false, false, nullptr, nullptr}, // SourceUnrelatedBusiness
-    {false, false, false, false, true, nullptr, nullptr},  // SourceNotUnrelated
-    {false, false, false, false, false, nullptr, nullptr}, // SourceOldBusiness
-    {false, false, false, false, false, other, nullptr},   // SourceOtherIncome: its nature and source in Part VI
-    {false, false, false, false, true, nullptr, nullptr},  // SourceAdmissions
-    {false, false, false, false, true, nullptr, nullptr},  // SourceSales
-    {true, true, false, true, false, nullptr, "family"},   // SourceFamily
-    {false, false, false, false, true, nullptr, nullptr},  // SourceRevenue
-    {false, false, false, false, false, nullptr, nullptr}, // SourceInvestment
-    {false, false, false, true, false, unusual, nullptr},  // SourceUnusual: on no line, its amounts in Part VI
-};
-static_assert(sizeof worksheetKindRules / sizeof worksheetKindRules[0] == SourceCount,
-              "one rule per kind of funding source");
+using KindRule = WorksheetKindRule;
 
 constexpr unsigned kind(FundingSource_t source) { return 1u << source; }
 
@@ -238,97 +198,41 @@ constexpr bool inFormOrder() {
 }
 static_assert(inFormOrder(), "one row per form line, in the order of FormLine_t");
 
-// A name as the worksheet sees it.
-struct Person {
-    int donor;
-    FundingSource_t kind;
-    long window[windowYears]; // (a) to (e)
-    long sinceYear;           // a substantial contributor from this year on; -1: not one
-    long given;               // its amounts of every year up to the final year, when sinceYear is -1
-    const KindRule& rule() const { return worksheetKindRules[kind]; }
-    bool disqualified() const { return rule().role != nullptr || sinceYear != -1; }
-};
-
 constexpr WorksheetCell_t emptyCell = {CellEmpty, 0};
 
 WorksheetCell_t amountCell(long cents) { return {CellAmount, cents}; }
 
-// More than $5,000 and more than 2% of the base.
-bool substantial(long given, long base) { return given > contributorFloor && static_cast<__int128>(given) * 50 > base; }
-
-// The first year before the final year index in which the name's amounts up
-// to then are substantial against base[y], the gifts of every name up to
-// then; -1 when there is none, given then being its amounts up to and
-// including the final year.
-long contributorBefore(const DonorData_t& donor, const long* base, int finalIndex, long& given) {
-    // Each year's amount, read once; the test runs every year from the first
-    // with an amount, since the base can shrink (refunds) in a year in which
-    // the name gave nothing.
-    long amounts[yearsInTable] = {};
-    int first = finalIndex;
-    for (const YearAmount& entry : donor.yearTotals) {
-        if (entry.yearIndex > finalIndex) break;
-        amounts[entry.yearIndex] = entry.amount;
-        if (entry.yearIndex < first) first = entry.yearIndex;
+// Whether a line is formed from the sums of the kinds alone, no name tested
+// on its own: the lines that the limits of lines 5 and 7b are shares of, so
+// that the limits are known before any name is.
+constexpr bool fromKindSums(FormLine_t line) {
+    const Formed& how = formRows[line].formed;
+    switch (how.how) {
+    case Years:
+    case FromKinds:
+    case FromKindsNoLoss:
+    case KindsOverWindow: return true;
+    case SumOfLines:
+    case Difference:
+        for (FormLine_t operand : how.operands)
+            if (operand != FormLineCount && !fromKindSums(operand)) return false;
+        return true;
+    default: return false;
     }
-    given = 0;
-    for (int y = first; y < finalIndex; ++y) {
-        given += amounts[y];
-        if (substantial(given, base[y])) return firstTableYear + y;
-    }
-    given += amounts[finalIndex];
-    return -1;
 }
+static_assert(fromKindSums(formRows[FormLineII5].formed.operands[0]) &&
+                  fromKindSums(formRows[FormLineIII7b].formed.operands[0]),
+              "the limits of lines 5 and 7b come from the sums of the kinds");
 
-// Every name with its amounts of the window ending with finalYear (within the
-// table) and the year it became a substantial contributor before finalYear;
-// giftsToDate is set to the gifts of every name up to and including
-// finalYear, the base of the substantial-contributor test without a new gift.
-std::vector<Person> gatherPersons(long finalYear, long& giftsToDate) {
-    unsigned names = donorTableNamesInUse();
-    int finalIndex = static_cast<int>(finalYear - firstTableYear);
-    long base[yearsInTable] = {};
-    for (unsigned n = 0; n < names; ++n) {
-        if (!worksheetKindRules[allDonors[n].source].base) continue;
-        for (const YearAmount& entry : allDonors[n].yearTotals)
-            if (entry.yearIndex <= finalIndex) base[entry.yearIndex] += entry.amount;
-    }
-    for (int y = 1; y <= finalIndex; ++y) base[y] += base[y - 1];
-    giftsToDate = base[finalIndex];
-
-    std::vector<Person> persons;
-    persons.reserve(names + 1);
-    for (unsigned n = 0; n < names; ++n) {
-        const DonorData_t& donor = allDonors[n];
-        Person person = {static_cast<int>(n), donor.source, {}, -1, 0};
-        for (int c = 0; c < windowYears; ++c) person.window[c] = donor.yearTotals[finalIndex - (windowYears - 1) + c];
-        if (person.rule().contributor) person.sinceYear = contributorBefore(donor, base, finalIndex, person.given);
-        persons.push_back(person);
-    }
-    return persons;
+// Whether no name of the kinds is ever a disqualified person, nor the new
+// donor one of them: the receipts line 7b tests stand alone.
+constexpr bool neverDisqualified(unsigned kinds) {
+    if (kinds & kind(SourceDonor)) return false;
+    for (unsigned k = 0; k < SourceCount; ++k)
+        if ((kinds & (1u << k)) && worksheetKindRules[k].mayBeDisqualified()) return false;
+    return true;
 }
-
-// The gathered persons with a new gift of the final year: each name that
-// may become a substantial contributor and is none before the final year
-// becomes one in it when its amounts are substantial against giftsToDate
-// (the gift included), then the new donor of newGift when that is above
-// zero.
-std::vector<Person> personsWithGift(const std::vector<Person>& gathered, long finalYear, long giftsToDate,
-                                    long newGift) {
-    std::vector<Person> persons;
-    persons.reserve(gathered.size() + 1);
-    for (Person person : gathered) {
-        if (person.rule().contributor && person.sinceYear == -1 && substantial(person.given, giftsToDate))
-            person.sinceYear = finalYear;
-        persons.push_back(person);
-    }
-    if (newGift > 0) {
-        Person person = {worksheetNewDonor, SourceDonor, {0, 0, 0, 0, newGift}, -1, newGift};
-        if (substantial(newGift, giftsToDate)) person.sinceYear = finalYear;
-        persons.push_back(person);
-    }
-    return persons;
-}
+static_assert(neverDisqualified(formRows[FormLineIII7b].formed.kinds), "line 7b tests no disqualified person");
 
 // portion / base in hundredths of a percent, rounded half away from zero;
 // empty when base is not above zero.
@@ -355,27 +259,40 @@ bool holds(const RatioTest& test, const WorksheetFigures_t& figures) {
     return false;
 }
 
-// The figures of one final year, each line formed when first needed.
+// The limit of line 7b in a year: the larger of $5,000 and 1% of the year's
+// support, truncated to the cent.
+struct ReceiptLimit {
+    long onePercent, limit;
+};
+
+// The figures of one final year, each line formed when first needed, with
+// the statements that list the names behind them or without them.
 class Figures {
 public:
-    Figures(long firstYear, WorksheetUnit_t unit, const std::vector<Person>& persons,
+    Figures(long firstYear, WorksheetUnit_t unit, WorksheetNames& names, bool statements,
             const WorksheetFigures_t* pLastYear, WorksheetFigures_t& out)
-        : firstYear(firstYear), unit(unit), persons(persons), pLastYear(pLastYear), out(out) {
-        for (const Person& person : persons)
-            for (int c = 0; c < windowYears; ++c) kindSums[person.kind][c] += person.window[c];
-    }
+        : firstYear(firstYear), unit(unit), names(names), statements(statements), pLastYear(pLastYear), out(out),
+          kindSums(names.kindSums) {}
 
     void formAll() {
         for (unsigned line = 0; line < FormLineCount; ++line) need(static_cast<FormLine_t>(line));
     }
 
+    // Line 5's limit: 2% of the (f) of its support line, truncated to the cent.
+    long twoPercentLimit() { return columnOf(formRows[FormLineII5].formed.operands[0], columnF) / 50; }
+    ReceiptLimit receiptLimit(int column) {
+        long onePercent = columnOf(formRows[FormLineIII7b].formed.operands[0], column) / 100;
+        return {onePercent, onePercent > receiptFloor ? onePercent : receiptFloor};
+    }
+
 private:
     long firstYear;
     WorksheetUnit_t unit;
-    const std::vector<Person>& persons;
+    WorksheetNames& names;
+    bool statements; // the lists of names behind lines 5, 7a and 7b are wanted
     const WorksheetFigures_t* pLastYear; // null: these are last year's figures
     WorksheetFigures_t& out;
-    long kindSums[SourceCount][windowYears] = {}; // the amounts of each kind, (a) to (e)
+    const long (&kindSums)[SourceCount][windowYears]; // the amounts of each kind, (a) to (e)
     bool formedYet[FormLineCount] = {};
     bool entered[FormLineCount][worksheetColumns] = {}; // a cell entered from a sum of amounts
 
@@ -481,42 +398,15 @@ void Figures::formSum(const Formed& how, WorksheetCell_t* cells) {
 // Line 5: the sum of each limited name's excess over 2% of the support line's
 // (f), listed in overTwoPercent, entered once.
 WorksheetCell_t Figures::overTwoPercent(const FormRow& row) {
-    long limit = columnOf(row.formed.operands[0], columnF) / 50;
-    long total = 0;
-    for (const Person& person : persons) {
-        if (!person.rule().limited) continue;
-        long gifts = 0;
-        for (long amount : person.window) gifts += amount;
-        if (gifts <= limit) continue;
-        out.overTwoPercent.push_back({person.donor, gifts, limit, gifts - limit});
-        total += gifts - limit;
-    }
-    return enter(row.line, columnF, total);
+    return enter(row.line, columnF, names.overLimit(twoPercentLimit(), statements ? &out.overTwoPercent : nullptr));
 }
 
 // Line 7a: the amounts of disqualified persons on the operand lines (by the
 // lines' kinds), a substantial contributor's from its year on; each person
 // listed in disqualified, each year's sum entered.
 void Figures::formFromDisqualified(const FormRow& row, WorksheetCell_t* cells) {
-    const Formed& how = row.formed;
-    unsigned kinds = 0;
-    for (int k = 0; k < maxOperands && how.operands[k] != FormLineCount; ++k)
-        kinds |= formRows[how.operands[k]].formed.kinds;
-    long sums[worksheetColumns] = {};
-    for (const Person& person : persons) {
-        if (!person.disqualified() || !(kinds & kind(person.kind))) continue;
-        WorksheetDisqualified_t entry = {person.donor, person.rule().role, person.sinceYear, {}};
-        bool any = false;
-        for (int c = 0; c < windowYears; ++c) {
-            if (person.sinceYear != -1 && year(c) < person.sinceYear) continue;
-            entry.amounts[c] = person.window[c];
-            entry.amounts[columnF] += person.window[c];
-            any = any || person.window[c] != 0;
-        }
-        if (!any) continue;
-        for (int c = 0; c < windowYears; ++c) sums[c] += entry.amounts[c];
-        out.disqualified.push_back(entry);
-    }
+    long sums[windowYears] = {};
+    names.fromDisqualified(sums, statements ? &out.disqualified : nullptr);
     for (int c = 0; c < windowYears; ++c) cells[c] = enter(row.line, c, sums[c]);
     sumColumnF(cells);
 }
@@ -525,18 +415,10 @@ void Figures::formFromDisqualified(const FormRow& row, WorksheetCell_t* cells) {
 // of that year's support line, listed in largeReceipts, each year's sum
 // entered.
 void Figures::formOverOnePercent(const FormRow& row, WorksheetCell_t* cells) {
-    const Formed& how = row.formed;
     for (int c = 0; c < windowYears; ++c) {
-        long onePercent = columnOf(how.operands[0], c) / 100;
-        long limit = onePercent > receiptFloor ? onePercent : receiptFloor;
-        long excess = 0;
-        for (const Person& person : persons) {
-            long amount = person.window[c];
-            if (!(how.kinds & kind(person.kind)) || person.disqualified() || amount <= limit) continue;
-            out.largeReceipts.push_back({year(c), person.donor, amount, onePercent, limit, amount - limit});
-            excess += amount - limit;
-        }
-        cells[c] = enter(row.line, c, excess);
+        ReceiptLimit limit = receiptLimit(c);
+        cells[c] = enter(row.line, c,
+                         names.receiptsOver(c, limit.onePercent, limit.limit, statements ? &out.largeReceipts : nullptr));
     }
     sumColumnF(cells);
 }
@@ -586,109 +468,110 @@ bool Figures::earlierBoxChecked(const FormRow& row) {
     return false;
 }
 
-// The years of the earliest and the latest amount of any name; -1 when there
-// is none.
-void amountYears(long& earliest, long& latest) {
-    unsigned names = donorTableNamesInUse();
-    int first = yearsInTable, last = -1;
-    for (unsigned n = 0; n < names; ++n) {
-        for (const YearAmount& entry : allDonors[n].yearTotals) {
-            if (entry.yearIndex < first) first = entry.yearIndex;
-            if (entry.yearIndex > last) last = entry.yearIndex;
-        }
-    }
-    earliest = first < yearsInTable ? firstTableYear + first : -1;
-    latest = last >= 0 ? firstTableYear + last : -1;
-}
-
-// The substantial contributors, and the names of the kinds listed for Part
-// VI with their amounts of the window.
-void listPersons(const std::vector<Person>& persons, WorksheetFigures_t& figures) {
-    for (const Person& person : persons) {
-        if (person.sinceYear != -1) figures.contributors.push_back({person.donor, person.sinceYear});
-        if (!person.rule().listedIn) continue;
-        WorksheetNamedAmounts_t entry = {person.donor, {}};
-        for (int c = 0; c < windowYears; ++c) {
-            entry.amounts[c] = person.window[c];
-            entry.amounts[columnF] += person.window[c];
-        }
-        bool any = false;
-        for (long amount : person.window) any = any || amount != 0;
-        if (any) (figures.*person.rule().listedIn).push_back(entry);
-    }
-}
-
-// The figures of finalYear from its gathered persons and the gifts of every
-// name to then (giftsBefore), with a new gift.
-void computeFigures(const std::vector<Person>& gathered, long giftsBefore, long finalYear, long firstYear,
-                    WorksheetUnit_t unit, long newGift, const WorksheetFigures_t* pLastYear,
-                    WorksheetFigures_t& figures) {
+// The figures of finalYear with the new gift that names answers for.
+void computeFigures(WorksheetNames& names, long finalYear, long firstYear, WorksheetUnit_t unit, bool statements,
+                    const WorksheetFigures_t* pLastYear, WorksheetFigures_t& figures) {
     figures.finalYear = finalYear;
-    figures.giftsToDate = giftsBefore + newGift;
-    std::vector<Person> persons = personsWithGift(gathered, finalYear, figures.giftsToDate, newGift);
-    listPersons(persons, figures);
-    Figures(firstYear, unit, persons, pLastYear, figures).formAll();
+    figures.giftsToDate = names.giftsToDate;
+    if (statements) names.listNames(figures);
+    Figures(firstYear, unit, names, statements, pLastYear, figures).formAll();
+}
+
+// A reader that knows the sums of the kinds alone, for the lines formed from
+// them; no name is ever asked about (fromKindSums).
+class KindSumsOnly final : public WorksheetNames {
+public:
+    explicit KindSumsOnly(const long (&sums)[SourceCount][windowYears]) {
+        for (unsigned k = 0; k < SourceCount; ++k)
+            for (int c = 0; c < windowYears; ++c) kindSums[k][c] = sums[k][c];
+    }
+    long overLimit(long, std::vector<WorksheetExcess_t>*) override { return 0; }
+    void fromDisqualified(long*, std::vector<WorksheetDisqualified_t>*) override {}
+    long receiptsOver(int, long, long, std::vector<WorksheetLargeReceipt_t>*) override { return 0; }
+    void listNames(WorksheetFigures_t&) override {}
+};
+
+// The worksheet of finalYear from a source that covers it and the year
+// before, with the boxes of the exact cents beside those of whole dollars.
+Worksheet_t sheetFrom(const WorksheetSource& source, long finalYear, long firstYear, long newGift,
+                      WorksheetUnit_t unit) {
+    Worksheet_t sheet = worksheetComputeGift(worksheetPrepare(source, finalYear, firstYear, unit, true), newGift, true);
+    if (unit == WorksheetWholeDollars && sheet.computed) {
+        Worksheet_t exact =
+            worksheetComputeGift(worksheetPrepare(source, finalYear, firstYear, WorksheetCents, false), newGift, false);
+        for (unsigned part = 0; part < WorksheetPartCount; ++part)
+            sheet.exactCentsBox[part] = worksheetCheckedBox(exact.thisYear, static_cast<WorksheetPart_t>(part));
+    }
+    return sheet;
 }
 
 } // namespace
 
-// What no new gift changes: the sheet without one, save this year's figures,
-// and the persons of the final year before it.
-struct WorksheetPreparation_t {
-    Worksheet_t sheet;
-    std::vector<Person> persons;
-    long giftsBefore = 0;
-};
+unsigned worksheetLineKinds(FormLine_t line) {
+    const Formed& how = formRows[line < FormLineCount ? static_cast<unsigned>(line) : 0u].formed;
+    if (how.how != FromDisqualified) return how.kinds;
+    unsigned kinds = 0;
+    for (int k = 0; k < maxOperands && how.operands[k] != FormLineCount; ++k)
+        kinds |= formRows[how.operands[k]].formed.kinds;
+    return kinds;
+}
 
-std::shared_ptr<const WorksheetPreparation_t> worksheetPrepare(long finalYear, long firstYear, WorksheetUnit_t unit) {
-    auto prepared = std::make_shared<WorksheetPreparation_t>();
-    Worksheet_t& sheet = prepared->sheet;
-    sheet = Worksheet_t{};
+WorksheetLimits worksheetLimits(long finalYear, WorksheetUnit_t unit, const long (&kindSums)[SourceCount][windowYears]) {
+    KindSumsOnly names(kindSums);
+    WorksheetFigures_t figures{};
+    figures.finalYear = finalYear;
+    Figures formed(-1, unit, names, false, nullptr, figures);
+    WorksheetLimits limits{};
+    limits.line5 = formed.twoPercentLimit();
+    for (int c = 0; c < windowYears; ++c) limits.line7b[c] = formed.receiptLimit(c).limit;
+    return limits;
+}
+
+WorksheetPreparation_t worksheetPrepare(const WorksheetSource& source, long finalYear, long firstYear,
+                                        WorksheetUnit_t unit, bool statements) {
+    WorksheetPreparation_t prepared{Worksheet_t{}, &source};
+    Worksheet_t& sheet = prepared.sheet;
     sheet.firstYear = firstYear;
     sheet.unit = unit;
     sheet.fiscalStart = settings.fiscalStart;
     for (FormLine_t& box : sheet.exactCentsBox) box = FormLineCount;
-    amountYears(sheet.earliestYear, sheet.latestYear);
+    sheet.earliestYear = source.earliestYear;
+    sheet.latestYear = source.latestYear;
     sheet.thisYear.finalYear = finalYear;
     sheet.lastYear.finalYear = -1;
     if (finalYear < worksheetFirstFinalYear || finalYear > worksheetLastFinalYear) return prepared;
     sheet.computed = true;
     // The new gift falls in the final year, after every year of last year's
     // figures, so they are computed without it.
-    long giftsLastYear = 0;
-    std::vector<Person> lastYears = gatherPersons(finalYear - 1, giftsLastYear);
-    computeFigures(lastYears, giftsLastYear, finalYear - 1, firstYear, unit, 0, nullptr, sheet.lastYear);
-    prepared->persons = gatherPersons(finalYear, prepared->giftsBefore);
+    std::unique_ptr<WorksheetNames> lastYears = source.names(finalYear - 1, 0, statements);
+    computeFigures(*lastYears, finalYear - 1, firstYear, unit, statements, nullptr, sheet.lastYear);
     return prepared;
 }
 
-Worksheet_t worksheetComputeGift(const WorksheetPreparation_t& prepared, long newGift) {
+Worksheet_t worksheetComputeGift(const WorksheetPreparation_t& prepared, long newGift, bool statements,
+                                 WorksheetTally* pTally) {
     Worksheet_t sheet = prepared.sheet;
     sheet.newGift = newGift < 0 ? 0 : newGift > worksheetLargestGift ? worksheetLargestGift : newGift;
     if (!sheet.computed) return sheet;
-    computeFigures(prepared.persons, prepared.giftsBefore, sheet.thisYear.finalYear, sheet.firstYear, sheet.unit,
-                   sheet.newGift, &sheet.lastYear, sheet.thisYear);
+    std::unique_ptr<WorksheetNames> names =
+        prepared.pSource->names(sheet.thisYear.finalYear, sheet.newGift, statements);
+    computeFigures(*names, sheet.thisYear.finalYear, sheet.firstYear, sheet.unit, statements, &sheet.lastYear,
+                   sheet.thisYear);
+    if (pTally) *pTally = names->tally;
     return sheet;
 }
 
 Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit) {
-    std::shared_ptr<const WorksheetPreparation_t> prepared = worksheetPrepare(finalYear, firstYear, unit);
-    Worksheet_t sheet = worksheetComputeGift(*prepared, newGift);
-    for (const Person& person : prepared->persons) {
-        WorksheetName_t name = {person.donor, person.kind, {}};
-        bool any = false;
-        for (int c = 0; c < windowYears; ++c) {
-            name.amounts[c] = person.window[c];
-            name.amounts[columnF] += person.window[c];
-            any = any || person.window[c] != 0;
-        }
-        if (any) sheet.thisYear.names.push_back(name);
-    }
-    if (unit == WorksheetWholeDollars && sheet.computed) {
-        Worksheet_t exact = worksheetCompute(finalYear, firstYear, newGift, WorksheetCents);
-        for (unsigned part = 0; part < WorksheetPartCount; ++part)
-            sheet.exactCentsBox[part] = worksheetCheckedBox(exact.thisYear, static_cast<WorksheetPart_t>(part));
-    }
+    return worksheetCompute(finalYear, firstYear, newGift, unit, WorksheetFromTable);
+}
+
+Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit,
+                             WorksheetMethod_t method) {
+    std::unique_ptr<WorksheetSource> source = worksheetSource(method);
+    if (finalYear >= worksheetFirstFinalYear && finalYear <= worksheetLastFinalYear)
+        source->cover(finalYear - 1, finalYear, finalYear);
+    Worksheet_t sheet = sheetFrom(*source, finalYear, firstYear, newGift, unit);
+    if (sheet.computed) worksheetListWindowNames(finalYear, sheet.thisYear.names);
     return sheet;
 }
 

@@ -17,12 +17,9 @@
 // kind tests worksheetKindLimited and worksheetKindReceiptTested.
 // worksheetLineText names each form line; worksheetCellText writes a cell as
 // the report does; worksheetCheckedBox and worksheetStopped read the boxes;
-// worksheetWholeDollars rounds cents to the dollar.  worksheetPrepare and
-// worksheetComputeGift split
-// worksheetCompute in two, what no new gift changes and the rest, for
-// computing one final year with many gifts.
+// worksheetWholeDollars rounds cents to the dollar.
 //
-// Public support at a glance, built on worksheetCompute alone:
+// Public support at a glance, built on the worksheet's own figures:
 // worksheetTrendPoints gives each Part's percentages and checked box for
 // every final year the lists fill; worksheetHeadroom the largest single gift
 // of a new private donor in the final year that keeps this year's support
@@ -40,7 +37,6 @@
 #define QUINDLE_CORE_WORKSHEET_H
 
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "donortable.h"
@@ -311,23 +307,6 @@ Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, Works
 // away from zero (1,234.50 is 1,235.00, -12.50 is -13.00).
 long worksheetWholeDollars(long cents);
 
-// The part of the worksheet of a final year that no new gift changes (the
-// years of the amounts, last year's figures, each name's window and standing
-// before the final year), for a search over many gifts; defined in
-// worksheet.cpp.
-struct WorksheetPreparation_t;
-
-// Prepares the worksheet of finalYear (and firstYear, in unit) for
-// worksheetComputeGift.  The preparation reads the table as it stands and
-// holds only while the table does not change.
-std::shared_ptr<const WorksheetPreparation_t> worksheetPrepare(long finalYear, long firstYear,
-                                                               WorksheetUnit_t unit = WorksheetCents);
-
-// The same as worksheetCompute(finalYear, firstYear, newGift, unit) for the
-// years prepared, the table unchanged since, save exactCentsBox, which it
-// leaves at FormLineCount; worksheetCompute is the preparation and this.
-Worksheet_t worksheetComputeGift(const WorksheetPreparation_t& prepared, long newGift);
-
 // Writes the worksheet section of the report through messagesSendToReport,
 // for the Parts the sheet shows: the grid of each Part, the statements
 // behind lines 5, 7a and 7b, in plain words the box to check in the Part
@@ -461,7 +440,8 @@ std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear, Workshee
 WorksheetHeadroom_t worksheetHeadroom(WorksheetPart_t part, long finalYear, long firstYear,
                                       WorksheetUnit_t unit = WorksheetCents);
 
-// The trend points and both Parts' headroom for the chosen years.
+// The trend points and both Parts' headroom for the chosen years, from one
+// reading of the table for all of them.
 WorksheetTrend_t worksheetTrend(long finalYear, long firstYear, WorksheetUnit_t unit = WorksheetCents);
 
 // The headroom in one line, without a report prefix: "Part II: a single new

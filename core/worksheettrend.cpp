@@ -3,10 +3,13 @@
 // private donor the organisation can take in the final year and still meet
 // this year's support test.
 //
-// Both rest on worksheetCompute alone: a trend point is the worksheet of its
-// year computed by itself, and the headroom search decides every gift it
-// tries, in whole cents, with worksheetCompute (prepared once with
-// worksheetPrepare, each gift then computed with worksheetComputeGift).
+// Both rest on the worksheet's own figures: a trend point is the worksheet
+// of its year, each from one source of the names (worksheet_internal.h),
+// read once for every final year of the trend and the final year chosen;
+// and the headroom search decides every gift it tries, in whole cents, with
+// the worksheet of the final year prepared once (worksheetPrepare, each
+// gift then computed with worksheetComputeGift).  From the table a gift
+// costs no walk over the names.
 //
 // The search.  As a gift g grows, the sets the worksheet lists change in one
 // direction only: in Part II a name over the 2% limit of line 5 falls under
@@ -53,10 +56,12 @@
 // dollars.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "donortable.h"
 #include "worksheet.h"
+#include "worksheet_internal.h"
 
 namespace {
 
@@ -129,22 +134,23 @@ void partIIIhints(const Worksheet_t& sheet, std::vector<long>& hints) {
         if (entry.year == figures.finalYear) addHint(hints, static_cast<__int128>(entry.amount) * 100 - support);
 }
 
+// The sets are given by their sizes (WorksheetTally): within one final year
+// each only grows or only shrinks as the gift grows.
+
 // Part II: the names over the 2% limit, the new donor among them or not.
-void partIIsets(const Worksheet_t& sheet, std::vector<long>& sets) {
-    for (const WorksheetExcess_t& entry : sheet.thisYear.overTwoPercent) sets.push_back(entry.donor);
+void partIIsets(const Worksheet_t&, const WorksheetTally& tally, std::vector<long>& sets) {
+    sets.push_back(tally.overLimit);
+    sets.push_back(tally.newDonorOverLimit);
 }
 
-// Part III: the substantial contributors, then the payers over the line 7b
-// limit of the final year, each with whether that limit is 1% of line 13(e).
-void partIIIsets(const Worksheet_t& sheet, std::vector<long>& sets) {
-    const WorksheetFigures_t& figures = sheet.thisYear;
-    for (const WorksheetContributor_t& entry : figures.contributors) sets.push_back(entry.donor);
-    sets.push_back(worksheetNewDonor - 1); // between the two lists
-    for (const WorksheetLargeReceipt_t& entry : figures.largeReceipts) {
-        if (entry.year != figures.finalYear) continue;
-        sets.push_back(entry.donor);
-        sets.push_back(entry.onePercent == entry.limit);
-    }
+// Part III: the substantial contributors, the new donor among them or not,
+// then the payers over the line 7b limit of the final year, and when there
+// are any whether that limit is 1% of line 13(e).
+void partIIIsets(const Worksheet_t&, const WorksheetTally& tally, std::vector<long>& sets) {
+    sets.push_back(tally.contributors);
+    sets.push_back(tally.newDonorContributor);
+    sets.push_back(tally.receiptsOverLimit);
+    if (tally.receiptsOverLimit > 0) sets.push_back(tally.onePercentLimit);
 }
 
 // In whole dollars, where the gifts fall: a block is the gifts that enter
@@ -161,10 +167,10 @@ struct Blocks {
 // whether the new donor is over it at the last gift of its block (within a
 // block the limit stands still, and from block end to block end the gift
 // outgrows it), and whether line 1(e) is below zero.
-void partIIwholeDollarSets(const Worksheet_t& sheet, const Blocks& blocks, std::vector<long>& sets) {
+void partIIwholeDollarSets(const Worksheet_t& sheet, const WorksheetTally& tally, const Blocks& blocks,
+                           std::vector<long>& sets) {
     const auto& lines = sheet.thisYear.lines;
-    for (const WorksheetExcess_t& entry : sheet.thisYear.overTwoPercent)
-        if (entry.donor != worksheetNewDonor) sets.push_back(entry.donor);
+    sets.push_back(tally.overLimit);
     long n = lines[FormLineII1][columnE].value / 100;
     sets.push_back(blocks.last(n) > lines[FormLineII11][columnF].value / 50);
     sets.push_back(n < 0);
@@ -172,8 +178,9 @@ void partIIwholeDollarSets(const Worksheet_t& sheet, const Blocks& blocks, std::
 
 // Part III: its sets in cents, and whether line 1(e) and the exact sum of
 // line 7a(e) are below zero.
-void partIIIwholeDollarSets(const Worksheet_t& sheet, const Blocks&, std::vector<long>& sets) {
-    partIIIsets(sheet, sets);
+void partIIIwholeDollarSets(const Worksheet_t& sheet, const WorksheetTally& tally, const Blocks&,
+                            std::vector<long>& sets) {
+    partIIIsets(sheet, tally, sets);
     sets.push_back(sheet.thisYear.lines[FormLineIII1][columnE].value < 0);
     sets.push_back(sheet.thisYear.exactCents[FormLineIII7a][columnE] < 0);
 }
@@ -195,10 +202,11 @@ struct PartRule {
     int shareColumn;    // its column
     long divisor;       // the share is the line / divisor
     void (*addHints)(const Worksheet_t& sheet, std::vector<long>& hints);
-    void (*addSets)(const Worksheet_t& sheet, std::vector<long>& sets);
+    void (*addSets)(const Worksheet_t& sheet, const WorksheetTally& tally, std::vector<long>& sets);
     // In whole dollars: the sets, and the cells that round a sum moving
     // with the gift, each counting -3 times in the margin.
-    void (*addWholeDollarSets)(const Worksheet_t& sheet, const Blocks& blocks, std::vector<long>& sets);
+    void (*addWholeDollarSets)(const Worksheet_t& sheet, const WorksheetTally& tally, const Blocks& blocks,
+                               std::vector<long>& sets);
     CellAt roundedOnce[2]; // line FormLineCount: none
 };
 
@@ -280,7 +288,8 @@ private:
 const GiftSearch::Probe& GiftSearch::probe(long gift) {
     auto found = probes.find(gift);
     if (found != probes.end()) return found->second;
-    Worksheet_t sheet = worksheetComputeGift(prepared, gift);
+    WorksheetTally tally;
+    Worksheet_t sheet = worksheetComputeGift(prepared, gift, false, &tally);
     Probe& made = probes[gift];
     const auto& lines = sheet.thisYear.lines;
     made.keeps = lines[rule.box][columnF].value == 1;
@@ -292,9 +301,9 @@ const GiftSearch::Probe& GiftSearch::probe(long gift) {
             made.exactMargin -= 3 * (static_cast<__int128>(sheet.thisYear.exactCents[cell.line][cell.column]) -
                                      lines[cell.line][cell.column].value);
     if (whole)
-        rule.addWholeDollarSets(sheet, blocks, made.sets);
+        rule.addWholeDollarSets(sheet, tally, blocks, made.sets);
     else
-        rule.addSets(sheet, made.sets);
+        rule.addSets(sheet, tally, made.sets);
     return made;
 }
 
@@ -427,19 +436,31 @@ long GiftSearch::firstLoss(const Worksheet_t& sheet) {
 
 } // namespace
 
-std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear, WorksheetUnit_t unit) {
-    // A final year outside the table computes nothing but the years of the
-    // amounts.
-    Worksheet_t years = worksheetCompute(-1, firstYear, 0);
-    // The points need no boxes of the exact cents beside those of whole
-    // dollars: each is computed without them.
-    auto compute = [unit](long year, long first) {
-        return worksheetComputeGift(*worksheetPrepare(year, first, unit), 0);
+namespace {
+
+// The final years of the trend: from the year of the earliest amount to that
+// of the latest, within the years the worksheet is computed for; from > to
+// when there are none.
+void trendYears(const WorksheetSource& source, long& from, long& to) {
+    from = 0;
+    to = -1;
+    if (source.earliestYear == -1) return;
+    from = std::max(source.earliestYear, worksheetFirstFinalYear);
+    to = std::min(source.latestYear, worksheetLastFinalYear);
+}
+
+bool worksheetYear(long finalYear) {
+    return finalYear >= worksheetFirstFinalYear && finalYear <= worksheetLastFinalYear;
+}
+
+// The points of the final years from to to, from a source that covers them
+// and the years before.
+std::vector<WorksheetTrendPoint_t> trendPoints(const WorksheetSource& source, long from, long to, long firstYear,
+                                               WorksheetUnit_t unit) {
+    auto compute = [&](long year, long first) {
+        return worksheetComputeGift(worksheetPrepare(source, year, first, unit, false), 0, false);
     };
     std::vector<WorksheetTrendPoint_t> points;
-    if (years.earliestYear == -1) return points;
-    long from = std::max(years.earliestYear, worksheetFirstFinalYear);
-    long to = std::min(years.latestYear, worksheetLastFinalYear);
     for (long year = from; year <= to; ++year) {
         Worksheet_t sheet = compute(year, firstYear);
         // Where the form stops at box 13, the percentages it would have.
@@ -453,24 +474,24 @@ std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear, Workshee
     return points;
 }
 
-namespace {
-
 // What the searches of both Parts share: the preparation of the final
 // year and the worksheet it gives without a gift.  In the first five years,
 // where the form stops before the support tests, both are of the figures
 // without the first year, and the headroom found is for information.
 struct HeadroomBase {
-    std::shared_ptr<const WorksheetPreparation_t> prepared;
+    WorksheetPreparation_t prepared;
     Worksheet_t sheet;
     bool firstFiveYears;
 };
 
-HeadroomBase headroomBase(long finalYear, long firstYear, WorksheetUnit_t unit) {
-    HeadroomBase base{worksheetPrepare(finalYear, firstYear, unit), {}, false};
-    base.sheet = worksheetComputeGift(*base.prepared, 0);
+// From a source that covers the final year and the year before, with the
+// statements of the final year.
+HeadroomBase headroomBase(const WorksheetSource& source, long finalYear, long firstYear, WorksheetUnit_t unit) {
+    HeadroomBase base{worksheetPrepare(source, finalYear, firstYear, unit, false), {}, false};
+    base.sheet = worksheetComputeGift(base.prepared, 0, true);
     if (worksheetStopped(base.sheet.thisYear, WorksheetPartII)) {
-        base.prepared = worksheetPrepare(finalYear, -1, unit);
-        base.sheet = worksheetComputeGift(*base.prepared, 0);
+        base.prepared = worksheetPrepare(source, finalYear, -1, unit, false);
+        base.sheet = worksheetComputeGift(base.prepared, 0, true);
         base.firstFiveYears = true;
     }
     return base;
@@ -482,7 +503,7 @@ WorksheetHeadroom_t headroomOf(WorksheetPart_t part, long finalYear, const Headr
     WorksheetHeadroom_t headroom = {part,       rule.box, finalYear, HeadroomBoxNotChecked, 0, base.firstFiveYears,
                                     sheet.unit, 0};
     if (!sheet.computed || sheet.thisYear.lines[rule.box][columnF].value != 1) return headroom;
-    long loss = GiftSearch(rule, *base.prepared).firstLoss(sheet);
+    long loss = GiftSearch(rule, base.prepared).firstLoss(sheet);
     headroom.kind = loss == -1 ? HeadroomAnyGift : HeadroomUpTo;
     headroom.largestGift = loss == -1 ? worksheetLargestGift : loss - 1;
     headroom.firstLoss = loss == -1 ? 0 : loss;
@@ -493,13 +514,48 @@ WorksheetHeadroom_t headroomOf(WorksheetPart_t part, long finalYear, const Headr
 
 } // namespace
 
+std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear, WorksheetUnit_t unit) {
+    return worksheetTrendPoints(firstYear, unit, WorksheetFromTable);
+}
+
+std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear, WorksheetUnit_t unit,
+                                                        WorksheetMethod_t method) {
+    std::unique_ptr<WorksheetSource> source = worksheetSource(method);
+    long from, to;
+    trendYears(*source, from, to);
+    if (from > to) return {};
+    source->cover(from - 1, to, -1);
+    return trendPoints(*source, from, to, firstYear, unit);
+}
+
 WorksheetHeadroom_t worksheetHeadroom(WorksheetPart_t part, long finalYear, long firstYear, WorksheetUnit_t unit) {
-    return headroomOf(part, finalYear, headroomBase(finalYear, firstYear, unit));
+    return worksheetHeadroom(part, finalYear, firstYear, unit, WorksheetFromTable);
+}
+
+WorksheetHeadroom_t worksheetHeadroom(WorksheetPart_t part, long finalYear, long firstYear, WorksheetUnit_t unit,
+                                      WorksheetMethod_t method) {
+    std::unique_ptr<WorksheetSource> source = worksheetSource(method);
+    if (worksheetYear(finalYear)) source->cover(finalYear - 1, finalYear, finalYear);
+    return headroomOf(part, finalYear, headroomBase(*source, finalYear, firstYear, unit));
 }
 
 WorksheetTrend_t worksheetTrend(long finalYear, long firstYear, WorksheetUnit_t unit) {
-    WorksheetTrend_t trend = {finalYear, worksheetTrendPoints(firstYear, unit), {}};
-    HeadroomBase base = headroomBase(finalYear, firstYear, unit);
+    return worksheetTrend(finalYear, firstYear, unit, WorksheetFromTable);
+}
+
+WorksheetTrend_t worksheetTrend(long finalYear, long firstYear, WorksheetUnit_t unit, WorksheetMethod_t method) {
+    std::unique_ptr<WorksheetSource> source = worksheetSource(method);
+    long from, to;
+    trendYears(*source, from, to);
+    // One reading for the trend's years and the final year chosen.
+    long first = from, last = to;
+    if (worksheetYear(finalYear)) {
+        first = from <= to ? std::min(from, finalYear) : finalYear;
+        last = from <= to ? std::max(to, finalYear) : finalYear;
+    }
+    if (first <= last) source->cover(first - 1, last, worksheetYear(finalYear) ? finalYear : -1);
+    WorksheetTrend_t trend = {finalYear, trendPoints(*source, from, to, firstYear, unit), {}};
+    HeadroomBase base = headroomBase(*source, finalYear, firstYear, unit);
     for (unsigned part = 0; part < WorksheetPartCount; ++part)
         trend.headroom[part] = headroomOf(static_cast<WorksheetPart_t>(part), finalYear, base);
     return trend;

@@ -30,7 +30,10 @@
 // computed alone, and each Part's headroom must hold at its edge: the gift
 // found keeps the box, the first gift that loses it does (one cent more, or
 // in whole dollars at most a dollar more), and a smaller gift (picked by the
-// same bytes) keeps it as well.
+// same bytes) keeps it as well; each worksheet that decides these is the
+// straightforward one that walks the names one by one, and the worksheet
+// read from the table, with the gift and without, must equal it cell for
+// cell and name for name.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -45,6 +48,7 @@
 #include "linesplitter.h"
 #include "listreader.h"
 #include "worksheet.h"
+#include "worksheet_internal.h"
 
 namespace {
 
@@ -166,12 +170,44 @@ void checkCsv(const Worksheet_t& sheet) {
     }
 }
 
+bool sameCell(const WorksheetCell_t& a, const WorksheetCell_t& b) { return a.kind == b.kind && a.value == b.value; }
+
+template <class Entry> bool sameNames(const std::vector<Entry>& a, const std::vector<Entry>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t k = 0; k < a.size(); ++k)
+        if (a[k].donor != b[k].donor) return false;
+    return true;
+}
+
+bool sameFigures(const WorksheetFigures_t& a, const WorksheetFigures_t& b) {
+    for (unsigned line = 0; line < FormLineCount; ++line)
+        for (int c = 0; c < worksheetColumns; ++c)
+            if (!sameCell(a.lines[line][c], b.lines[line][c]) || a.exactCents[line][c] != b.exactCents[line][c])
+                return false;
+    return a.giftsToDate == b.giftsToDate && sameNames(a.contributors, b.contributors) &&
+           sameNames(a.overTwoPercent, b.overTwoPercent) && sameNames(a.disqualified, b.disqualified) &&
+           sameNames(a.largeReceipts, b.largeReceipts) && sameNames(a.unusualGrants, b.unusualGrants) &&
+           sameNames(a.otherIncome, b.otherIncome);
+}
+
+// The worksheet read from the table is the one that walking the names one
+// by one gives: every cell and exact sum, and the same names on every list.
+void checkSameAsWalk(const Worksheet_t& sheet, long finalYear, long firstYear) {
+    Worksheet_t walk = worksheetCompute(finalYear, firstYear, sheet.newGift, sheet.unit, WorksheetNameByName);
+    if (walk.computed != sheet.computed || !sameFigures(walk.thisYear, sheet.thisYear) ||
+        !sameFigures(walk.lastYear, sheet.lastYear))
+        std::abort();
+    for (unsigned part = 0; part < WorksheetPartCount; ++part)
+        if (walk.exactCentsBox[part] != sheet.exactCentsBox[part]) std::abort();
+}
+
 // A gift of a new donor adds itself to the exact sum of line 1(e), and in
 // cents to line 1 (column e and f), and leaves last year's figures and the
 // table alone.
 void checkGift(const Worksheet_t& sheet, long finalYear, long firstYear, long gift) {
     unsigned names = numberOfDonors;
     Worksheet_t withGift = worksheetCompute(finalYear, firstYear, gift, sheet.unit);
+    checkSameAsWalk(withGift, finalYear, firstYear);
     if (withGift.computed != sheet.computed || !sheet.computed) return;
     long taken = withGift.newGift;
     const auto& line1 = sheet.thisYear.lines[FormLineII1];
@@ -205,13 +241,11 @@ long yearsSum() {
     return sum;
 }
 
-bool sameCell(const WorksheetCell_t& a, const WorksheetCell_t& b) { return a.kind == b.kind && a.value == b.value; }
-
 // The point's percentages and boxes are those of its year computed alone;
 // where the form stops at box 13, its lines 14 on are empty and the point's
 // percentages are those of the year computed without the first year.
 void checkTrendPoint(const WorksheetTrendPoint_t& point, long firstYear, WorksheetUnit_t unit) {
-    Worksheet_t alone = worksheetCompute(point.finalYear, firstYear, 0, unit);
+    Worksheet_t alone = worksheetCompute(point.finalYear, firstYear, 0, unit, WorksheetNameByName);
     const auto& boxes = alone.thisYear.lines;
     if (boxes[point.partIIbox][worksheetColumnF].value != 1 || boxes[point.partIIIbox][worksheetColumnF].value != 1)
         std::abort();
@@ -219,7 +253,7 @@ void checkTrendPoint(const WorksheetTrendPoint_t& point, long firstYear, Workshe
     if (stopped != (point.partIIIbox == FormLineIII14) || stopped != worksheetStopped(alone.thisYear, WorksheetPartII))
         std::abort();
     if (stopped && boxes[FormLineII14][worksheetColumnF].kind != CellEmpty) std::abort();
-    Worksheet_t figures = stopped ? worksheetCompute(point.finalYear, -1, 0, unit) : alone;
+    Worksheet_t figures = stopped ? worksheetCompute(point.finalYear, -1, 0, unit, WorksheetNameByName) : alone;
     const auto& lines = figures.thisYear.lines;
     if (!sameCell(point.partII14, lines[FormLineII14][worksheetColumnF]) ||
         !sameCell(point.partIII15, lines[FormLineIII15][worksheetColumnF]) ||
@@ -232,11 +266,12 @@ void checkTrendPoint(const WorksheetTrendPoint_t& point, long firstYear, Workshe
 void checkHeadroom(const WorksheetHeadroom_t& headroom, long firstYear, unsigned long pick) {
     WorksheetUnit_t unit = headroom.unit;
     if (headroom.firstFiveYears !=
-        worksheetStopped(worksheetCompute(headroom.finalYear, firstYear, 0, unit).thisYear, WorksheetPartII))
+        worksheetStopped(worksheetCompute(headroom.finalYear, firstYear, 0, unit, WorksheetNameByName).thisYear,
+                         WorksheetPartII))
         std::abort();
     if (headroom.firstFiveYears) firstYear = -1;
     auto keeps = [&](long gift) {
-        return worksheetCompute(headroom.finalYear, firstYear, gift, unit)
+        return worksheetCompute(headroom.finalYear, firstYear, gift, unit, WorksheetNameByName)
                    .thisYear.lines[headroom.box][worksheetColumnF]
                    .value == 1;
     };
@@ -326,6 +361,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checkTrend(analysis.finalYear, analysis.firstYear, unit, static_cast<unsigned long>(gift));
     if (worksheetChoices & (WantCsv | WantGift)) {
         Worksheet_t sheet = worksheetCompute(analysis.finalYear, analysis.firstYear, 0, unit);
+        checkSameAsWalk(sheet, analysis.finalYear, analysis.firstYear);
         sheet.parts = settings.parts;
         if (worksheetChoices & WantCsv) checkCsv(sheet);
         if (worksheetChoices & WantGift) checkGift(sheet, analysis.finalYear, analysis.firstYear, gift);

@@ -1,0 +1,733 @@
+// The names as the worksheet reads them (worksheet_internal.h): what forming
+// the figures of a final year asks of them, answered two ways from the
+// donor table (amounts by tax year of the names below the first empty one,
+// in cents).
+//
+// Name by name, the straightforward computation kept as the reference:
+// every name is gathered again for each final year asked (its amounts of
+// the window, the year it became a substantial contributor before the
+// final year), copied again with each new gift, and walked again for each
+// line.  Its cost grows with the names times the figures asked.
+//
+// From the table: two passes over the names answer every final year from
+// one range.  The first sums the amounts by kind and by year, which gives
+// every line formed from the kinds and the base of the
+// substantial-contributor test year by year.  Those lines give the limits
+// of line 5 (2% of line 11(f)) and of line 7b (the larger of $5,000 and 1%
+// of line 13, year by year) without a gift, in cents and in whole dollars;
+// a new gift only raises them, as it only raises lines 11(f) and 13(e).
+// So the second pass keeps of each final year only the window totals of
+// limited names above its lower limit (and the count of limited names with
+// no amount in the window, whose total is zero), and of each year only the
+// receipts above its lower limit: sorted, with their running sums, they
+// give any line 5 or 7b for a limit no lower, with a gift or without, in a
+// binary search.  The same pass finds the year each name became a
+// substantial contributor: the first year whose sum of its amounts to date
+// is more than $5,000 and 2% of the base to date.  A new gift only raises
+// the base, so of the names that become one in a final year (newcomers, by
+// their gifts to date, largest first) it keeps a leading run; line 7a of the
+// years before the final year never changes, and its final year loses the
+// amounts of the newcomers the gift pushed out.  The statements (the lists
+// behind lines 5, 7a and 7b, the contributors, the unusual grants and the
+// other income) are kept in table order for one final year and the year
+// before; a gift only takes names off them and adds the new donor last.
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "donortable.h"
+#include "worksheet_internal.h"
+
+namespace {
+
+constexpr int columnF = worksheetColumnF;
+constexpr int columnE = windowYears - 1;
+constexpr long contributorFloor = worksheetContributorFloor;
+
+unsigned kindBit(FundingSource_t kind) { return 1u << kind; }
+
+// More than $5,000 and more than 2% of the base.
+bool substantial(long given, long base) { return given > contributorFloor && static_cast<__int128>(given) * 50 > base; }
+
+// One person as the worksheet's per-person tests see it (the 2% limit of
+// Part II line 5, the substantial-contributor test, the disqualified persons
+// of line 7a and the payers of line 7b): the name that stands for it in the
+// statements (an index into allDonors), its kind, and its amounts by tax
+// year up to a last year, in increasing order of year, none of them 0.
+struct PersonAmounts {
+    int donor;
+    FundingSource_t kind;
+    const YearAmount* entries;
+    int count;
+};
+
+// Calls visit(const PersonAmounts&) for every person of the table in table
+// order, with its amounts of the year indexes up to lastIndex.  Every name
+// below the first empty one is a person of its own; this is the one place
+// that makes persons of the names, for both ways of reading them.
+template <class Visit> void forEachPerson(int lastIndex, Visit visit) {
+    unsigned names = donorTableNamesInUse();
+    YearAmount entries[yearsInTable];
+    for (unsigned n = 0; n < names; ++n) {
+        const DonorData_t& donor = allDonors[static_cast<int>(n)];
+        int count = 0;
+        for (const YearAmount& entry : donor.yearTotals) {
+            if (entry.yearIndex > lastIndex) break;
+            entries[count++] = entry;
+        }
+        visit(PersonAmounts{static_cast<int>(n), donor.source, entries, count});
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Name by name
+
+// A name as the worksheet sees it.
+struct Person {
+    int donor;
+    FundingSource_t kind;
+    long window[windowYears]; // (a) to (e)
+    long sinceYear;           // a substantial contributor from this year on; -1: not one
+    long given;               // its amounts of every year up to the final year, when sinceYear is -1
+    const WorksheetKindRule& rule() const { return worksheetKindRules[kind]; }
+    bool disqualified() const { return rule().role != nullptr || sinceYear != -1; }
+};
+
+// The first year before the final year index in which the person's amounts
+// up to then (those up to the final year) are substantial against base[y],
+// the gifts of every name up to then; -1 when there is none, given then
+// being its amounts up to and including the final year.
+long contributorBefore(const PersonAmounts& person, const long* base, int finalIndex, long& given) {
+    // Each year's amount, read once; the test runs every year from the first
+    // with an amount, since the base can shrink (refunds) in a year in which
+    // the name gave nothing.
+    long amounts[yearsInTable] = {};
+    int first = finalIndex;
+    for (int k = 0; k < person.count; ++k) {
+        amounts[person.entries[k].yearIndex] = person.entries[k].amount;
+        first = std::min(first, person.entries[k].yearIndex);
+    }
+    given = 0;
+    for (int y = first; y < finalIndex; ++y) {
+        given += amounts[y];
+        if (substantial(given, base[y])) return firstTableYear + y;
+    }
+    given += amounts[finalIndex];
+    return -1;
+}
+
+// Every name of a final year with its amounts of the window and the year it
+// became a substantial contributor before the final year, and the gifts of
+// every name up to and including the final year, the base of the
+// substantial-contributor test without a new gift.
+struct Gathered {
+    long finalYear;
+    std::vector<Person> persons;
+    long giftsBefore;
+};
+
+std::shared_ptr<const Gathered> gatherPersons(long finalYear) {
+    auto gathered = std::make_shared<Gathered>();
+    gathered->finalYear = finalYear;
+    unsigned names = donorTableNamesInUse();
+    int finalIndex = static_cast<int>(finalYear - firstTableYear);
+    long base[yearsInTable] = {};
+    for (unsigned n = 0; n < names; ++n) {
+        if (!worksheetKindRules[allDonors[n].source].base) continue;
+        for (const YearAmount& entry : allDonors[n].yearTotals)
+            if (entry.yearIndex <= finalIndex) base[entry.yearIndex] += entry.amount;
+    }
+    for (int y = 1; y <= finalIndex; ++y) base[y] += base[y - 1];
+    gathered->giftsBefore = base[finalIndex];
+
+    std::vector<Person>& persons = gathered->persons;
+    persons.reserve(names + 1);
+    forEachPerson(finalIndex, [&](const PersonAmounts& amounts) {
+        Person person = {amounts.donor, amounts.kind, {}, -1, 0};
+        for (int k = 0; k < amounts.count; ++k) {
+            int c = amounts.entries[k].yearIndex - (finalIndex - (windowYears - 1));
+            if (c >= 0) person.window[c] = amounts.entries[k].amount;
+        }
+        if (person.rule().contributor) person.sinceYear = contributorBefore(amounts, base, finalIndex, person.given);
+        persons.push_back(person);
+    });
+    return gathered;
+}
+
+// The gathered persons with a new gift of the final year: each name that
+// may become a substantial contributor and is none before the final year
+// becomes one in it when its amounts are substantial against giftsToDate
+// (the gift included), then the new donor of newGift when that is above
+// zero.
+std::vector<Person> personsWithGift(const std::vector<Person>& gathered, long finalYear, long giftsToDate,
+                                    long newGift) {
+    std::vector<Person> persons;
+    persons.reserve(gathered.size() + 1);
+    for (Person person : gathered) {
+        if (person.rule().contributor && person.sinceYear == -1 && substantial(person.given, giftsToDate))
+            person.sinceYear = finalYear;
+        persons.push_back(person);
+    }
+    if (newGift > 0) {
+        Person person = {worksheetNewDonor, SourceDonor, {0, 0, 0, 0, newGift}, -1, newGift};
+        if (substantial(newGift, giftsToDate)) person.sinceYear = finalYear;
+        persons.push_back(person);
+    }
+    return persons;
+}
+
+// Every answer from a walk over the persons of the final year.
+class PersonWalk final : public WorksheetNames {
+public:
+    PersonWalk(const Gathered& gathered, long newGift) : finalYear(gathered.finalYear) {
+        giftsToDate = gathered.giftsBefore + newGift;
+        persons = personsWithGift(gathered.persons, finalYear, giftsToDate, newGift);
+        for (const Person& person : persons) {
+            for (int c = 0; c < windowYears; ++c) kindSums[person.kind][c] += person.window[c];
+            if (person.sinceYear == -1) continue;
+            if (person.donor == worksheetNewDonor)
+                tally.newDonorContributor = true;
+            else
+                ++tally.contributors;
+        }
+    }
+
+    long overLimit(long limit, std::vector<WorksheetExcess_t>* pList) override {
+        long total = 0;
+        for (const Person& person : persons) {
+            if (!person.rule().limited) continue;
+            long gifts = 0;
+            for (long amount : person.window) gifts += amount;
+            if (gifts <= limit) continue;
+            if (pList) pList->push_back({person.donor, gifts, limit, gifts - limit});
+            total += gifts - limit;
+            if (person.donor == worksheetNewDonor)
+                tally.newDonorOverLimit = true;
+            else
+                ++tally.overLimit;
+        }
+        return total;
+    }
+
+    void fromDisqualified(long sums[windowYears], std::vector<WorksheetDisqualified_t>* pList) override {
+        unsigned kinds = worksheetLineKinds(FormLineIII7a);
+        for (const Person& person : persons) {
+            if (!person.disqualified() || !(kinds & kindBit(person.kind))) continue;
+            WorksheetDisqualified_t entry = {person.donor, person.rule().role, person.sinceYear, {}};
+            bool any = false;
+            for (int c = 0; c < windowYears; ++c) {
+                if (person.sinceYear != -1 && year(c) < person.sinceYear) continue;
+                entry.amounts[c] = person.window[c];
+                entry.amounts[columnF] += person.window[c];
+                any = any || person.window[c] != 0;
+            }
+            if (!any) continue;
+            for (int c = 0; c < windowYears; ++c) sums[c] += entry.amounts[c];
+            if (pList) pList->push_back(entry);
+        }
+    }
+
+    long receiptsOver(int column, long onePercent, long limit, std::vector<WorksheetLargeReceipt_t>* pList) override {
+        unsigned kinds = worksheetLineKinds(FormLineIII7b);
+        long excess = 0, payers = 0;
+        for (const Person& person : persons) {
+            long amount = person.window[column];
+            if (!(kinds & kindBit(person.kind)) || person.disqualified() || amount <= limit) continue;
+            if (pList) pList->push_back({year(column), person.donor, amount, onePercent, limit, amount - limit});
+            excess += amount - limit;
+            ++payers;
+        }
+        if (column == columnE) {
+            tally.receiptsOverLimit = payers;
+            tally.onePercentLimit = onePercent == limit;
+        }
+        return excess;
+    }
+
+    // The substantial contributors, and the names of the kinds listed for
+    // Part VI with their amounts of the window.
+    void listNames(WorksheetFigures_t& figures) override {
+        for (const Person& person : persons) {
+            if (person.sinceYear != -1) figures.contributors.push_back({person.donor, person.sinceYear});
+            if (!person.rule().listedIn) continue;
+            WorksheetNamedAmounts_t entry = {person.donor, {}};
+            for (int c = 0; c < windowYears; ++c) {
+                entry.amounts[c] = person.window[c];
+                entry.amounts[columnF] += person.window[c];
+            }
+            bool any = false;
+            for (long amount : person.window) any = any || amount != 0;
+            if (any) (figures.*person.rule().listedIn).push_back(entry);
+        }
+    }
+
+private:
+    long finalYear;
+    std::vector<Person> persons;
+    long year(int column) const { return finalYear - (windowYears - 1) + column; }
+};
+
+// The years of the earliest and the latest amount of any name; -1 when there
+// is none.
+void amountYears(long& earliest, long& latest) {
+    unsigned names = donorTableNamesInUse();
+    int first = yearsInTable, last = -1;
+    for (unsigned n = 0; n < names; ++n) {
+        for (const YearAmount& entry : allDonors[n].yearTotals) {
+            if (entry.yearIndex < first) first = entry.yearIndex;
+            if (entry.yearIndex > last) last = entry.yearIndex;
+        }
+    }
+    earliest = first < yearsInTable ? firstTableYear + first : -1;
+    latest = last >= 0 ? firstTableYear + last : -1;
+}
+
+// Every final year gathered afresh when asked, the last two kept for the
+// gifts that follow.
+class NameByName final : public WorksheetSource {
+public:
+    NameByName() { amountYears(earliestYear, latestYear); }
+    void cover(long, long, long) override {}
+    std::unique_ptr<WorksheetNames> names(long finalYear, long newGift, bool) const override {
+        return std::make_unique<PersonWalk>(gathered(finalYear), newGift);
+    }
+
+private:
+    mutable std::shared_ptr<const Gathered> kept[2];
+    const Gathered& gathered(long finalYear) const {
+        for (const auto& pKept : kept)
+            if (pKept && pKept->finalYear == finalYear) return *pKept;
+        kept[1] = kept[0];
+        kept[0] = gatherPersons(finalYear);
+        return *kept[0];
+    }
+};
+
+// ---------------------------------------------------------------------------
+// From the table
+
+// Amounts above a floor, largest first, with their running sums: the sum of
+// their excesses over any limit not below the floor.
+struct SortedAmounts {
+    long floor = 0;
+    std::vector<long> amounts; // largest first
+    std::vector<long> sums;    // sums[k]: the first k amounts
+
+    void sort() {
+        std::sort(amounts.begin(), amounts.end(), [](long a, long b) { return a > b; });
+        sums.assign(amounts.size() + 1, 0);
+        for (size_t k = 0; k < amounts.size(); ++k) sums[k + 1] = sums[k] + amounts[k];
+    }
+    // The amounts above limit: how many, and the sum of their excesses.  A
+    // limit below the floor cannot be: the floor is the least limit that
+    // any gift gives.
+    __int128 over(long limit, long& count) const {
+        if (limit < floor) std::abort();
+        auto end = std::partition_point(amounts.begin(), amounts.end(), [limit](long a) { return a > limit; });
+        count = end - amounts.begin();
+        return static_cast<__int128>(sums[count]) - static_cast<__int128>(count) * limit;
+    }
+};
+
+// An amount of a name, in table order.
+struct NamedAmount {
+    int donor;
+    long amount;
+};
+
+// The names that become substantial contributors in a final year, largest
+// gifts to date first, with the running sums of their amounts of the final
+// year on line 7a.
+struct Newcomers {
+    struct Entry {
+        long given;  // gifts to date
+        long amount; // of the final year, on line 7a (0 when its kind is not)
+        int donor;
+    };
+    std::vector<Entry> entries;
+    std::vector<long> amountSums; // amountSums[k]: of the first k
+
+    void sort() {
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            return a.given != b.given ? a.given > b.given : a.donor < b.donor;
+        });
+        amountSums.assign(entries.size() + 1, 0);
+        for (size_t k = 0; k < entries.size(); ++k) amountSums[k + 1] = amountSums[k] + entries[k].amount;
+    }
+    // How many of them stay substantial against a base.
+    long staying(long base) const {
+        auto end = std::partition_point(entries.begin(), entries.end(),
+                                        [base](const Entry& entry) { return substantial(entry.given, base); });
+        return end - entries.begin();
+    }
+};
+
+class TableNames;
+
+// The table read once for a range of final years.
+class WorksheetTable final : public WorksheetSource {
+public:
+    WorksheetTable();
+    void cover(long from, long to, long statementsYear) override;
+    std::unique_ptr<WorksheetNames> names(long finalYear, long newGift, bool statements) const override;
+
+private:
+    friend class TableNames;
+    // Read by the first pass.
+    long kindYear[SourceCount][yearsInTable] = {}; // the amounts of each kind by year
+    long giftsTo[yearsInTable] = {};               // the base of the substantial-contributor test, to date
+    // Read by the second pass, for the final years first to last (indexes
+    // from 1900) and the years of their windows.
+    int first = 0, last = -1;
+    int statements = -1;                        // the final year whose statements are kept, and the year before
+    long disqualified[yearsInTable] = {};       // line 7a without a gift, by year
+    long contributorsBefore[yearsInTable] = {}; // names substantial contributors before the final year
+    std::vector<SortedAmounts> windows;         // by final year: limited names' window totals
+    std::vector<long> untouched;                // by final year: limited persons without an amount in the window
+    std::vector<SortedAmounts> receipts;        // by year from first - 4: receipts of names of line 7b's kinds
+    std::vector<std::vector<NamedAmount>> receiptNames; // the same in table order
+    std::vector<Newcomers> newcomers;                    // by final year
+    // The statements of the final years statements - 1 and statements
+    // without a gift: line 5's names above the floor (those without an
+    // amount in the window too), and the lists of the figures.
+    std::vector<NamedAmount> windowNames[2];
+    WorksheetFigures_t listed[2];
+    unsigned lineKinds7a = 0, lineKinds7b = 0;
+
+    void readPerson(const PersonAmounts& person);
+    void slideWindows(const PersonAmounts& person);
+    int contributorSince(const PersonAmounts& person, long& given, long& amount) const;
+    void listStatements(const PersonAmounts& person, int since);
+    long minimumFrom[yearsInTable] = {}; // the least of giftsTo from a year to the last
+};
+
+WorksheetTable::WorksheetTable() {
+    unsigned names = donorTableNamesInUse();
+    int earliest = yearsInTable, latest = -1;
+    for (unsigned n = 0; n < names; ++n) {
+        const DonorData_t& donor = allDonors[static_cast<int>(n)];
+        long* sums = kindYear[donor.source];
+        for (const YearAmount& entry : donor.yearTotals) {
+            sums[entry.yearIndex] += entry.amount;
+            earliest = std::min(earliest, entry.yearIndex);
+            latest = std::max(latest, entry.yearIndex);
+        }
+    }
+    earliestYear = earliest < yearsInTable ? firstTableYear + earliest : -1;
+    latestYear = latest >= 0 ? firstTableYear + latest : -1;
+    long toDate = 0;
+    for (int y = 0; y < yearsInTable; ++y) {
+        for (unsigned k = 0; k < SourceCount; ++k)
+            if (worksheetKindRules[k].base) toDate += kindYear[k][y];
+        giftsTo[y] = toDate;
+    }
+}
+
+// The sums of each kind in the window of a final year (an index from 1900).
+void windowSums(const long (&kindYear)[SourceCount][yearsInTable], int finalIndex,
+                long (&sums)[SourceCount][windowYears]) {
+    for (unsigned k = 0; k < SourceCount; ++k)
+        for (int c = 0; c < windowYears; ++c) sums[k][c] = kindYear[k][finalIndex - columnE + c];
+}
+
+void WorksheetTable::cover(long from, long to, long statementsYear) {
+    first = static_cast<int>(from - firstTableYear);
+    last = static_cast<int>(to - firstTableYear);
+    statements = statementsYear == -1 ? -1 : static_cast<int>(statementsYear - firstTableYear);
+    lineKinds7a = worksheetLineKinds(FormLineIII7a);
+    lineKinds7b = worksheetLineKinds(FormLineIII7b);
+    int finalYears = last - first + 1;
+    windows.assign(finalYears, SortedAmounts{});
+    untouched.assign(finalYears, 0);
+    newcomers.assign(finalYears, Newcomers{});
+    receipts.assign(finalYears + columnE, SortedAmounts{});
+    receiptNames.assign(finalYears + columnE, {});
+    // The floors: the limits without a gift, the lower of cents and whole
+    // dollars.
+    for (SortedAmounts& window : windows) window.floor = LONG_MAX;
+    for (SortedAmounts& year : receipts) year.floor = LONG_MAX;
+    for (int f = first; f <= last; ++f) {
+        long sums[SourceCount][windowYears];
+        windowSums(kindYear, f, sums);
+        for (WorksheetUnit_t unit : {WorksheetCents, WorksheetWholeDollars}) {
+            WorksheetLimits limits = worksheetLimits(firstTableYear + f, unit, sums);
+            SortedAmounts& window = windows[f - first];
+            window.floor = std::min(window.floor, limits.line5);
+            for (int c = 0; c < windowYears; ++c) {
+                SortedAmounts& year = receipts[f - first + c];
+                year.floor = std::min(year.floor, limits.line7b[c]);
+            }
+        }
+    }
+    long least = giftsTo[last];
+    for (int y = last; y >= 0; --y) minimumFrom[y] = least = std::min(least, giftsTo[y]);
+
+    long limitedPersons = 0;
+    forEachPerson(last, [&](const PersonAmounts& person) {
+        if (worksheetKindRules[person.kind].limited) ++limitedPersons;
+        readPerson(person);
+    });
+    for (long& count : untouched) count += limitedPersons; // less those with an amount in the window
+
+    for (SortedAmounts& window : windows) window.sort();
+    for (SortedAmounts& year : receipts) year.sort();
+    for (Newcomers& year : newcomers) year.sort();
+    for (int y = 1; y <= last; ++y) contributorsBefore[y] += contributorsBefore[y - 1];
+}
+
+// What the second pass takes of one person, its amounts of the years up to
+// the last final year.
+void WorksheetTable::readPerson(const PersonAmounts& person) {
+    int donor = person.donor;
+    FundingSource_t kind = person.kind;
+    const YearAmount* entries = person.entries;
+    int count = person.count;
+    const WorksheetKindRule& rule = worksheetKindRules[kind];
+    bool onLine7a = (lineKinds7a & kindBit(kind)) != 0;
+    if (rule.limited) slideWindows(person);
+    int since = -1; // the year index from which it is a substantial contributor
+    if (rule.contributor) {
+        long given = 0, amount = 0;
+        since = contributorSince(person, given, amount);
+        if (since >= 0) {
+            // contributorsBefore counts, until summed, the names from each year.
+            if (since + 1 < yearsInTable) ++contributorsBefore[since + 1];
+            if (since >= first) newcomers[since - first].entries.push_back({given, onLine7a ? amount : 0, donor});
+        }
+    }
+    if (onLine7a && (rule.role != nullptr || since >= 0)) {
+        for (int k = 0; k < count; ++k)
+            if (entries[k].yearIndex >= first - columnE && (rule.role != nullptr || entries[k].yearIndex >= since))
+                disqualified[entries[k].yearIndex] += entries[k].amount;
+    }
+    if (lineKinds7b & kindBit(kind)) {
+        for (int k = 0; k < count; ++k) {
+            int y = entries[k].yearIndex - (first - columnE);
+            if (y < 0 || entries[k].amount <= receipts[y].floor) continue;
+            receipts[y].amounts.push_back(entries[k].amount);
+            receiptNames[y].push_back({donor, entries[k].amount});
+        }
+    }
+    if (statements != -1) listStatements(person, since);
+}
+
+// Line 5: the person's window total of each final year whose window holds
+// an amount of it, kept where it is above the floor; the window moves a year
+// at a time, and over the years with no amount in it at once.
+void WorksheetTable::slideWindows(const PersonAmounts& person) {
+    int donor = person.donor;
+    const YearAmount* entries = person.entries;
+    int count = person.count;
+    int oldest = 0, next = 0; // the window holds entries oldest to next - 1
+    long total = 0;
+    for (int f = first; f <= last;) {
+        while (next < count && entries[next].yearIndex <= f) total += entries[next++].amount;
+        while (oldest < next && entries[oldest].yearIndex < f - columnE) total -= entries[oldest++].amount;
+        if (oldest == next) {
+            if (next == count) break;
+            f = entries[next].yearIndex;
+            continue;
+        }
+        --untouched[f - first];
+        SortedAmounts& window = windows[f - first];
+        if (total > window.floor) {
+            window.amounts.push_back(total);
+            if (f == statements || f == statements - 1) windowNames[f == statements].push_back({donor, total});
+        }
+        ++f;
+    }
+    // The statements list a name without an amount in the window as well,
+    // when the floor is below zero.
+    for (int s = statements - 1; statements != -1 && s <= statements; ++s) {
+        if (s < first || windows[s - first].floor >= 0) continue;
+        bool inWindow = false;
+        for (int k = 0; k < count && !inWindow; ++k) inWindow = entries[k].yearIndex >= s - columnE && entries[k].yearIndex <= s;
+        if (!inWindow) windowNames[s == statements].push_back({donor, 0});
+    }
+}
+
+// The year index from which a person is a substantial contributor, up to
+// the last final year, with its gifts to date and its amount in that year;
+// -1 when it is none by then.  The sum to date stays the same from one of
+// its years to the next, and the base need only be tried there when it is
+// somewhere below 50 times that sum.
+int WorksheetTable::contributorSince(const PersonAmounts& person, long& given, long& amount) const {
+    const YearAmount* entries = person.entries;
+    int count = person.count;
+    given = 0;
+    for (int k = 0; k < count; ++k) {
+        given += entries[k].amount;
+        int end = k + 1 < count ? entries[k + 1].yearIndex : last + 1;
+        if (given <= contributorFloor || static_cast<__int128>(given) * 50 <= minimumFrom[entries[k].yearIndex])
+            continue;
+        for (int y = entries[k].yearIndex; y < end; ++y) {
+            if (!substantial(given, giftsTo[y])) continue;
+            amount = y == entries[k].yearIndex ? entries[k].amount : 0;
+            return y;
+        }
+    }
+    return -1;
+}
+
+// The person's entries on the statements of the two final years kept,
+// without a gift: as a substantial contributor, a disqualified person and a
+// name listed for Part VI.
+void WorksheetTable::listStatements(const PersonAmounts& person, int since) {
+    int donor = person.donor;
+    FundingSource_t kind = person.kind;
+    const YearAmount* entries = person.entries;
+    int count = person.count;
+    const WorksheetKindRule& rule = worksheetKindRules[kind];
+    for (int s = statements - 1; s <= statements; ++s) {
+        if (s < first) continue;
+        WorksheetFigures_t& figures = listed[s == statements];
+        long window[windowYears] = {};
+        for (int k = 0; k < count; ++k) {
+            int c = entries[k].yearIndex - (s - columnE);
+            if (c >= 0 && c < windowYears) window[c] = entries[k].amount;
+        }
+        bool contributor = since >= 0 && since <= s;
+        if (contributor) figures.contributors.push_back({donor, firstTableYear + since});
+        if ((lineKinds7a & kindBit(kind)) && (rule.role != nullptr || contributor)) {
+            long sinceYear = contributor ? firstTableYear + since : -1;
+            WorksheetDisqualified_t entry = {donor, rule.role, sinceYear, {}};
+            bool any = false;
+            for (int c = 0; c < windowYears; ++c) {
+                if (contributor && s - columnE + c < since) continue;
+                entry.amounts[c] = window[c];
+                entry.amounts[columnF] += window[c];
+                any = any || window[c] != 0;
+            }
+            if (any) figures.disqualified.push_back(entry);
+        }
+        if (rule.listedIn) {
+            WorksheetNamedAmounts_t entry = {donor, {}};
+            bool any = false;
+            for (int c = 0; c < windowYears; ++c) {
+                entry.amounts[c] = window[c];
+                entry.amounts[columnF] += window[c];
+                any = any || window[c] != 0;
+            }
+            if (any) (figures.*rule.listedIn).push_back(entry);
+        }
+    }
+}
+
+// The answers for one final year of the range and one gift.
+class TableNames final : public WorksheetNames {
+public:
+    TableNames(const WorksheetTable& table, int finalIndex, long newGift, bool statements)
+        : table(table), f(finalIndex), gift(newGift), at(finalIndex - table.first) {
+        windowSums(table.kindYear, f, kindSums);
+        kindSums[SourceDonor][columnE] += gift;
+        giftsToDate = table.giftsTo[f] + gift;
+        const Newcomers& year = table.newcomers[at];
+        staying = year.staying(giftsToDate);
+        pushedOut = year.amountSums.back() - year.amountSums[staying];
+        if (statements)
+            for (size_t k = static_cast<size_t>(staying); k < year.entries.size(); ++k)
+                pushedOutNames.push_back(year.entries[k].donor);
+        std::sort(pushedOutNames.begin(), pushedOutNames.end());
+        tally.contributors = table.contributorsBefore[f] + staying;
+        tally.newDonorContributor = gift > 0 && substantial(gift, giftsToDate);
+    }
+
+    long overLimit(long limit, std::vector<WorksheetExcess_t>* pList) override {
+        long over = 0;
+        __int128 total = table.windows[at].over(limit, over);
+        if (limit < 0) {
+            over += table.untouched[at];
+            total -= static_cast<__int128>(table.untouched[at]) * limit;
+        }
+        tally.overLimit = over;
+        tally.newDonorOverLimit = gift > 0 && worksheetKindRules[SourceDonor].limited && gift > limit;
+        if (tally.newDonorOverLimit) total += gift - limit;
+        if (pList) {
+            for (const NamedAmount& name : table.windowNames[f == table.statements])
+                if (name.amount > limit) pList->push_back({name.donor, name.amount, limit, name.amount - limit});
+            if (tally.newDonorOverLimit) pList->push_back({worksheetNewDonor, gift, limit, gift - limit});
+        }
+        return static_cast<long>(total);
+    }
+
+    void fromDisqualified(long sums[windowYears], std::vector<WorksheetDisqualified_t>* pList) override {
+        for (int c = 0; c < windowYears; ++c) sums[c] = table.disqualified[f - columnE + c];
+        bool newDonor = tally.newDonorContributor && (table.lineKinds7a & kindBit(SourceDonor));
+        sums[columnE] += (newDonor ? gift : 0) - pushedOut;
+        if (!pList) return;
+        for (const WorksheetDisqualified_t& entry : table.listed[f == table.statements].disqualified)
+            if (!wasPushedOut(entry.donor, entry.sinceYear)) pList->push_back(entry);
+        if (newDonor) pList->push_back({worksheetNewDonor, nullptr, firstTableYear + f, {0, 0, 0, 0, gift, gift}});
+    }
+
+    long receiptsOver(int column, long onePercent, long limit, std::vector<WorksheetLargeReceipt_t>* pList) override {
+        int y = f - table.first + column;
+        long payers = 0;
+        long excess = static_cast<long>(table.receipts[y].over(limit, payers));
+        if (column == columnE) {
+            tally.receiptsOverLimit = payers;
+            tally.onePercentLimit = onePercent == limit;
+        }
+        if (pList) {
+            long year = firstTableYear + f - columnE + column;
+            for (const NamedAmount& name : table.receiptNames[y])
+                if (name.amount > limit)
+                    pList->push_back({year, name.donor, name.amount, onePercent, limit, name.amount - limit});
+        }
+        return excess;
+    }
+
+    void listNames(WorksheetFigures_t& figures) override {
+        const WorksheetFigures_t& listed = table.listed[f == table.statements];
+        for (const WorksheetContributor_t& entry : listed.contributors)
+            if (!wasPushedOut(entry.donor, entry.sinceYear)) figures.contributors.push_back(entry);
+        if (tally.newDonorContributor) figures.contributors.push_back({worksheetNewDonor, firstTableYear + f});
+        figures.unusualGrants = listed.unusualGrants;
+        figures.otherIncome = listed.otherIncome;
+    }
+
+private:
+    const WorksheetTable& table;
+    int f;     // the final year, from 1900
+    long gift; // the new gift
+    int at;    // the final year in the range
+    long staying = 0;   // newcomers that stay substantial contributors with the gift
+    long pushedOut = 0; // the amounts on line 7a of those that do not
+    std::vector<int> pushedOutNames; // those, in table order, for the statements
+
+    // Whether the gift pushed a name out of the substantial contributors of
+    // the final year.
+    bool wasPushedOut(int donor, long sinceYear) const {
+        return sinceYear == firstTableYear + f &&
+               std::binary_search(pushedOutNames.begin(), pushedOutNames.end(), donor);
+    }
+};
+
+std::unique_ptr<WorksheetNames> WorksheetTable::names(long finalYear, long newGift, bool statements) const {
+    return std::make_unique<TableNames>(*this, static_cast<int>(finalYear - firstTableYear), newGift, statements);
+}
+
+} // namespace
+
+void worksheetListWindowNames(long finalYear, std::vector<WorksheetName_t>& names) {
+    int finalIndex = static_cast<int>(finalYear - firstTableYear);
+    int firstIndex = finalIndex - (windowYears - 1);
+    forEachPerson(finalIndex, [&](const PersonAmounts& person) {
+        WorksheetName_t name = {person.donor, person.kind, {}};
+        bool any = false;
+        for (int i = 0; i < person.count; ++i) {
+            if (person.entries[i].yearIndex < firstIndex) continue;
+            name.amounts[person.entries[i].yearIndex - firstIndex] += person.entries[i].amount;
+            name.amounts[columnF] += person.entries[i].amount;
+            any = true;
+        }
+        if (any) names.push_back(name);
+    });
+}
+
+std::unique_ptr<WorksheetSource> worksheetSource(WorksheetMethod_t method) {
+    if (method == WorksheetNameByName) return std::make_unique<NameByName>();
+    return std::make_unique<WorksheetTable>();
+}
