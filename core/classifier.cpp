@@ -85,6 +85,14 @@ bool parseAmount(const char* p, long& cents) {
     return true;
 }
 
+// Whether the text holds nothing but digits and points after an optional
+// leading minus sign.
+bool amountCharacters(const char* p) {
+    for (const char* pStart = p; *p; ++p)
+        if (!isDigit(*p) && *p != '.' && !(*p == '-' && p == pStart)) return false;
+    return true;
+}
+
 // The working state of one call of processLine: the line it reads, and the
 // text its messages quote (the line itself, or the record whose chosen
 // columns the line holds).
@@ -418,10 +426,7 @@ LineProcessingType_t LineScan::fundingLine() {
                         donorName.text());
         }
     }
-    const char* pValue = valueString.text();
-    for (int i = 0; i < valueString.length; ++i) {
-        char c = pValue[i];
-        if (isDigit(c) || c == '.' || (c == '-' && i == 0)) continue;
+    if (!amountCharacters(valueString.text())) {
         messagesSay(MessageTypeError, lineNumber, position,
                     "Amount '%s' contains or is followed by a non-numeric character", valueString.text());
         return LineInvalidAmount;
@@ -539,4 +544,8 @@ static_assert(sizeof lineMeanings / sizeof lineMeanings[0] == LineIsError + 1, "
 
 const LineMeaning_t& lineMeaning(LineProcessingType_t type) {
     return lineMeanings[type <= LineIsError ? type : LineIsBlank];
+}
+
+bool classifierParseAmount(const char* pText, long& cents) {
+    return pText != nullptr && amountCharacters(pText) && parseAmount(pText, cents);
 }

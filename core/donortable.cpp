@@ -14,7 +14,10 @@
 // that cannot be had refuses the name or the amount with a message.  Every
 // amount is checked before it is added so that no total of the table, nor
 // any later sum of the analysis, can overflow.  Names are kept as first
-// met, cut to 255 characters.
+// met, cut to 255 characters.  Single amounts of $1,000 or more either way
+// are also kept in the order credited, each with its name and month, apart
+// from the records: few lines of a list are that large, and a record stays
+// three cache lines.
 #include "donortable.h"
 #include "donortable_internal.h"
 
@@ -65,6 +68,15 @@ unsigned long magnitudeTaken = 0;
 // it first.
 long* pPendingAmount = nullptr;
 long pendingValue = 0;
+
+// The single amounts of donorTableLargeAmount or more either way, in the
+// order credited.
+struct LargeAmount {
+    unsigned donor;
+    int month; // month index, as in YearTotals
+    long amount;
+};
+std::vector<LargeAmount> largeAmounts;
 
 void settle() {
     if (pPendingAmount == nullptr) return;
@@ -866,6 +878,7 @@ struct TableJournal {
     bool open = false;
     unsigned donorsBefore = 0;
     unsigned long magnitudeBefore = 0;
+    size_t largeAmountsBefore = 0;
     std::vector<unsigned char> isKept; // by record in use at the start
     std::vector<Kept> kept;
     std::vector<uint16_t> months;
@@ -938,6 +951,7 @@ bool donorTableJournalBegin() {
     }
     journal.donorsBefore = numberOfDonors;
     journal.magnitudeBefore = magnitudeTaken;
+    journal.largeAmountsBefore = largeAmounts.size();
     journal.open = true;
     return true;
 }
@@ -955,6 +969,7 @@ void donorTableJournalUndo() {
     indexForgetFrom(journal.donorsBefore);
     numberOfDonors = journal.donorsBefore;
     magnitudeTaken = journal.magnitudeBefore;
+    largeAmounts.resize(std::min(largeAmounts.size(), journal.largeAmountsBefore));
     std::memset(aheadHashes, 0, sizeof aheadHashes);
     aheadNext = 0;
     journal = TableJournal();
@@ -1000,6 +1015,16 @@ void processFundingAmount(const char* pDonor, size_t length, size_t readable, ti
 
 namespace {
 
+// Keeps a single large amount of a name; false when memory runs out.
+bool keepLargeAmount(unsigned donor, int month, long value) {
+    try {
+        largeAmounts.push_back({donor, month, value});
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 void credit(int index, const char* pDonor, time_t date, long value, long lineNumber, long position) {
     long monthIndex = 0;
     bool dated = localMonth(date, monthIndex);
@@ -1023,7 +1048,13 @@ void credit(int index, const char* pDonor, time_t date, long value, long lineNum
     }
     DonorData_t& donor = allDonors[index];
     bool inTable = dated && monthIndex >= 0 && monthIndex < monthsInTable;
+    bool large = inTable && magnitude >= static_cast<unsigned long>(donorTableLargeAmount);
+    if (large && !keepLargeAmount(static_cast<unsigned>(index), static_cast<int>(monthIndex), value)) {
+        messagesSay(MessageTypeError, lineNumber, position, "No room to keep the amount for donor %s", pDonor);
+        return;
+    }
     if (inTable && !donor.yearTotals.credit(static_cast<int>(monthIndex), value)) {
+        if (large) largeAmounts.pop_back();
         messagesSay(MessageTypeError, lineNumber, position, "No room to keep the amount for donor %s", pDonor);
         return;
     }
@@ -1053,8 +1084,14 @@ void checkDonorTable(const char* pCaller) {
     }
 }
 
+void donorTableAddLargeAmounts(int yearIndex, std::vector<long>& sums) {
+    for (const LargeAmount& entry : largeAmounts)
+        if (entry.donor < sums.size() && taxYearOf(entry.month) == yearIndex) sums[entry.donor] += entry.amount;
+}
+
 void donorTableReset() {
     journal = TableJournal();
+    std::vector<LargeAmount>().swap(largeAmounts);
     allDonors.reset();
     monthBlocks.reset();
     numberOfDonors = 0;
