@@ -33,6 +33,7 @@
 #include "listreader.h"
 #include "messages.h"
 #include "paths.h"
+#include "prioryear.h"
 #include "reportfile.h"
 #include "settings.h"
 #include "sheetreader.h"
@@ -76,6 +77,12 @@ const wxCmdLineEntryDesc cmdLineDesc[] = {
      wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_SWITCH, nullptr, "wholeDollars", "the worksheet in whole dollars, as the return is filed",
      wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, nullptr, "priorYear", "last year's worksheet CSV file, as its return was filed",
+     wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, nullptr, "scheduleB", "write the Schedule B contributors to a CSV file", wxCMD_LINE_VAL_STRING,
+     wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, nullptr, "contributions", "Form 990 Part VIII line 1h, for Schedule B", wxCMD_LINE_VAL_STRING,
+     wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "input file", wxCMD_LINE_VAL_STRING,
      wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
@@ -89,8 +96,9 @@ struct OutputOption {
 };
 
 const OutputOption outputOptions[] = {
-    {"o", "-o/--output"}, // the report file
-    {"csv", "--csv"},     // the worksheet's CSV file
+    {"o", "-o/--output"},         // the report file
+    {"csv", "--csv"},             // the worksheet's CSV file
+    {"scheduleB", "--scheduleB"}, // the Schedule B contributors' CSV file
 };
 
 // Where the parser's texts go: the usage asked for on standard output, a
@@ -150,22 +158,34 @@ bool isDonationList(const std::string& path, const std::vector<NamedFile>& input
     return false;
 }
 
-// Writes the worksheet grid of the analysis to the CSV file named, through
-// standard output itself when that is the file named.  Never over a
-// donation list of the run or the report file.  False, with an arguments
-// error naming the path, when the file was not written whole.
-bool writeWorksheetCsv(const NamedFile& csv, const std::vector<NamedFile>& inputs, const NamedFile& report,
-                       const Worksheet_t& sheet) {
+// Whether file, when named and with a full path, is the same file as path.
+bool isFile(const std::string& path, const NamedFile& file) {
+    return file.error == 0 && !file.path.empty() && sameFile(path, file.path);
+}
+
+// A file of the run that a CSV file must not be written over, and what it
+// is called in the message.
+struct OtherFile {
+    const NamedFile* pFile;
+    const char* what;
+};
+
+// Writes a CSV file of the analysis with write, to the file named, through
+// standard output itself when that is the file named; pWhat names it in
+// messages ("Worksheet CSV file").  Never over a donation list of the run
+// or any of the other files.  False, with an arguments error naming the
+// path, when the file was not written whole.
+template <class Write>
+bool writeCsvFile(const char* pWhat, const NamedFile& csv, const std::vector<NamedFile>& inputs,
+                  std::initializer_list<OtherFile> others, Write write) {
     if (!hasFullPath(csv)) return false;
     const char* path = csv.path.c_str();
-    const char* clash = nullptr;
-    if (isDonationList(csv.path, inputs))
-        clash = "a donation list";
-    else if (report.error == 0 && !report.path.empty() && sameFile(csv.path, report.path))
-        clash = "the report file";
+    const char* clash = isDonationList(csv.path, inputs) ? "a donation list" : nullptr;
+    for (const OtherFile& other : others)
+        if (clash == nullptr && isFile(csv.path, *other.pFile)) clash = other.what;
     if (clash != nullptr) {
-        messagesSay(MessageTypeArgumentRead, 0, -1, "Worksheet CSV file %s is also %s of this run; no CSV file written",
-                    path, clash);
+        messagesSay(MessageTypeArgumentRead, 0, -1, "%s %s is also %s of this run; no CSV file written", pWhat, path,
+                    clash);
         return false;
     }
     bool toStandardOutput = messagesIsStandardOutput(path);
@@ -173,18 +193,20 @@ bool writeWorksheetCsv(const NamedFile& csv, const std::vector<NamedFile>& input
     bool written = false;
     int error = errno;
     if (pFile != nullptr) {
-        written = worksheetWriteCsv(pFile, sheet);
+        written = write(pFile);
         error = errno;
         if (!toStandardOutput && std::fclose(pFile) != 0 && written) {
             written = false;
             error = errno;
         }
     }
-    if (!written)
-        messagesSay(MessageTypeArgumentRead, 0, -1, "Worksheet CSV file %s cannot be written: %s", path,
-                    std::strerror(error));
+    if (!written) messagesSay(MessageTypeArgumentRead, 0, -1, "%s %s cannot be written: %s", pWhat, path, std::strerror(error));
     return written;
 }
+
+// Reads last year's worksheet CSV file named with --priorYear and keeps it
+// for the analysis; false, with an arguments error, when it is not kept.
+bool takePriorYear(const NamedFile& prior) { return hasFullPath(prior) && priorYearTake(prior.path.c_str()); }
 
 void readInputFile(const NamedFile& input, bool& argumentsFailed) {
     if (!hasFullPath(input)) {
@@ -321,6 +343,16 @@ int quindleMain(int argc, char** argv) {
     std::string csvArgument;
     from = 1;
     if (csvNamed) csvArgument = rawArgument(argc, argv, from, csvName, {"--csv="});
+    wxString scheduleBName;
+    bool scheduleBNamed = pCommandParser->Found("scheduleB", &scheduleBName);
+    std::string scheduleBArgument;
+    from = 1;
+    if (scheduleBNamed) scheduleBArgument = rawArgument(argc, argv, from, scheduleBName, {"--scheduleB="});
+    wxString priorName;
+    bool priorNamed = pCommandParser->Found("priorYear", &priorName);
+    NamedFile prior;
+    from = 1;
+    if (priorNamed) prior = namedFile(rawArgument(argc, argv, from, priorName, {"--priorYear="}));
     std::vector<NamedFile> inputs;
     from = 1;
     for (size_t i = 0; i < pCommandParser->GetParamCount(); ++i)
@@ -341,6 +373,7 @@ int quindleMain(int argc, char** argv) {
         chooseColumns();
         // Their messages go to the console: the window is not there yet.
         if (!formOptionsApply(*pCommandParser)) argumentsFailed = true;
+        if (priorNamed && !takePriorYear(prior)) argumentsFailed = true;
         for (const NamedFile& input : inputs)
             if (hasFullPath(input)) windowLists.push_back(input.path);
         parserOutputTo(stderr);
@@ -355,11 +388,11 @@ int quindleMain(int argc, char** argv) {
         if (report.error == 0) messagesToConsole("! Writing result to = %s\n", reportPath.c_str());
         if (!hasFullPath(report)) {
             argumentsFailed = true;
-        } else if (isDonationList(reportPath, inputs)) {
-            // Opening it for writing would empty the list before it is read.
-            messagesSay(MessageTypeArgumentRead, 0, -1,
-                        "Report file %s is also a donation list of this run; no report file written",
-                        reportPath.c_str());
+        } else if (isDonationList(reportPath, inputs) || isFile(reportPath, prior)) {
+            // Opening it for writing would empty the file before it is read.
+            messagesSay(MessageTypeArgumentRead, 0, -1, "Report file %s is also %s of this run; no report file written",
+                        reportPath.c_str(),
+                        isFile(reportPath, prior) ? "last year's worksheet CSV file" : "a donation list");
             argumentsFailed = true;
         } else if (!reportFileOpen(reportPath.c_str())) {
             messagesSay(MessageTypeArgumentRead, 0, -1, "Open report file failed: %s", reportPath.c_str());
@@ -369,16 +402,27 @@ int quindleMain(int argc, char** argv) {
 
     // After the report file is open, so that their messages are in it.
     if (!formOptionsApply(*pCommandParser)) argumentsFailed = true;
+    if (priorNamed && !takePriorYear(prior)) argumentsFailed = true;
 
     chooseColumns();
     for (const NamedFile& input : inputs) readInputFile(input, argumentsFailed);
     messagesCheckOutput();
 
-    // The CSV file is written before the report, so that a failure to write
-    // it is told in the report before its closing counts.
-    Analysis_t analysis = analysisCompute(settings, csvNamed ? unsigned{AnalysisWorksheet} : 0u);
-    if (analysis.firstYearRefused) argumentsFailed = true;
-    if (csvNamed && !writeWorksheetCsv(namedFile(csvArgument), inputs, report, analysis.worksheet))
+    // The CSV files are written before the report, so that a failure to
+    // write one is told in the report before its closing counts.
+    Analysis_t analysis = analysisCompute(settings, csvNamed || scheduleBNamed ? unsigned{AnalysisWorksheet} : 0u);
+    if (analysis.firstYearRefused || analysis.priorYearRefused) argumentsFailed = true;
+    NamedFile csv = csvNamed ? namedFile(csvArgument) : NamedFile{};
+    const OtherFile reportClash = {&report, "the report file"};
+    const OtherFile priorClash = {&prior, "last year's worksheet CSV file"};
+    if (csvNamed && !writeCsvFile("Worksheet CSV file", csv, inputs, {reportClash, priorClash}, [&](FILE* pFile) {
+            return worksheetWriteCsv(pFile, analysis.worksheet);
+        }))
+        argumentsFailed = true;
+    if (scheduleBNamed &&
+        !writeCsvFile("Schedule B CSV file", namedFile(scheduleBArgument), inputs,
+                      {reportClash, priorClash, {&csv, "the worksheet CSV file"}},
+                      [&](FILE* pFile) { return scheduleBWriteCsv(pFile, analysis.scheduleB); }))
         argumentsFailed = true;
     analysisReport(analysis);
     reportFileClose();

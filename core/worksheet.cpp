@@ -18,11 +18,15 @@
 // and worksheetComputeGift forms this year's figures for a gift.
 #include "worksheet.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <iterator>
 #include <initializer_list>
 #include <memory>
 
 #include "donortable.h"
+#include "messages.h"
 #include "settings.h"
 
 namespace {
@@ -387,12 +391,73 @@ bool holds(const RatioTest& test, const WorksheetFigures_t& figures) {
     return false;
 }
 
+// The line that shows the ratio of a test as a percentage.
+constexpr FormLine_t percentageLine(const RatioTest& test) {
+    for (const FormRow& row : formRows)
+        if (row.formed.how == Percentage && row.formed.operands[0] == test.numerator &&
+            row.formed.operands[1] == test.denominator)
+            return row.line;
+    return FormLineCount;
+}
+
+constexpr bool sameRatios(const Formed& a, const Formed& b) {
+    for (int k = 0; k < 2; ++k)
+        if (a.ratios[k].numerator != b.ratios[k].numerator || a.ratios[k].denominator != b.ratios[k].denominator ||
+            a.ratios[k].compare != b.ratios[k].compare || a.ratios[k].times != b.ratios[k].times)
+            return false;
+    return true;
+}
+
+// The box of this year's test that a box of last year's test repeats for
+// last year (16a for 16b).
+constexpr FormLine_t thisYearsTwin(const FormRow& row) {
+    for (const FormRow& twin : formRows)
+        if (twin.text.part == row.text.part && twin.formed.how == Box && twin.formed.test == ThisYear &&
+            sameRatios(twin.formed, row.formed))
+            return twin.line;
+    return FormLineCount;
+}
+
+// Every test of last year has its percentage line and its twin.
+constexpr bool lastYearsTestsPaired() {
+    for (const FormRow& row : formRows) {
+        if (row.formed.how != Box || row.formed.test != LastYear) continue;
+        if (thisYearsTwin(row) == FormLineCount) return false;
+        for (const RatioTest& test : row.formed.ratios)
+            if (test.numerator != FormLineCount && percentageLine(test) == FormLineCount) return false;
+    }
+    return true;
+}
+static_assert(lastYearsTestsPaired(), "each box of last year's test has this year's twin and its percentages");
+
+enum Decision {
+    Holds,
+    Fails,
+    AtEdge, // some ratio that rounds to the percentage meets the test, some does not
+};
+
+// A test decided on a percentage in hundredths, rounded half away from
+// zero from the ratio r: 10000 r lies within half a hundredth of it.  The
+// test is r x times against 1, so 2 x 10000 r x times against 20000, where
+// 2 x 10000 r x times lies from (2p - 1) times to (2p + 1) times.
+Decision onPercentage(const RatioTest& test, long hundredths) {
+    __int128 low = (2 * static_cast<__int128>(hundredths) - 1) * test.times;
+    __int128 high = (2 * static_cast<__int128>(hundredths) + 1) * test.times;
+    constexpr long bound = 20000;
+    switch (test.compare) {
+    case AtLeast: return low >= bound ? Holds : high <= bound ? Fails : AtEdge;
+    case Above: return low > bound ? Holds : high <= bound ? Fails : AtEdge;
+    case AtMost: return high <= bound ? Holds : low > bound ? Fails : AtEdge;
+    }
+    return Fails;
+}
+
 // The figures of one final year, each line formed when first needed.
 class Figures {
 public:
     Figures(long firstYear, WorksheetUnit_t unit, const std::vector<Person>& persons,
-            const WorksheetFigures_t* pLastYear, WorksheetFigures_t& out)
-        : firstYear(firstYear), unit(unit), persons(persons), pLastYear(pLastYear), out(out) {
+            const WorksheetFigures_t* pLastYear, const WorksheetFiled_t* pFiled, WorksheetFigures_t& out)
+        : firstYear(firstYear), unit(unit), persons(persons), pLastYear(pLastYear), pFiled(pFiled), out(out) {
         for (const Person& person : persons)
             for (int c = 0; c < windowYears; ++c) kindSums[person.kind][c] += person.window[c];
     }
@@ -406,6 +471,7 @@ private:
     WorksheetUnit_t unit;
     const std::vector<Person>& persons;
     const WorksheetFigures_t* pLastYear; // null: these are last year's figures
+    const WorksheetFiled_t* pFiled;      // last year's return as filed; null: none
     WorksheetFigures_t& out;
     long kindSums[SourceCount][windowYears] = {}; // the amounts of each kind, (a) to (e)
     bool formedYet[FormLineCount] = {};
@@ -438,6 +504,8 @@ private:
     void formOverOnePercent(const FormRow& row, WorksheetCell_t* cells);
     void sumColumnF(WorksheetCell_t* cells);
     WorksheetCell_t boxCell(const FormRow& row);
+    bool filedTestHolds(const FormRow& row);
+    bool filedHas(const FormRow& row) const { return pFiled != nullptr && pFiled->hasPart[row.text.part]; }
     bool earlierBoxChecked(const FormRow& row);
     bool stoppedBefore(const FormRow& row);
 };
@@ -465,7 +533,10 @@ void Figures::form(const FormRow& row) {
         cells[columnF] = percentCell(columnOf(how.operands[0], columnF), columnOf(how.operands[1], columnF));
         break;
     case LastYears:
-        if (pLastYear) cells[columnF] = pLastYear->lines[how.operands[0]][columnF];
+        if (filedHas(row))
+            cells[columnF] = pFiled->lines[how.operands[0]][columnF];
+        else if (pLastYear)
+            cells[columnF] = pLastYear->lines[how.operands[0]][columnF];
         break;
     case Box: cells[columnF] = boxCell(row); break;
     }
@@ -582,8 +653,13 @@ WorksheetCell_t Figures::boxCell(const FormRow& row) {
     case FirstFiveYears:
         checked = firstYear != -1 && static_cast<__int128>(out.finalYear) - firstYear < windowYears;
         break;
-    case ThisYear:
     case LastYear:
+        if (filedHas(row)) {
+            checked = filedTestHolds(row);
+            break;
+        }
+        [[fallthrough]]; // on the figures recomputed for last year
+    case ThisYear:
         checked = true;
         for (const RatioTest& test : how.ratios) {
             if (test.numerator == FormLineCount) break;
@@ -595,6 +671,25 @@ WorksheetCell_t Figures::boxCell(const FormRow& row) {
     case NoOtherBox: checked = true; break;
     }
     return {CellBox, checked && !earlierBoxChecked(row) ? 1L : 0L};
+}
+
+// Last year's test of a box decided on the percentages of last year's
+// return (see worksheetCompute).
+bool Figures::filedTestHolds(const FormRow& row) {
+    bool atEdge = false;
+    for (const RatioTest& test : row.formed.ratios) {
+        if (test.numerator == FormLineCount) break;
+        const WorksheetCell_t& filed = pFiled->lines[percentageLine(test)][columnF];
+        if (filed.kind != CellPercent) return false;
+        switch (onPercentage(test, filed.value)) {
+        case Fails: return false;
+        case AtEdge: atEdge = true; break;
+        case Holds: break;
+        }
+    }
+    if (!atEdge) return true;
+    out.decidedOnFiledBox.push_back(row.line);
+    return pFiled->lines[thisYearsTwin(row)][columnF].value == 1;
 }
 
 // Whether the row comes after its Part's first-five-years box and that box
@@ -651,15 +746,16 @@ void listPersons(const std::vector<Person>& persons, WorksheetFigures_t& figures
 }
 
 // The figures of finalYear from its gathered persons and the gifts of every
-// name to then (giftsBefore), with a new gift.
+// name to then (giftsBefore), with a new gift, and with last year's return
+// as filed when pFiled is not null.
 void computeFigures(const std::vector<Person>& gathered, long giftsBefore, long finalYear, long firstYear,
                     WorksheetUnit_t unit, long newGift, const WorksheetFigures_t* pLastYear,
-                    WorksheetFigures_t& figures) {
+                    const WorksheetFiled_t* pFiled, WorksheetFigures_t& figures) {
     figures.finalYear = finalYear;
     figures.giftsToDate = giftsBefore + newGift;
     std::vector<Person> persons = personsWithGift(gathered, finalYear, figures.giftsToDate, newGift);
     listPersons(persons, figures);
-    Figures(firstYear, unit, persons, pLastYear, figures).formAll();
+    Figures(firstYear, unit, persons, pLastYear, pFiled, figures).formAll();
 }
 
 } // namespace
@@ -670,10 +766,17 @@ struct WorksheetPreparation_t {
     Worksheet_t sheet;
     std::vector<Person> persons;
     long giftsBefore = 0;
+    bool hasFiled = false;
+    WorksheetFiled_t filed; // last year's return, when hasFiled
 };
 
-std::shared_ptr<const WorksheetPreparation_t> worksheetPrepare(long finalYear, long firstYear, WorksheetUnit_t unit) {
+std::shared_ptr<const WorksheetPreparation_t> worksheetPrepare(long finalYear, long firstYear, WorksheetUnit_t unit,
+                                                               const WorksheetFiled_t* pFiled) {
     auto prepared = std::make_shared<WorksheetPreparation_t>();
+    if (pFiled != nullptr && pFiled->finalYear == finalYear - 1) {
+        prepared->hasFiled = true;
+        prepared->filed = *pFiled;
+    }
     Worksheet_t& sheet = prepared->sheet;
     sheet = Worksheet_t{};
     sheet.firstYear = firstYear;
@@ -689,7 +792,7 @@ std::shared_ptr<const WorksheetPreparation_t> worksheetPrepare(long finalYear, l
     // figures, so they are computed without it.
     long giftsLastYear = 0;
     std::vector<Person> lastYears = gatherPersons(finalYear - 1, giftsLastYear);
-    computeFigures(lastYears, giftsLastYear, finalYear - 1, firstYear, unit, 0, nullptr, sheet.lastYear);
+    computeFigures(lastYears, giftsLastYear, finalYear - 1, firstYear, unit, 0, nullptr, nullptr, sheet.lastYear);
     prepared->persons = gatherPersons(finalYear, prepared->giftsBefore);
     return prepared;
 }
@@ -699,18 +802,90 @@ Worksheet_t worksheetComputeGift(const WorksheetPreparation_t& prepared, long ne
     sheet.newGift = newGift < 0 ? 0 : newGift > worksheetLargestGift ? worksheetLargestGift : newGift;
     if (!sheet.computed) return sheet;
     computeFigures(prepared.persons, prepared.giftsBefore, sheet.thisYear.finalYear, sheet.firstYear, sheet.unit,
-                   sheet.newGift, &sheet.lastYear, sheet.thisYear);
+                   sheet.newGift, &sheet.lastYear, prepared.hasFiled ? &prepared.filed : nullptr, sheet.thisYear);
     return sheet;
 }
 
-Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit) {
-    Worksheet_t sheet = worksheetComputeGift(*worksheetPrepare(finalYear, firstYear, unit), newGift);
-    if (unit == WorksheetWholeDollars && sheet.computed) {
-        Worksheet_t exact = worksheetCompute(finalYear, firstYear, newGift, WorksheetCents);
+namespace {
+
+// What the sheet took from last year's return: its description, the box
+// each Part would check on last year's figures recomputed, and every cell
+// of (a) to (d) that differs from the return's (b) to (e), compared with
+// inUnit, the sheet in the return's unit.
+void useFiled(Worksheet_t& sheet, const WorksheetFiled_t& filed, const Worksheet_t& inUnit,
+              const Worksheet_t& recomputed) {
+    WorksheetFiledUse_t& use = sheet.filed;
+    use.used = true;
+    use.name = filed.name;
+    use.finalYear = filed.finalYear;
+    use.unit = filed.unit;
+    use.fiscalYears = filed.fiscalYears;
+    std::copy(std::begin(filed.fileLine), std::end(filed.fileLine), std::begin(use.fileLine));
+    for (unsigned part = 0; part < WorksheetPartCount; ++part) {
+        use.hasPart[part] = filed.hasPart[part];
+        auto partShown = static_cast<WorksheetPart_t>(part);
+        FormLine_t box = worksheetCheckedBox(recomputed.thisYear, partShown);
+        use.recomputedBox[part] = box == worksheetCheckedBox(sheet.thisYear, partShown) ? FormLineCount : box;
+    }
+    for (const FormRow& row : formRows) {
+        if (!filed.hasPart[row.text.part]) continue;
+        for (int c = 0; c + 1 < windowYears; ++c) {
+            if (worksheetCellKind(row.line, c) != CellAmount) continue;
+            long figure = inUnit.thisYear.lines[row.line][c].value, was = filed.lines[row.line][c + 1].value;
+            if (figure != was) use.differences.push_back({row.line, c, figure, was});
+        }
+    }
+}
+
+} // namespace
+
+Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit,
+                             const WorksheetFiled_t* pFiled) {
+    auto prepared = worksheetPrepare(finalYear, firstYear, unit, pFiled);
+    Worksheet_t sheet = worksheetComputeGift(*prepared, newGift);
+    if (!sheet.computed) return sheet;
+    if (unit == WorksheetWholeDollars) {
+        Worksheet_t exact = worksheetComputeGift(*worksheetPrepare(finalYear, firstYear, WorksheetCents, pFiled), newGift);
         for (unsigned part = 0; part < WorksheetPartCount; ++part)
             sheet.exactCentsBox[part] = worksheetCheckedBox(exact.thisYear, static_cast<WorksheetPart_t>(part));
     }
+    if (prepared->hasFiled) {
+        const WorksheetFiled_t& filed = prepared->filed;
+        Worksheet_t recomputed = worksheetComputeGift(*worksheetPrepare(finalYear, firstYear, unit), newGift);
+        if (filed.unit == unit)
+            useFiled(sheet, filed, sheet, recomputed);
+        else
+            useFiled(sheet, filed, worksheetComputeGift(*worksheetPrepare(finalYear, firstYear, filed.unit), newGift),
+                     recomputed);
+    }
     return sheet;
+}
+
+CellKind_t worksheetCellKind(FormLine_t line, int column) {
+    if (line >= FormLineCount || column < 0 || column >= worksheetColumns) return CellEmpty;
+    bool f = column == columnF;
+    switch (formRows[line].formed.how) {
+    case Years: return f ? CellEmpty : CellYear;
+    case FromKinds:
+    case FromKindsNoLoss:
+    case SumOfLines:
+    case FromDisqualified:
+    case OverOnePercent: return CellAmount;
+    case KindsOverWindow:
+    case Difference:
+    case OverTwoPercent: return f ? CellAmount : CellEmpty;
+    case Percentage:
+    case LastYears: return f ? CellPercent : CellEmpty;
+    case Box: return f ? CellBox : CellEmpty;
+    }
+    return CellEmpty;
+}
+
+FormLine_t worksheetLineOf(WorksheetPart_t part, const char* pNumber) {
+    for (const FormRow& row : formRows)
+        if (row.text.part == part && pNumber != nullptr && messagesAsciiCompare(row.text.number, pNumber, SIZE_MAX) == 0)
+            return row.line;
+    return FormLineCount;
 }
 
 long worksheetWholeDollars(long cents) {

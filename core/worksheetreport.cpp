@@ -62,13 +62,16 @@ struct PartText {
     FormLine_t firstYears;    // the first-five-years box
     FormLine_t otherIncome;   // the line of other income, explained in Part VI
     ScheduleParts_t alone;    // the setting that shows this Part alone
+    const char* fromLastYear; // the lines taken from last year's return, its lines they are, and the boxes on them
 };
 
 const PartText partTexts[WorksheetPartCount] = {
     {"II", "Support schedule for organizations described in section 170(b)(1)(A)(vi)", "Part I line 5, 7 or 8",
-     FormLineIIyear, FormLineII13, FormLineII10, SchedulePartII},
+     FormLineIIyear, FormLineII13, FormLineII10, SchedulePartII,
+     "line 15 is its line 14, and boxes 16b and 17b are decided on it"},
     {"III", "Support schedule for organizations described in section 509(a)(2)", "Part I line 10", FormLineIIIyear,
-     FormLineIII14, FormLineIII12, SchedulePartIII},
+     FormLineIII14, FormLineIII12, SchedulePartIII,
+     "lines 16 and 18 are its lines 15 and 17, and box 19b is decided on them"},
 };
 
 // The factors of the facts-and-circumstances test (Treas. Reg.
@@ -356,6 +359,29 @@ const char* verdictWords(char* pOut, size_t size, const Worksheet_t& sheet, cons
     return pOut;
 }
 
+// What last year's return decided for the Part: the box the figures
+// recomputed from the lists would check instead, and the boxes decided on
+// last year's box because the filed percentage sits where the test's bound
+// rounds.
+void printFiledVerdict(const Worksheet_t& sheet, WorksheetPart_t partShown) {
+    const WorksheetFiledUse_t& filed = sheet.filed;
+    if (!filed.used || !filed.hasPart[partShown]) return;
+    const PartText& part = partTexts[partShown];
+    for (FormLine_t box : sheet.thisYear.decidedOnFiledBox) {
+        const FormLineText_t& text = worksheetLineText(box);
+        if (text.part != partShown) continue;
+        messagesSendToReport(messagesFormat("! Box %s: last year's filed percentage is one that the bound of its "
+                                            "test rounds to, so the box follows last year's own box of the test, "
+                                            "as its return has it.\n",
+                                            text.number));
+    }
+    FormLine_t recomputed = filed.recomputedBox[partShown];
+    if (recomputed != FormLineCount)
+        messagesSendToReport(messagesFormat("! On last year's figures recomputed from the lists, Part %s would "
+                                            "check box %s instead.\n",
+                                            part.name, worksheetLineText(recomputed).number));
+}
+
 // The box of the Part that is to be checked, in plain words: with both
 // Parts shown, after the Part I line it applies to; with one Part that does
 // not qualify, then the verdict of the other Part.
@@ -371,6 +397,7 @@ void printVerdict(const Worksheet_t& sheet, WorksheetPart_t partShown) {
     if (pVerdict->factsAndCircumstances)
         messagesSendToReport("!   The organization must also meet the facts-and-circumstances test and explain "
                              "in Part VI how it does.\n");
+    printFiledVerdict(sheet, partShown);
     FormLine_t exactBox = sheet.exactCentsBox[partShown];
     if (inWholeDollars(sheet) && exactBox != pVerdict->box && exactBox != FormLineCount)
         messagesSendToReport(messagesFormat("! In whole dollars Part %s checks box %s, where the exact cents check "
@@ -475,6 +502,64 @@ void printFirstYearNotes(const Worksheet_t& sheet) {
                                             sheet.earliestYear, sheet.firstYear));
 }
 
+// Last year's return: what the worksheet took from it and every figure of
+// columns (a) to (d) that differs from its columns (b) to (e), for the
+// Parts shown.
+void printFiledReturn(const Worksheet_t& sheet) {
+    const WorksheetFiledUse_t& filed = sheet.filed;
+    if (!filed.used) return;
+    bool whole = filed.unit == WorksheetWholeDollars;
+    bool both = filed.hasPart[WorksheetPartII] && filed.hasPart[WorksheetPartIII];
+    messagesSendToReport(messagesFormat("!\n! Last year's return: %s, final year %ld, %s, in %s.\n", filed.name.c_str(),
+                                        filed.finalYear,
+                                        both                                 ? "Part II and Part III"
+                                        : filed.hasPart[WorksheetPartII] ? "Part II"
+                                                                             : "Part III",
+                                        whole ? "whole dollars" : "cents"));
+    for (unsigned p = 0; p < WorksheetPartCount; ++p) {
+        const PartText& part = partTexts[p];
+        if (!shows(sheet.parts, static_cast<WorksheetPart_t>(p))) continue;
+        if (filed.hasPart[p])
+            messagesSendToReport(messagesFormat("!   Part %s %s.\n", part.name, part.fromLastYear));
+        else
+            messagesSendToReport(messagesFormat("!   Part %s is not in it: its figures of last year are "
+                                                "recomputed from the lists.\n",
+                                                part.name));
+    }
+    if (filed.fiscalYears != (sheet.fiscalStart != 1))
+        messagesSendToReport(messagesFormat("!   Its columns are %s, where this worksheet's are %s: they may cover "
+                                            "other months.\n",
+                                            filed.fiscalYears ? "fiscal years" : "calendar years",
+                                            sheet.fiscalStart != 1 ? "fiscal years" : "calendar years"));
+    size_t differences = 0;
+    for (const WorksheetDifference_t& entry : filed.differences)
+        if (shows(sheet.parts, worksheetLineText(entry.line).part)) ++differences;
+    if (differences == 0) {
+        messagesSendToReport(messagesFormat("!   Columns (a) to (d) agree with its columns (b) to (e), in %s.\n",
+                                            whole ? "whole dollars" : "cents"));
+        return;
+    }
+    messagesSendToReport(messagesFormat("!   Columns (a) to (d) against its columns (b) to (e), in %s: %zu figure%s "
+                                        "differ%s; the return as filed keeps its figures: check each against the "
+                                        "lists (a gift posted late, a list corrected since):\n",
+                                        whole ? "whole dollars" : "cents", differences, differences == 1 ? "" : "s",
+                                        differences == 1 ? "s" : ""));
+    char now[cellTextSize], was[cellTextSize], change[cellTextSize];
+    for (const WorksheetDifference_t& entry : filed.differences) {
+        const FormLineText_t& text = worksheetLineText(entry.line);
+        if (!shows(sheet.parts, text.part)) continue;
+        long year = sheet.thisYear.lines[partTexts[text.part].years][entry.column].value;
+        // Both figures are far inside a long: a difference of two cannot overflow.
+        long difference = entry.figure - entry.filed;
+        dollarsText(change, sizeof change, difference < 0 ? -difference : difference, true, whole);
+        messagesSendToReport(messagesFormat(
+            "!     Part %s line %s, (%c) %ld: %s now, %s on last year's return (its line %ld, column (%c)); %s%s\n",
+            partTexts[text.part].name, text.number, 'a' + entry.column, year,
+            moneyText(now, entry.figure, whole), moneyText(was, entry.filed, whole), filed.fileLine[entry.line],
+            'b' + entry.column, difference < 0 ? "-" : "+", change));
+    }
+}
+
 // One row of the table of public support by final year: the columns of the
 // Parts shown.
 void printTrendRow(ScheduleParts_t parts, const char* year, const char* partII14, const char* partIIbox,
@@ -484,23 +569,6 @@ void printTrendRow(ScheduleParts_t parts, const char* year, const char* partII14
     if (shows(parts, WorksheetPartIII))
         messagesSendToReport(messagesFormat("%18s%9s%5s", partIII15, partIII17, partIIIbox));
     messagesSendToReport("\n");
-}
-
-// Writes one field, quoted when it holds a comma, a double quote or a line
-// break, then the separator or the end of the record.
-bool writeField(FILE* pFile, const char* pText, bool last) {
-    bool ok = true;
-    if (std::strpbrk(pText, ",\"\r\n") == nullptr) {
-        ok = std::fputs(pText, pFile) >= 0;
-    } else {
-        ok = std::fputc('"', pFile) != EOF;
-        for (const char* p = pText; ok && *p; ++p) {
-            if (*p == '"') ok = std::fputc('"', pFile) != EOF;
-            ok = ok && std::fputc(*p, pFile) != EOF;
-        }
-        ok = ok && std::fputc('"', pFile) != EOF;
-    }
-    return ok && std::fputs(last ? "\r\n" : ",", pFile) >= 0;
 }
 
 } // namespace
@@ -521,6 +589,7 @@ void worksheetPrint(const Worksheet_t& sheet) {
                              "line rounds the sum.\n");
     printFiscalYear(sheet);
     printFirstYearNotes(sheet);
+    printFiledReturn(sheet);
     const WorksheetFigures_t& figures = sheet.thisYear;
     int width = columnWidth(sheet);
 
@@ -549,21 +618,41 @@ bool worksheetWriteCsv(FILE* pFile, const Worksheet_t& sheet) {
     const char* const header[] = {"part", "line", "label", "a", "b", "c", "d", "e", "f"};
     bool ok = true;
     for (size_t k = 0; ok && k < sizeof header / sizeof header[0]; ++k)
-        ok = writeField(pFile, header[k], k + 1 == sizeof header / sizeof header[0]);
+        ok = worksheetWriteCsvField(pFile, header[k], k + 1 == sizeof header / sizeof header[0]);
     char text[cellTextSize];
     for (unsigned line = 0; ok && line < FormLineCount; ++line) {
         const FormLineText_t& label = worksheetLineText(static_cast<FormLine_t>(line));
         if (!shows(sheet.parts, label.part)) continue;
         // The row of column years names fiscal years as the form does.
         bool fiscal = line == partTexts[label.part].years && sheet.fiscalStart != 1;
-        ok = writeField(pFile, partTexts[label.part].name, false) && writeField(pFile, label.number, false) &&
-             writeField(pFile, fiscal ? "Fiscal year beginning in" : label.caption, false);
+        ok = worksheetWriteCsvField(pFile, partTexts[label.part].name, false) && worksheetWriteCsvField(pFile, label.number, false) &&
+             worksheetWriteCsvField(pFile, fiscal ? "Fiscal year beginning in" : label.caption, false);
         for (int c = 0; ok && c < worksheetColumns; ++c)
-            ok = writeField(pFile,
+            ok = worksheetWriteCsvField(pFile,
                             cellText(text, sizeof text, sheet.thisYear.lines[line][c], ForCsv, inWholeDollars(sheet)),
                             c == columnF);
     }
     return ok && std::fflush(pFile) == 0 && !std::ferror(pFile);
+}
+
+bool worksheetWriteCsvField(FILE* pFile, const char* pText, bool last) {
+    bool ok = true;
+    if (std::strpbrk(pText, ",\"\r\n") == nullptr) {
+        ok = std::fputs(pText, pFile) >= 0;
+    } else {
+        ok = std::fputc('"', pFile) != EOF;
+        for (const char* p = pText; ok && *p; ++p) {
+            if (*p == '"') ok = std::fputc('"', pFile) != EOF;
+            ok = ok && std::fputc(*p, pFile) != EOF;
+        }
+        ok = ok && std::fputc('"', pFile) != EOF;
+    }
+    return ok && std::fputs(last ? "\r\n" : ",", pFile) >= 0;
+}
+
+const char* worksheetMoneyText(char* pOut, size_t size, long cents, bool grouped, bool whole) {
+    dollarsText(pOut, size, cents, grouped, whole);
+    return pOut;
 }
 
 const char* worksheetCellText(char* pOut, size_t size, const WorksheetCell_t& cell) {

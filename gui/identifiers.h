@@ -38,6 +38,8 @@ enum CommandId_t : unsigned {
     CommandFindNext,           // a viewer's Search "Find &Next\tF3"
     CommandFindPrevious,       // a viewer's Search "Find &Previous\tShift-F3"
     CommandGoToLine,           // a viewer's Search "&Go to Line...\tCtrl-G"
+    CommandPriorYear,          // File "Last &Year's Worksheet CSV..."
+    CommandSaveScheduleB,      // File "Save Schedule &B Contributors..."
 };
 static_assert(CommandQuit == 5006 && CommandAbout == 5014 && CommandCalculate == 5015 && ReservedMouseEvent == 5026,
               "command identifiers are fixed");

@@ -33,6 +33,7 @@
 #include "messages.h"
 #include "paths.h"
 #include "printing.h"
+#include "prioryear.h"
 #include "textpanel.h"
 #include "viewer.h"
 
@@ -69,7 +70,11 @@ const MenuEntry fileMenu[] = {
     {CommandReadRoles, "Read Roles and Directors\tAlt-D", "Read a list of roles and/or directors"},
     {CommandReload, "Re&load Lists\tF5", "Read every list again from disk, as it is now, and calculate"},
     {CommandSaveReport, "&Save Report\tAlt-S", "Save the 990 Tax Report"},
+    {CommandPriorYear, "Last &Year's Worksheet CSV...",
+     "Read last year's worksheet CSV, as its return was filed, for the calculations after"},
     {CommandSaveWorksheet, "Save &Worksheet as CSV...", "Save the Schedule A worksheet of the last calculation as CSV"},
+    {CommandSaveScheduleB, "Save Schedule &B Contributors...",
+     "Save the Schedule B contributors of the last calculation as CSV"},
     {CommandPrintPreview, "Print Pre&view", "Show the 990 Tax Report as it will be printed"},
     {CommandPrint, "&Print...\tCtrl-P", "Print the 990 Tax Report"},
     {CommandStartOver, "Start &Over", "Close every viewer and empty the report, the problems and the donor table"},
@@ -133,6 +138,8 @@ namespace {
 
 const SavedFile reportFile = {"Save report file", "report", "txt", "report", "Save Report"};
 const SavedFile worksheetFile = {"Save worksheet as CSV", "worksheet", "csv", "worksheet CSV", "Save Worksheet"};
+const SavedFile scheduleBFile = {"Save Schedule B contributors as CSV", "scheduleB", "csv", "Schedule B CSV",
+                                 "Save Schedule B Contributors"};
 
 } // namespace
 
@@ -226,6 +233,8 @@ void MainFrame::OnReloadLists(wxCommandEvent&) {
 void MainFrame::OnStartOver(wxCommandEvent&) {
     if (!dialogsConfirmed(this, startOverQuestion)) return;
     startOver();
+    // Reload Lists keeps last year's return; starting over forgets it.
+    priorYearForget();
     // The chart would show a table that is no more; Reload Lists keeps it
     // open and redraws it with the lists read again.
     if (pTrend) pTrend->Destroy();
@@ -254,6 +263,7 @@ void MainFrame::updateMenus() {
     pMenus->Enable(CommandReload, !viewers.lists().empty());
     pMenus->Enable(CommandSaveReport, calculationIsDone);
     pMenus->Enable(CommandSaveWorksheet, calculationIsDone);
+    pMenus->Enable(CommandSaveScheduleB, calculationIsDone);
     pMenus->Enable(CommandSupportTrend, calculationIsDone);
     pMenus->Enable(CommandPrintPreview, calculationIsDone);
     pMenus->Enable(CommandPrint, calculationIsDone);
@@ -307,18 +317,35 @@ void MainFrame::OnSaveResults(wxCommandEvent&) {
     dialogsSaveFile(this, reportFile.boxTitle, reportFile.what, path, text);
 }
 
-void MainFrame::OnSaveWorksheet(wxCommandEvent&) {
-    wxString path = askSavePath(worksheetFile);
+template <class Write> void MainFrame::saveCsv(const SavedFile& kind, Write write) {
+    wxString path = askSavePath(kind);
     if (path.empty()) return;
     char* pText = nullptr;
     size_t length = 0;
     FILE* pStream = open_memstream(&pText, &length);
     if (pStream == nullptr) return;
-    worksheetWriteCsv(pStream, lastAnalysis.worksheet);
+    write(pStream);
     std::fclose(pStream);
     std::string text(pText, length);
     std::free(pText);
-    dialogsSaveFile(this, worksheetFile.boxTitle, worksheetFile.what, path, text);
+    dialogsSaveFile(this, kind.boxTitle, kind.what, path, text);
+}
+
+void MainFrame::OnSaveWorksheet(wxCommandEvent&) {
+    saveCsv(worksheetFile, [this](FILE* pStream) { worksheetWriteCsv(pStream, lastAnalysis.worksheet); });
+}
+
+void MainFrame::OnSaveScheduleB(wxCommandEvent&) {
+    saveCsv(scheduleBFile, [this](FILE* pStream) { scheduleBWriteCsv(pStream, lastAnalysis.scheduleB); });
+}
+
+void MainFrame::OnPriorYear(wxCommandEvent&) {
+    wxFileDialog dialog(this, "Read last year's worksheet CSV", listFolder, wxEmptyString,
+                        "Worksheet CSV (*.csv)|*.csv|All files|*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) return;
+    // Its messages go to the report and the problems; the next calculation
+    // takes it.
+    priorYearTake(dialog.GetPath().fn_str());
 }
 
 std::vector<wxString> MainFrame::reportPanelLines() const {
@@ -396,6 +423,8 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(CommandStartOver, MainFrame::OnStartOver)
     EVT_MENU(CommandSaveReport, MainFrame::OnSaveResults)
     EVT_MENU(CommandSaveWorksheet, MainFrame::OnSaveWorksheet)
+    EVT_MENU(CommandPriorYear, MainFrame::OnPriorYear)
+    EVT_MENU(CommandSaveScheduleB, MainFrame::OnSaveScheduleB)
     EVT_MENU(CommandPrintPreview, MainFrame::OnPrintPreview)
     EVT_MENU(CommandPrint, MainFrame::OnPrint)
     EVT_MENU(CommandSupportTrend, MainFrame::OnSupportTrend)

@@ -3,7 +3,9 @@
 // the lists read, whose owner it holds.  Its commands read donation lists
 // (chosen in the open dialog, dropped on the window or named with -w) into
 // viewers, read them all again or start over, calculate, save and print the
-// report, save the worksheet of the last calculation as CSV, chart the
+// report, read last year's worksheet CSV for the calculations after, save
+// the worksheet and the Schedule B contributors of the last calculation as
+// CSV, chart the
 // support trend and show the About, help and usage texts.  From its making
 // to its end its panels and viewers are the core's window (bridge.h).
 // Exports MainFrame and pMainFrame.
@@ -44,6 +46,8 @@ public:
     void OnStartOver(wxCommandEvent& event);
     void OnSaveResults(wxCommandEvent& event);
     void OnSaveWorksheet(wxCommandEvent& event);
+    void OnPriorYear(wxCommandEvent& event);
+    void OnSaveScheduleB(wxCommandEvent& event);
     void OnPrintPreview(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
     void OnSupportTrend(wxCommandEvent& event);
@@ -66,6 +70,9 @@ protected:
     // of the last calculation in the folder of the first list, and asking
     // before a file is replaced; empty when the user cancels.
     wxString askSavePath(const SavedFile& kind);
+    // Saves what write writes as the kind of file, at the path askSavePath
+    // gives, telling the user when it fails.
+    template <class Write> void saveCsv(const SavedFile& kind, Write write);
     // The report panel's lines, without the empty row after the last.
     std::vector<wxString> reportPanelLines() const;
     // Reads the lists from first to last as readLists does, up to a reading
