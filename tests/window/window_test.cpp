@@ -496,6 +496,7 @@ TEST_F(WindowTest, SaveThatFailsSaysWhereAndWhy) {
     } commands[] = {
         {CommandSaveReport, "Save Report", "report file"},
         {CommandSaveWorksheet, "Save Worksheet", "worksheet CSV file"},
+        {CommandSaveScheduleB, "Save Schedule B Contributors", "Schedule B CSV file"},
     };
     ASSERT_EQ(mkdir(cases[0].path.c_str(), 0700), 0);
     for (const Command& save : commands) {
