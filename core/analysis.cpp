@@ -73,7 +73,7 @@ Analysis_t analysisCompute(const Settings_t& chosen, unsigned extras) {
 
     if (chosen.worksheet || (extras & AnalysisWorksheet)) {
         analysis.worksheet =
-            worksheetCompute(analysis.finalYear, analysis.firstYear, 0, analysis.unit, lastYearsReturn(analysis));
+            priorYearWorksheet(analysis.finalYear, analysis.firstYear, 0, analysis.unit, lastYearsReturn(analysis));
         analysis.worksheet.parts = chosen.parts;
         analysis.hasWorksheet = true;
         analysis.scheduleB = scheduleBCompute(analysis.worksheet, chosen.contributions, chosen.parts);

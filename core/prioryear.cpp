@@ -15,7 +15,9 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -219,6 +221,52 @@ WorksheetFiled_t keptReturn;
 bool returnKept = false;
 
 } // namespace
+
+namespace {
+
+// What the sheet took from last year's return: its description, the box
+// each Part would check on last year's figures recomputed, and every
+// amount of (a) to (d) that differs from the return's (b) to (e), compared
+// with inUnit, the sheet in the return's unit.
+void useFiled(Worksheet_t& sheet, const WorksheetFiled_t& filed, const Worksheet_t& inUnit,
+              const Worksheet_t& recomputed) {
+    WorksheetFiledUse_t& use = sheet.filed;
+    use.used = true;
+    use.name = filed.name;
+    use.finalYear = filed.finalYear;
+    use.unit = filed.unit;
+    use.fiscalYears = filed.fiscalYears;
+    std::copy(std::begin(filed.fileLine), std::end(filed.fileLine), std::begin(use.fileLine));
+    for (unsigned part = 0; part < WorksheetPartCount; ++part) {
+        use.hasPart[part] = filed.hasPart[part];
+        auto partShown = static_cast<WorksheetPart_t>(part);
+        FormLine_t box = worksheetCheckedBox(recomputed.thisYear, partShown);
+        use.recomputedBox[part] = box == worksheetCheckedBox(sheet.thisYear, partShown) ? FormLineCount : box;
+    }
+    for (unsigned line = 0; line < FormLineCount; ++line) {
+        auto formLine = static_cast<FormLine_t>(line);
+        if (!filed.hasPart[worksheetLineText(formLine).part]) continue;
+        for (int c = 0; c + 1 < windowYears; ++c) {
+            if (worksheetCellKind(formLine, c) != CellAmount) continue;
+            long figure = inUnit.thisYear.lines[line][c].value, was = filed.lines[line][c + 1].value;
+            if (figure != was) use.differences.push_back({formLine, c, figure, was});
+        }
+    }
+}
+
+} // namespace
+
+Worksheet_t priorYearWorksheet(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit,
+                               const WorksheetFiled_t* pFiled) {
+    Worksheet_t sheet = worksheetCompute(finalYear, firstYear, newGift, unit, pFiled);
+    if (pFiled == nullptr || !sheet.computed || pFiled->finalYear != finalYear - 1) return sheet;
+    Worksheet_t recomputed = worksheetCompute(finalYear, firstYear, newGift, unit);
+    if (pFiled->unit == unit)
+        useFiled(sheet, *pFiled, sheet, recomputed);
+    else
+        useFiled(sheet, *pFiled, worksheetCompute(finalYear, firstYear, newGift, pFiled->unit), recomputed);
+    return sheet;
+}
 
 bool priorYearParse(ByteSource& source, const char* pName, WorksheetFiled_t& filed) {
     return Reader(pName, filed).read(source);

@@ -29,6 +29,16 @@
 #include "bytesource.h"
 #include "worksheet.h"
 
+// worksheetCompute(finalYear, firstYear, newGift, unit, pFiled), and, when
+// pFiled is last year's return (its final year finalYear - 1) and the
+// worksheet is computed, what it took from the return in filed: the box
+// that last year's figures recomputed from the lists would check instead,
+// and every amount of (a) to (d) that differs from the return's (b) to (e),
+// compared in the return's unit (a worksheet in that unit is computed for
+// it).  Reads the donor table, changes nothing.
+Worksheet_t priorYearWorksheet(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit,
+                               const WorksheetFiled_t* pFiled);
+
 // Reads a worksheet CSV file from source into filed, naming it pName
 // (kept as filed.name).  True when it is such a file; false otherwise, with
 // an arguments error naming pName, the line of the file and what is wrong

@@ -18,10 +18,8 @@
 // and worksheetComputeGift forms this year's figures for a gift.
 #include "worksheet.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <iterator>
 #include <initializer_list>
 #include <memory>
 
@@ -806,57 +804,13 @@ Worksheet_t worksheetComputeGift(const WorksheetPreparation_t& prepared, long ne
     return sheet;
 }
 
-namespace {
-
-// What the sheet took from last year's return: its description, the box
-// each Part would check on last year's figures recomputed, and every cell
-// of (a) to (d) that differs from the return's (b) to (e), compared with
-// inUnit, the sheet in the return's unit.
-void useFiled(Worksheet_t& sheet, const WorksheetFiled_t& filed, const Worksheet_t& inUnit,
-              const Worksheet_t& recomputed) {
-    WorksheetFiledUse_t& use = sheet.filed;
-    use.used = true;
-    use.name = filed.name;
-    use.finalYear = filed.finalYear;
-    use.unit = filed.unit;
-    use.fiscalYears = filed.fiscalYears;
-    std::copy(std::begin(filed.fileLine), std::end(filed.fileLine), std::begin(use.fileLine));
-    for (unsigned part = 0; part < WorksheetPartCount; ++part) {
-        use.hasPart[part] = filed.hasPart[part];
-        auto partShown = static_cast<WorksheetPart_t>(part);
-        FormLine_t box = worksheetCheckedBox(recomputed.thisYear, partShown);
-        use.recomputedBox[part] = box == worksheetCheckedBox(sheet.thisYear, partShown) ? FormLineCount : box;
-    }
-    for (const FormRow& row : formRows) {
-        if (!filed.hasPart[row.text.part]) continue;
-        for (int c = 0; c + 1 < windowYears; ++c) {
-            if (worksheetCellKind(row.line, c) != CellAmount) continue;
-            long figure = inUnit.thisYear.lines[row.line][c].value, was = filed.lines[row.line][c + 1].value;
-            if (figure != was) use.differences.push_back({row.line, c, figure, was});
-        }
-    }
-}
-
-} // namespace
-
 Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit,
                              const WorksheetFiled_t* pFiled) {
-    auto prepared = worksheetPrepare(finalYear, firstYear, unit, pFiled);
-    Worksheet_t sheet = worksheetComputeGift(*prepared, newGift);
-    if (!sheet.computed) return sheet;
-    if (unit == WorksheetWholeDollars) {
-        Worksheet_t exact = worksheetComputeGift(*worksheetPrepare(finalYear, firstYear, WorksheetCents, pFiled), newGift);
+    Worksheet_t sheet = worksheetComputeGift(*worksheetPrepare(finalYear, firstYear, unit, pFiled), newGift);
+    if (unit == WorksheetWholeDollars && sheet.computed) {
+        Worksheet_t exact = worksheetCompute(finalYear, firstYear, newGift, WorksheetCents, pFiled);
         for (unsigned part = 0; part < WorksheetPartCount; ++part)
             sheet.exactCentsBox[part] = worksheetCheckedBox(exact.thisYear, static_cast<WorksheetPart_t>(part));
-    }
-    if (prepared->hasFiled) {
-        const WorksheetFiled_t& filed = prepared->filed;
-        Worksheet_t recomputed = worksheetComputeGift(*worksheetPrepare(finalYear, firstYear, unit), newGift);
-        if (filed.unit == unit)
-            useFiled(sheet, filed, sheet, recomputed);
-        else
-            useFiled(sheet, filed, worksheetComputeGift(*worksheetPrepare(finalYear, firstYear, filed.unit), newGift),
-                     recomputed);
     }
     return sheet;
 }

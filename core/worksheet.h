@@ -298,10 +298,9 @@ struct Worksheet_t {
 // when none does; at a percentage that the test's bound itself rounds to
 // (33.33% for one third, 10.00% for 10%), it holds when last year's return
 // checked the box of the same test for its own year (16a, 17a, 19a), and
-// the box is listed in decidedOnFiledBox.  filed then says what was taken,
-// the box the recomputed figures would check instead, and every cell of
-// (a) to (d) that differs from last year's (b) to (e), compared in the unit
-// of last year's return (a worksheet in the other unit is computed for it).
+// the box is listed in decidedOnFiledBox.  A return of another final year
+// is not used.  filed stays unused here; priorYearWorksheet (prioryear.h)
+// fills it.
 Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit = WorksheetCents,
                              const WorksheetFiled_t* pFiled = nullptr);
 

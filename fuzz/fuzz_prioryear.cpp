@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     when.tm_isdst = -1;
     for (int i = 0; i < (setting >> 4); ++i) processFundingAmount("Donor", std::mktime(&when), 100000, 1, -1);
     WorksheetUnit_t unit = (setting & SettingWhole) ? WorksheetWholeDollars : WorksheetCents;
-    Worksheet_t sheet = worksheetCompute(year, -1, 0, unit, &filed);
+    Worksheet_t sheet = priorYearWorksheet(year, -1, 0, unit, &filed);
     if (!sheet.computed) return 0;
     for (const WorksheetDifference_t& difference : sheet.filed.differences) {
         if (difference.column < 0 || difference.column > 3) std::abort();

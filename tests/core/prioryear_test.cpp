@@ -52,7 +52,7 @@ protected:
         return priorYearParse(source, "last.csv", filed);
     }
     static Worksheet_t computeWith(const WorksheetFiled_t& filed, WorksheetUnit_t unit = WorksheetCents) {
-        return worksheetCompute(finalYear, -1, 0, unit, &filed);
+        return priorYearWorksheet(finalYear, -1, 0, unit, &filed);
     }
 };
 
