@@ -183,10 +183,10 @@ bool setFundingSource(int index, long lineNumber, long position, FundingSource_t
 // errors; the last two still count in the name's total.
 void processFundingAmount(const char* pDonor, time_t date, long value, long lineNumber, long position);
 
-// $1,000.00: a single amount of at least this much either way (a gift of
-// $1,000 or more, or a refund of as much) is kept beside the months of its
-// name as well, so that Schedule B can count each contributor's gifts of
-// $1,000 or more.
+// $1,000.00: single amounts of at least this much either way (gifts of
+// $1,000 or more, refunds of as much) are also summed by name and month,
+// apart from the name's totals, so that Schedule B can count each
+// contributor's gifts of $1,000 or more.
 constexpr long donorTableLargeAmount = 100000;
 
 // Adds to sums[i], for each name i below sums.size(), the single amounts of
