@@ -254,7 +254,78 @@ void useFiled(Worksheet_t& sheet, const WorksheetFiled_t& filed, const Worksheet
     }
 }
 
+// What each Part takes from last year's return, by Part.
+const char* const fromLastYear[WorksheetPartCount] = {
+    "line 15 is its line 14, and boxes 16b and 17b are decided on it",
+    "lines 16 and 18 are its lines 15 and 17, and box 19b is decided on them",
+};
+
+constexpr size_t moneySize = 48;
+
+// Whether the Parts shown include part.
+bool shows(ScheduleParts_t parts, WorksheetPart_t part) {
+    return parts == ScheduleBothParts || parts == (part == WorksheetPartII ? SchedulePartII : SchedulePartIII);
+}
+
 } // namespace
+
+// Last year's return: what the worksheet took from it and every figure of
+// columns (a) to (d) that differs from its columns (b) to (e), for the
+// Parts shown.
+void priorYearPrint(const Worksheet_t& sheet) {
+    const WorksheetFiledUse_t& filed = sheet.filed;
+    if (!filed.used) return;
+    bool whole = filed.unit == WorksheetWholeDollars;
+    bool both = filed.hasPart[WorksheetPartII] && filed.hasPart[WorksheetPartIII];
+    messagesSendToReport(messagesFormat("!\n! Last year's return: %s, final year %ld, %s, in %s.\n", filed.name.c_str(),
+                                        filed.finalYear,
+                                        both                                 ? "Part II and Part III"
+                                        : filed.hasPart[WorksheetPartII] ? "Part II"
+                                                                             : "Part III",
+                                        whole ? "whole dollars" : "cents"));
+    for (unsigned p = 0; p < WorksheetPartCount; ++p) {
+        if (!shows(sheet.parts, static_cast<WorksheetPart_t>(p))) continue;
+        if (filed.hasPart[p])
+            messagesSendToReport(messagesFormat("!   Part %s %s.\n", partNames[p], fromLastYear[p]));
+        else
+            messagesSendToReport(messagesFormat("!   Part %s is not in it: its figures of last year are "
+                                                "recomputed from the lists.\n",
+                                                partNames[p]));
+    }
+    if (filed.fiscalYears != (sheet.fiscalStart != 1))
+        messagesSendToReport(messagesFormat("!   Its columns are %s, where this worksheet's are %s: they may cover "
+                                            "other months.\n",
+                                            filed.fiscalYears ? "fiscal years" : "calendar years",
+                                            sheet.fiscalStart != 1 ? "fiscal years" : "calendar years"));
+    size_t differences = 0;
+    for (const WorksheetDifference_t& entry : filed.differences)
+        if (shows(sheet.parts, worksheetLineText(entry.line).part)) ++differences;
+    if (differences == 0) {
+        messagesSendToReport(messagesFormat("!   Columns (a) to (d) agree with its columns (b) to (e), in %s.\n",
+                                            whole ? "whole dollars" : "cents"));
+        return;
+    }
+    messagesSendToReport(messagesFormat("!   Columns (a) to (d) against its columns (b) to (e), in %s: %zu figure%s "
+                                        "differ%s; the return as filed keeps its figures: check each against the "
+                                        "lists (a gift posted late, a list corrected since):\n",
+                                        whole ? "whole dollars" : "cents", differences, differences == 1 ? "" : "s",
+                                        differences == 1 ? "s" : ""));
+    char now[moneySize], was[moneySize], change[moneySize];
+    for (const WorksheetDifference_t& entry : filed.differences) {
+        const FormLineText_t& text = worksheetLineText(entry.line);
+        if (!shows(sheet.parts, text.part)) continue;
+        long year = sheet.thisYear.lines[worksheetLineOf(text.part, "year")][entry.column].value;
+        // Both figures are far inside a long: a difference of two cannot overflow.
+        long difference = entry.figure - entry.filed;
+        worksheetMoneyText(change, sizeof change, difference < 0 ? -difference : difference, true, whole);
+        messagesSendToReport(messagesFormat(
+            "!     Part %s line %s, (%c) %ld: %s now, %s on last year's return (its line %ld, column (%c)); %s%s\n",
+            partNames[text.part], text.number, 'a' + entry.column, year,
+            worksheetMoneyText(now, sizeof now, entry.figure, true, whole),
+            worksheetMoneyText(was, sizeof was, entry.filed, true, whole), filed.fileLine[entry.line],
+            'b' + entry.column, difference < 0 ? "-" : "+", change));
+    }
+}
 
 Worksheet_t priorYearWorksheet(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit,
                                const WorksheetFiled_t* pFiled) {

@@ -39,6 +39,13 @@
 Worksheet_t priorYearWorksheet(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit,
                                const WorksheetFiled_t* pFiled);
 
+// Writes, through messagesSendToReport, what sheet took from last year's
+// return (priorYearWorksheet) for the Parts it shows: the file, what each
+// Part takes from it, and each figure of (a) to (d) that differs from the
+// return's (b) to (e) with both figures and the difference.  Nothing when
+// no return was used.  Part of the worksheet section (worksheetPrint).
+void priorYearPrint(const Worksheet_t& sheet);
+
 // Reads a worksheet CSV file from source into filed, naming it pName
 // (kept as filed.name).  True when it is such a file; false otherwise, with
 // an arguments error naming pName, the line of the file and what is wrong

@@ -40,6 +40,7 @@
 
 #include "donortable.h"
 #include "messages.h"
+#include "prioryear.h"
 #include "worksheet.h"
 
 namespace {
@@ -62,16 +63,13 @@ struct PartText {
     FormLine_t firstYears;    // the first-five-years box
     FormLine_t otherIncome;   // the line of other income, explained in Part VI
     ScheduleParts_t alone;    // the setting that shows this Part alone
-    const char* fromLastYear; // the lines taken from last year's return, its lines they are, and the boxes on them
 };
 
 const PartText partTexts[WorksheetPartCount] = {
     {"II", "Support schedule for organizations described in section 170(b)(1)(A)(vi)", "Part I line 5, 7 or 8",
-     FormLineIIyear, FormLineII13, FormLineII10, SchedulePartII,
-     "line 15 is its line 14, and boxes 16b and 17b are decided on it"},
+     FormLineIIyear, FormLineII13, FormLineII10, SchedulePartII},
     {"III", "Support schedule for organizations described in section 509(a)(2)", "Part I line 10", FormLineIIIyear,
-     FormLineIII14, FormLineIII12, SchedulePartIII,
-     "lines 16 and 18 are its lines 15 and 17, and box 19b is decided on them"},
+     FormLineIII14, FormLineIII12, SchedulePartIII},
 };
 
 // The factors of the facts-and-circumstances test (Treas. Reg.
@@ -502,64 +500,6 @@ void printFirstYearNotes(const Worksheet_t& sheet) {
                                             sheet.earliestYear, sheet.firstYear));
 }
 
-// Last year's return: what the worksheet took from it and every figure of
-// columns (a) to (d) that differs from its columns (b) to (e), for the
-// Parts shown.
-void printFiledReturn(const Worksheet_t& sheet) {
-    const WorksheetFiledUse_t& filed = sheet.filed;
-    if (!filed.used) return;
-    bool whole = filed.unit == WorksheetWholeDollars;
-    bool both = filed.hasPart[WorksheetPartII] && filed.hasPart[WorksheetPartIII];
-    messagesSendToReport(messagesFormat("!\n! Last year's return: %s, final year %ld, %s, in %s.\n", filed.name.c_str(),
-                                        filed.finalYear,
-                                        both                                 ? "Part II and Part III"
-                                        : filed.hasPart[WorksheetPartII] ? "Part II"
-                                                                             : "Part III",
-                                        whole ? "whole dollars" : "cents"));
-    for (unsigned p = 0; p < WorksheetPartCount; ++p) {
-        const PartText& part = partTexts[p];
-        if (!shows(sheet.parts, static_cast<WorksheetPart_t>(p))) continue;
-        if (filed.hasPart[p])
-            messagesSendToReport(messagesFormat("!   Part %s %s.\n", part.name, part.fromLastYear));
-        else
-            messagesSendToReport(messagesFormat("!   Part %s is not in it: its figures of last year are "
-                                                "recomputed from the lists.\n",
-                                                part.name));
-    }
-    if (filed.fiscalYears != (sheet.fiscalStart != 1))
-        messagesSendToReport(messagesFormat("!   Its columns are %s, where this worksheet's are %s: they may cover "
-                                            "other months.\n",
-                                            filed.fiscalYears ? "fiscal years" : "calendar years",
-                                            sheet.fiscalStart != 1 ? "fiscal years" : "calendar years"));
-    size_t differences = 0;
-    for (const WorksheetDifference_t& entry : filed.differences)
-        if (shows(sheet.parts, worksheetLineText(entry.line).part)) ++differences;
-    if (differences == 0) {
-        messagesSendToReport(messagesFormat("!   Columns (a) to (d) agree with its columns (b) to (e), in %s.\n",
-                                            whole ? "whole dollars" : "cents"));
-        return;
-    }
-    messagesSendToReport(messagesFormat("!   Columns (a) to (d) against its columns (b) to (e), in %s: %zu figure%s "
-                                        "differ%s; the return as filed keeps its figures: check each against the "
-                                        "lists (a gift posted late, a list corrected since):\n",
-                                        whole ? "whole dollars" : "cents", differences, differences == 1 ? "" : "s",
-                                        differences == 1 ? "s" : ""));
-    char now[cellTextSize], was[cellTextSize], change[cellTextSize];
-    for (const WorksheetDifference_t& entry : filed.differences) {
-        const FormLineText_t& text = worksheetLineText(entry.line);
-        if (!shows(sheet.parts, text.part)) continue;
-        long year = sheet.thisYear.lines[partTexts[text.part].years][entry.column].value;
-        // Both figures are far inside a long: a difference of two cannot overflow.
-        long difference = entry.figure - entry.filed;
-        dollarsText(change, sizeof change, difference < 0 ? -difference : difference, true, whole);
-        messagesSendToReport(messagesFormat(
-            "!     Part %s line %s, (%c) %ld: %s now, %s on last year's return (its line %ld, column (%c)); %s%s\n",
-            partTexts[text.part].name, text.number, 'a' + entry.column, year,
-            moneyText(now, entry.figure, whole), moneyText(was, entry.filed, whole), filed.fileLine[entry.line],
-            'b' + entry.column, difference < 0 ? "-" : "+", change));
-    }
-}
-
 // One row of the table of public support by final year: the columns of the
 // Parts shown.
 void printTrendRow(ScheduleParts_t parts, const char* year, const char* partII14, const char* partIIbox,
@@ -589,7 +529,7 @@ void worksheetPrint(const Worksheet_t& sheet) {
                              "line rounds the sum.\n");
     printFiscalYear(sheet);
     printFirstYearNotes(sheet);
-    printFiledReturn(sheet);
+    priorYearPrint(sheet);
     const WorksheetFigures_t& figures = sheet.thisYear;
     int width = columnWidth(sheet);
 
