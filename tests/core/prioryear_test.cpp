@@ -174,7 +174,11 @@ TEST_F(PriorYearTest, MalformedFilesAreRefusedWithTheFault) {
 // naming the file and both years, recomputing last year's figures.
 TEST_F(PriorYearTest, AReturnOfAnotherYearIsRefused) {
     readList("small.tsv");
-    char path[] = "/tmp/prioryear_test_XXXXXX";
+    const char* pFolder = std::getenv("TMPDIR");
+    std::string pattern = std::string(pFolder && *pFolder ? pFolder : P_tmpdir) + "/prioryear_test_XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    char* path = name.data();
     int descriptor = mkstemp(path);
     ASSERT_GE(descriptor, 0);
     close(descriptor);
