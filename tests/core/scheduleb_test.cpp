@@ -27,14 +27,7 @@ protected:
         for (int i = 0; i < times; ++i) give(name, 2025, cents);
     }
     static std::string csvOf(const ScheduleB_t& scheduleB) {
-        FILE* pFile = std::tmpfile();
-        EXPECT_NE(pFile, nullptr);
-        if (pFile == nullptr) return "";
-        EXPECT_TRUE(scheduleBWriteCsv(pFile, scheduleB));
-        std::rewind(pFile);
-        std::string text = streamText(pFile);
-        std::fclose(pFile);
-        return text;
+        return textWrittenBy([&scheduleB](FILE* pFile) { return scheduleBWriteCsv(pFile, scheduleB); });
     }
 };
 
