@@ -477,8 +477,9 @@ TEST_F(WindowTest, SaveWritesThePanelAfterAskingBeforeReplacing) {
     std::remove(path.c_str());
 }
 
-// Save Report and Save Worksheet as CSV fail alike: the box names the file
-// in its main line and the system's reason below it.
+// Save Report, Save Worksheet as CSV and Save Schedule B Contributors fail
+// alike: the box names the file in its main line and the system's reason
+// below it.
 TEST_F(WindowTest, SaveThatFailsSaysWhereAndWhy) {
     readFile(fixture("colours.tsv"));
     command(CommandCalculate);
