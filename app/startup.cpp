@@ -33,6 +33,7 @@
 #include "listreader.h"
 #include "messages.h"
 #include "paths.h"
+#include "prioryear.h"
 #include "reportfile.h"
 #include "settings.h"
 #include "sheetreader.h"
@@ -78,6 +79,12 @@ const wxCmdLineEntryDesc cmdLineDesc[] = {
      wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_SWITCH, nullptr, "wholeDollars", "the worksheet in whole dollars, as the return is filed",
      wxCMD_LINE_VAL_NONE, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, nullptr, "priorYear", "last year's worksheet CSV file, as its return was filed",
+     wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, nullptr, "scheduleB", "write the Schedule B contributors to a CSV file", wxCMD_LINE_VAL_STRING,
+     wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, nullptr, "contributions", "Form 990 Part VIII line 1h, for Schedule B", wxCMD_LINE_VAL_STRING,
+     wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_PARAM, nullptr, nullptr, "input file", wxCMD_LINE_VAL_STRING,
      wxCMD_LINE_PARAM_OPTIONAL | wxCMD_LINE_PARAM_MULTIPLE},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
@@ -91,9 +98,10 @@ struct OutputOption {
 };
 
 const OutputOption outputOptions[] = {
-    {"o", "-o/--output"}, // the report file
-    {"csv", "--csv"},     // the worksheet's CSV file
-    {"xlsx", "--xlsx"},   // the worksheet's workbook
+    {"o", "-o/--output"},         // the report file
+    {"csv", "--csv"},             // the worksheet's CSV file
+    {"xlsx", "--xlsx"},           // the worksheet's workbook
+    {"scheduleB", "--scheduleB"}, // the Schedule B contributors' CSV file
 };
 
 // The files of the worksheet that a batch run writes, in the order it
@@ -104,12 +112,16 @@ struct WorksheetFile {
     const char* what;    // in the messages: "<what> PATH cannot be written"
     const char* clash;   // how a later file that is this one names it
     const char* nothing; // what a refused file leaves: "no CSV file written"
-    bool (*write)(FILE*, const Worksheet_t&);
+    bool (*write)(FILE*, const Analysis_t&);
 };
 
 const WorksheetFile worksheetFiles[] = {
-    {"csv", "--csv=", "Worksheet CSV file", "the worksheet CSV file", "no CSV file written", worksheetWriteCsv},
-    {"xlsx", "--xlsx=", "Worksheet workbook", "the worksheet workbook", "no workbook written", worksheetWriteWorkbook},
+    {"csv", "--csv=", "Worksheet CSV file", "the worksheet CSV file", "no CSV file written",
+     [](FILE* pFile, const Analysis_t& analysis) { return worksheetWriteCsv(pFile, analysis.worksheet); }},
+    {"xlsx", "--xlsx=", "Worksheet workbook", "the worksheet workbook", "no workbook written",
+     [](FILE* pFile, const Analysis_t& analysis) { return worksheetWriteWorkbook(pFile, analysis.worksheet); }},
+    {"scheduleB", "--scheduleB=", "Schedule B CSV file", "the Schedule B CSV file", "no CSV file written",
+     [](FILE* pFile, const Analysis_t& analysis) { return scheduleBWriteCsv(pFile, analysis.scheduleB); }},
 };
 constexpr size_t worksheetFileCount = sizeof worksheetFiles / sizeof worksheetFiles[0];
 
@@ -170,23 +182,31 @@ bool isDonationList(const std::string& path, const std::vector<NamedFile>& input
     return false;
 }
 
-// Writes the worksheet of the analysis as kind says to the file named,
-// through standard output itself when that is the file named.  Never over
-// a donation list of the run, the report file or a file of the worksheet
-// written before it (earlier).  False, with an arguments error naming the
-// path, when the file was not written whole.
+// Whether file, when named and with a full path, is the same file as path.
+bool isFile(const std::string& path, const NamedFile& file) {
+    return file.error == 0 && !file.path.empty() && sameFile(path, file.path);
+}
+
+// Writes the file of the analysis that kind says to the file named, through
+// standard output itself when that is the file named.  Never over a
+// donation list of the run, the report file, last year's worksheet CSV file
+// (prior) or a file of the worksheet written before it (earlier).  False,
+// with an arguments error naming the path, when the file was not written
+// whole.
 bool writeWorksheetFile(const WorksheetFile& kind, const NamedFile& file, const std::vector<NamedFile>& inputs,
-                        const NamedFile& report, const std::vector<NamedFile>& earlier, const Worksheet_t& sheet) {
+                        const NamedFile& report, const NamedFile& prior, const std::vector<NamedFile>& earlier,
+                        const Analysis_t& analysis) {
     if (!hasFullPath(file)) return false;
     const char* path = file.path.c_str();
     const char* clash = nullptr;
     if (isDonationList(file.path, inputs))
         clash = "a donation list";
-    else if (report.error == 0 && !report.path.empty() && sameFile(file.path, report.path))
+    else if (isFile(file.path, report))
         clash = "the report file";
+    else if (isFile(file.path, prior))
+        clash = "last year's worksheet CSV file";
     for (size_t k = 0; clash == nullptr && k < earlier.size(); ++k)
-        if (earlier[k].error == 0 && !earlier[k].path.empty() && sameFile(file.path, earlier[k].path))
-            clash = worksheetFiles[k].clash;
+        if (isFile(file.path, earlier[k])) clash = worksheetFiles[k].clash;
     if (clash != nullptr) {
         messagesSay(MessageTypeArgumentRead, 0, -1, "%s %s is also %s of this run; %s", kind.what, path, clash,
                     kind.nothing);
@@ -197,7 +217,7 @@ bool writeWorksheetFile(const WorksheetFile& kind, const NamedFile& file, const 
     bool written = false;
     int error = errno;
     if (pFile != nullptr) {
-        written = kind.write(pFile, sheet);
+        written = kind.write(pFile, analysis);
         error = errno;
         if (!toStandardOutput && std::fclose(pFile) != 0 && written) {
             written = false;
@@ -209,6 +229,10 @@ bool writeWorksheetFile(const WorksheetFile& kind, const NamedFile& file, const 
                     std::strerror(error));
     return written;
 }
+
+// Reads last year's worksheet CSV file named with --priorYear and keeps it
+// for the analysis; false, with an arguments error, when it is not kept.
+bool takePriorYear(const NamedFile& prior) { return hasFullPath(prior) && priorYearTake(prior.path.c_str()); }
 
 void readInputFile(const NamedFile& input, bool& argumentsFailed) {
     if (!hasFullPath(input)) {
@@ -350,6 +374,11 @@ int quindleMain(int argc, char** argv) {
         from = 1;
         worksheetArguments[k] = rawArgument(argc, argv, from, name, {worksheetFiles[k].glued});
     }
+    wxString priorName;
+    bool priorNamed = pCommandParser->Found("priorYear", &priorName);
+    NamedFile prior;
+    from = 1;
+    if (priorNamed) prior = namedFile(rawArgument(argc, argv, from, priorName, {"--priorYear="}));
     std::vector<NamedFile> inputs;
     from = 1;
     for (size_t i = 0; i < pCommandParser->GetParamCount(); ++i)
@@ -370,6 +399,7 @@ int quindleMain(int argc, char** argv) {
         chooseColumns();
         // Their messages go to the console: the window is not there yet.
         if (!formOptionsApply(*pCommandParser)) argumentsFailed = true;
+        if (priorNamed && !takePriorYear(prior)) argumentsFailed = true;
         for (const NamedFile& input : inputs)
             if (hasFullPath(input)) windowLists.push_back(input.path);
         parserOutputTo(stderr);
@@ -384,11 +414,11 @@ int quindleMain(int argc, char** argv) {
         if (report.error == 0) messagesToConsole("! Writing result to = %s\n", reportPath.c_str());
         if (!hasFullPath(report)) {
             argumentsFailed = true;
-        } else if (isDonationList(reportPath, inputs)) {
-            // Opening it for writing would empty the list before it is read.
-            messagesSay(MessageTypeArgumentRead, 0, -1,
-                        "Report file %s is also a donation list of this run; no report file written",
-                        reportPath.c_str());
+        } else if (isDonationList(reportPath, inputs) || isFile(reportPath, prior)) {
+            // Opening it for writing would empty the file before it is read.
+            messagesSay(MessageTypeArgumentRead, 0, -1, "Report file %s is also %s of this run; no report file written",
+                        reportPath.c_str(),
+                        isFile(reportPath, prior) ? "last year's worksheet CSV file" : "a donation list");
             argumentsFailed = true;
         } else if (!reportFileOpen(reportPath.c_str())) {
             messagesSay(MessageTypeArgumentRead, 0, -1, "Open report file failed: %s", reportPath.c_str());
@@ -398,6 +428,7 @@ int quindleMain(int argc, char** argv) {
 
     // After the report file is open, so that their messages are in it.
     if (!formOptionsApply(*pCommandParser)) argumentsFailed = true;
+    if (priorNamed && !takePriorYear(prior)) argumentsFailed = true;
 
     chooseColumns();
     for (const NamedFile& input : inputs) readInputFile(input, argumentsFailed);
@@ -406,7 +437,7 @@ int quindleMain(int argc, char** argv) {
     // The worksheet's files are written before the report, so that a
     // failure to write one is told in the report before its closing counts.
     Analysis_t analysis = analysisCompute(settings, worksheetNamed ? unsigned{AnalysisWorksheet} : 0u);
-    if (analysis.firstYearRefused) argumentsFailed = true;
+    if (analysis.firstYearRefused || analysis.priorYearRefused) argumentsFailed = true;
     std::vector<NamedFile> written;
     for (size_t k = 0; k < worksheetFileCount; ++k) {
         if (!pCommandParser->Found(worksheetFiles[k].option)) {
@@ -414,7 +445,7 @@ int quindleMain(int argc, char** argv) {
             continue;
         }
         NamedFile file = namedFile(worksheetArguments[k]);
-        if (!writeWorksheetFile(worksheetFiles[k], file, inputs, report, written, analysis.worksheet))
+        if (!writeWorksheetFile(worksheetFiles[k], file, inputs, report, prior, written, analysis))
             argumentsFailed = true;
         written.push_back(file);
     }

@@ -6,6 +6,7 @@
 #include "donortable.h"
 #include "host_hooks.h"
 #include "messages.h"
+#include "prioryear.h"
 #include "reportfile.h"
 
 namespace {
@@ -36,6 +37,22 @@ void printClosingCounts() {
     }
 }
 
+// Last year's return kept, when it is of the year before the final year
+// and the final year has a worksheet; null otherwise, with an arguments
+// error for a return of another year.
+const WorksheetFiled_t* lastYearsReturn(Analysis_t& analysis) {
+    const WorksheetFiled_t* pFiled = priorYearReturn();
+    if (pFiled == nullptr || analysis.finalYear < worksheetFirstFinalYear ||
+        analysis.finalYear > worksheetLastFinalYear || pFiled->finalYear == analysis.finalYear - 1)
+        return pFiled;
+    messagesSay(MessageTypeArgumentRead, 0, -1,
+                "Last year's worksheet CSV file %s is for the final year %ld, not %ld, the year before the final "
+                "year %ld; the worksheet recomputes last year's figures",
+                pFiled->name.c_str(), pFiled->finalYear, analysis.finalYear - 1, analysis.finalYear);
+    analysis.priorYearRefused = true;
+    return nullptr;
+}
+
 } // namespace
 
 Analysis_t analysisCompute(const Settings_t& chosen, unsigned extras) {
@@ -59,9 +76,11 @@ Analysis_t analysisCompute(const Settings_t& chosen, unsigned extras) {
     }
 
     if (chosen.worksheet || (extras & AnalysisWorksheet)) {
-        analysis.worksheet = worksheetCompute(analysis.finalYear, analysis.firstYear, 0, analysis.unit);
+        analysis.worksheet =
+            priorYearWorksheet(analysis.finalYear, analysis.firstYear, 0, analysis.unit, lastYearsReturn(analysis));
         analysis.worksheet.parts = chosen.parts;
         analysis.hasWorksheet = true;
+        analysis.scheduleB = scheduleBCompute(analysis.worksheet, chosen.contributions, chosen.parts);
     }
     if ((chosen.worksheet && analysis.worksheet.computed) || (extras & AnalysisTrend)) analysisTrend(analysis);
     return analysis;
@@ -78,6 +97,7 @@ void analysisReport(const Analysis_t& analysis) {
     classicPrint(analysis.classic);
     if (analysis.worksheetInReport) {
         worksheetPrint(analysis.worksheet);
+        scheduleBPrint(analysis.scheduleB);
         if (analysis.worksheet.computed) worksheetPrintTrend(analysis.trend, analysis.worksheet.parts);
         messagesSendToReport("!\n");
     }
@@ -97,6 +117,12 @@ const WorksheetTrend_t& analysisTrend(Analysis_t& analysis) {
     if (!analysis.hasTrend) {
         analysis.trend = worksheetTrend(analysis.finalYear, analysis.firstYear, analysis.unit);
         analysis.hasTrend = true;
+        if (analysis.hasWorksheet && analysis.worksheet.filed.used)
+            for (WorksheetTrendPoint_t& point : analysis.trend.points)
+                if (point.finalYear == analysis.finalYear) {
+                    point.partIIbox = worksheetCheckedBox(analysis.worksheet.thisYear, WorksheetPartII);
+                    point.partIIIbox = worksheetCheckedBox(analysis.worksheet.thisYear, WorksheetPartIII);
+                }
     }
     return analysis.trend;
 }
@@ -105,4 +131,5 @@ void analysisReset() {
     reportFileClose();
     settingsReset();
     donorTableReset();
+    priorYearForget();
 }

@@ -11,6 +11,7 @@
 #define QUINDLE_CORE_ANALYSIS_H
 
 #include "classic.h"
+#include "scheduleb.h"
 #include "settings.h"
 #include "worksheet.h"
 
@@ -25,40 +26,48 @@ struct Analysis_t {
     long finalYear;         // the final year taken: as chosen, else the latest tax year with amounts (1900 for none)
     long firstYear;         // the first year taken: as chosen, or -1 when not given or refused
     bool firstYearRefused;  // the first year chosen comes after the final year
+    bool priorYearRefused;  // last year's return kept (prioryear.h) is not of the final year - 1
     bool worksheetInReport; // the settings asked for the worksheet in the report
     WorksheetUnit_t unit;   // of the worksheet and the trend, as the settings ask
     ClassicFigures_t classic;
     bool hasWorksheet;
     Worksheet_t worksheet; // of finalYear and firstYear, showing the Parts chosen, when hasWorksheet
+    ScheduleB_t scheduleB; // of the worksheet, computed with it
     bool hasTrend;
     WorksheetTrend_t trend; // of finalYear and firstYear, when hasTrend
 };
 
 // Analyses the donor table as it stands with settings: the classic
-// figures always, the worksheet when the report holds it or extras ask for
-// it, the trend when the report holds it (a worksheet computed for the
-// final year) or extras ask for it.  A first year that comes after the
-// final year (the one chosen, or the latest with amounts) is the one thing
-// said here, as an arguments error naming both, and is taken as not given.
-// Changes nothing, the settings included.
+// figures always, the worksheet and its Schedule B when the report holds
+// the worksheet or extras ask for it, the trend when the report holds it (a
+// worksheet computed for the final year) or extras ask for it.  The
+// worksheet takes last year's figures from last year's return when one is
+// kept (prioryear.h) and is of the year before the final year.  Two things
+// are said here, each as an arguments error: a first year that comes after
+// the final year (the one chosen, or the latest with amounts), naming both,
+// which is then taken as not given; and, when the worksheet is computed,
+// last year's return of another final year than the final year - 1, naming
+// the file and both years, which is then not used.  Changes nothing, the
+// settings and the return kept included.
 Analysis_t analysisCompute(const Settings_t& settings, unsigned extras = 0);
 
 // Writes the report of an analysis: the classic sections, the worksheet
-// section when the settings asked for it (the classic sections then begin
-// with a line saying that the worksheet is the one for the return), then the
-// closing counts, which cover every message of the run so far (argument
-// issues too while a window shows them).
+// section with its Schedule B when the settings asked for it (the classic
+// sections then begin with a line saying that the worksheet is the one for
+// the return), then the closing counts, which cover every message of the
+// run so far (argument issues too while a window shows them).
 void analysisReport(const Analysis_t& analysis);
 
 // analysisCompute, then analysisReport; returns what was found.
 Analysis_t analysisRun(const Settings_t& settings, unsigned extras = 0);
 
 // The trend of an analysis, computed from the donor table as it stands when
-// the analysis has none.
+// the analysis has none.  When the worksheet took last year's figures from
+// last year's return, the final year's point has the worksheet's boxes.
 const WorksheetTrend_t& analysisTrend(Analysis_t& analysis);
 
-// The core as at program start: no report file, the settings reset and the
-// donor table empty.  For tests and fuzzing, which need a fresh process
+// The core as at program start: no report file, the settings reset, the
+// donor table empty and no last year's return kept.  For tests and fuzzing, which need a fresh process
 // state per case.
 void analysisReset();
 

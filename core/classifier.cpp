@@ -85,6 +85,14 @@ bool parseAmount(const char* p, long& cents) {
     return true;
 }
 
+// Whether the length bytes at p are nothing but digits and points after an
+// optional leading minus sign.
+bool amountCharacters(const char* p, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (!isDigit(p[i]) && p[i] != '.' && !(p[i] == '-' && i == 0)) return false;
+    return true;
+}
+
 // The working state of one call of processLine: the line it reads, and the
 // text its messages quote (the line itself, or the record whose chosen
 // columns the line holds).
@@ -420,10 +428,7 @@ LineProcessingType_t LineScan::fundingLine() {
                         donorName.text());
         }
     }
-    const char* pValue = valueString.text();
-    for (int i = 0; i < valueString.length; ++i) {
-        char c = pValue[i];
-        if (isDigit(c) || c == '.' || (c == '-' && i == 0)) continue;
+    if (!amountCharacters(valueString.text(), static_cast<size_t>(valueString.length))) {
         if (!valueFaultSaid)
             messagesSay(MessageTypeError, lineNumber, position,
                         "Amount '%s' contains or is followed by a non-numeric character", valueString.text());
@@ -568,4 +573,8 @@ static_assert(sizeof lineMeanings / sizeof lineMeanings[0] == LineIsError + 1, "
 
 const LineMeaning_t& lineMeaning(LineProcessingType_t type) {
     return lineMeanings[type <= LineIsError ? type : LineIsBlank];
+}
+
+bool classifierParseAmount(const char* pText, long& cents) {
+    return pText != nullptr && amountCharacters(pText, std::strlen(pText)) && parseAmount(pText, cents);
 }

@@ -44,6 +44,13 @@ LineProcessingType_t processLine(const char* pLine, long lineNumber, long positi
 // own, its messages still quoting the record.
 LineProcessingType_t classifyRecord(const ListRecord& record, long position, const char* pArranged = nullptr);
 
+// Reads pText as the classifier reads the digits of an amount: digits with
+// at most one point after an optional leading minus sign, and nothing else
+// ("1250", "-12.5", "12.345" rounding to 1235 cents), at least one digit
+// before the point and at most 15 on either side of it.  True with cents
+// set; false, cents untouched, for any other text.
+bool classifierParseAmount(const char* pText, long& cents);
+
 // True for null and for a text of nothing but spaces and tabs up to its end,
 // a carriage return or a line feed.
 bool isblankstring(const char* pString);

@@ -14,7 +14,10 @@
 // that cannot be had refuses the name or the amount with a message.  Every
 // amount is checked before it is added so that no total of the table, nor
 // any later sum of the analysis, can overflow.  Names are kept as first
-// met, cut to 255 characters.
+// met, cut to 255 characters.  The single amounts of $1,000 or more either
+// way are also summed by name and month, apart from the records (a record
+// stays three cache lines): like the totals, that memory follows the months
+// of a name, not the lines of a list.
 #include "donortable.h"
 #include "donortable_internal.h"
 
@@ -65,6 +68,21 @@ unsigned long magnitudeTaken = 0;
 // it first.
 long* pPendingAmount = nullptr;
 long pendingValue = 0;
+
+// The sums of the single amounts of donorTableLargeAmount or more either
+// way, by record index, each record's months in rising order.
+struct LargeMonth {
+    uint16_t month; // month index, as in YearTotals
+    long sum;
+};
+std::vector<std::vector<LargeMonth>> largeByDonor;
+
+// The entry of a month that has one.
+LargeMonth* largeMonth(unsigned donor, int month) {
+    std::vector<LargeMonth>& months = largeByDonor[donor];
+    return &*std::lower_bound(months.begin(), months.end(), month,
+                              [](const LargeMonth& entry, int m) { return entry.month < m; });
+}
 
 void settle() {
     if (pPendingAmount == nullptr) return;
@@ -866,6 +884,12 @@ struct TableJournal {
     bool open = false;
     unsigned donorsBefore = 0;
     unsigned long magnitudeBefore = 0;
+    struct LargeCredit {
+        unsigned donor;
+        uint16_t month;
+        long value;
+    };
+    std::vector<LargeCredit> largeCredits; // to largeByDonor, in the order made
     std::vector<unsigned char> isKept; // by record in use at the start
     std::vector<Kept> kept;
     std::vector<uint16_t> months;
@@ -955,6 +979,9 @@ void donorTableJournalUndo() {
     indexForgetFrom(journal.donorsBefore);
     numberOfDonors = journal.donorsBefore;
     magnitudeTaken = journal.magnitudeBefore;
+    for (auto credit = journal.largeCredits.rbegin(); credit != journal.largeCredits.rend(); ++credit)
+        if (credit->donor < journal.donorsBefore) largeMonth(credit->donor, credit->month)->sum -= credit->value;
+    if (largeByDonor.size() > journal.donorsBefore) largeByDonor.resize(journal.donorsBefore);
     std::memset(aheadHashes, 0, sizeof aheadHashes);
     aheadNext = 0;
     journal = TableJournal();
@@ -1000,6 +1027,30 @@ void processFundingAmount(const char* pDonor, size_t length, size_t readable, ti
 
 namespace {
 
+// Adds a single large amount of a name to its month, in the journal too
+// when one is open; false, nothing changed, when memory runs out.
+bool addLargeAmount(unsigned donor, int month, long value) {
+    try {
+        if (journal.open) journal.largeCredits.reserve(journal.largeCredits.size() + 1);
+        if (largeByDonor.size() <= donor) largeByDonor.resize(donor + 1);
+        std::vector<LargeMonth>& months = largeByDonor[donor];
+        auto at = std::lower_bound(months.begin(), months.end(), month,
+                                   [](const LargeMonth& entry, int m) { return entry.month < m; });
+        if (at == months.end() || at->month != month) at = months.insert(at, {static_cast<uint16_t>(month), 0});
+        at->sum += value;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (journal.open) journal.largeCredits.push_back({donor, static_cast<uint16_t>(month), value});
+    return true;
+}
+
+// Takes back the last addLargeAmount, which succeeded.
+void dropLargeAmount(unsigned donor, int month, long value) {
+    largeMonth(donor, month)->sum -= value;
+    if (journal.open) journal.largeCredits.pop_back();
+}
+
 void credit(int index, const char* pDonor, time_t date, long value, long lineNumber, long position) {
     long monthIndex = 0;
     bool dated = localMonth(date, monthIndex);
@@ -1023,7 +1074,13 @@ void credit(int index, const char* pDonor, time_t date, long value, long lineNum
     }
     DonorData_t& donor = allDonors[index];
     bool inTable = dated && monthIndex >= 0 && monthIndex < monthsInTable;
+    bool large = inTable && magnitude >= static_cast<unsigned long>(donorTableLargeAmount);
+    if (large && !addLargeAmount(static_cast<unsigned>(index), static_cast<int>(monthIndex), value)) {
+        messagesSay(MessageTypeError, lineNumber, position, "No room to keep the amount for donor %s", pDonor);
+        return;
+    }
     if (inTable && !donor.yearTotals.credit(static_cast<int>(monthIndex), value)) {
+        if (large) dropLargeAmount(static_cast<unsigned>(index), static_cast<int>(monthIndex), value);
         messagesSay(MessageTypeError, lineNumber, position, "No room to keep the amount for donor %s", pDonor);
         return;
     }
@@ -1053,8 +1110,15 @@ void checkDonorTable(const char* pCaller) {
     }
 }
 
+void donorTableAddLargeAmounts(int yearIndex, std::vector<long>& sums) {
+    for (size_t donor = 0; donor < sums.size() && donor < largeByDonor.size(); ++donor)
+        for (const LargeMonth& entry : largeByDonor[donor])
+            if (taxYearOf(entry.month) == yearIndex) sums[donor] += entry.sum;
+}
+
 void donorTableReset() {
     journal = TableJournal();
+    std::vector<std::vector<LargeMonth>>().swap(largeByDonor);
     allDonors.reset();
     monthBlocks.reset();
     numberOfDonors = 0;

@@ -183,6 +183,21 @@ bool setFundingSource(int index, long lineNumber, long position, FundingSource_t
 // errors; the last two still count in the name's total.
 void processFundingAmount(const char* pDonor, time_t date, long value, long lineNumber, long position);
 
+// $1,000.00: single amounts of at least this much either way (gifts of
+// $1,000 or more, refunds of as much) are also summed by name and month,
+// apart from the name's totals, so that Schedule B can count each
+// contributor's gifts of $1,000 or more.
+constexpr long donorTableLargeAmount = 100000;
+
+// Adds to sums[i], for each name i below sums.size(), the single amounts of
+// at least donorTableLargeAmount or at most -donorTableLargeAmount that
+// processFundingAmount credited to that name in tax year yearIndex (tax
+// year - 1900, by the fiscal start of the settings): its gifts of $1,000 or
+// more less its refunds of $1,000 or more.  A single amount is what one
+// call credited, one line of a list; amounts of a name in one month are
+// never added together first.
+void donorTableAddLargeAmounts(int yearIndex, std::vector<long>& sums);
+
 // Records counted in use that exist: numberOfDonors, unless records were
 // counted that the table never made.
 unsigned donorTableRecordsInUse();

@@ -1,7 +1,8 @@
 // The user's settings for an analysis: the final Form 990 year, the
 // organisation's first year, the month in which tax years begin, whether
 // the report holds the Schedule A worksheet, which Part of Schedule A the
-// organisation files and whether the return is in whole dollars.
+// organisation files, whether the return is in whole dollars and Form 990
+// Part VIII line 1h for Schedule B.
 //
 // The command line and the window's controls write them; the analysis
 // (analysis.h) reads them and never writes them, and the donor table reads
@@ -36,6 +37,9 @@ struct Settings_t {
     ScheduleParts_t parts = ScheduleBothParts;
     // Whether the worksheet is in whole dollars, as the return is filed.
     bool wholeDollars = false;
+    // Form 990 Part VIII line 1h (contributions, gifts, grants), in cents,
+    // for Schedule B; -1: not given (the lists' contributions are taken).
+    long contributions = -1;
 };
 
 extern Settings_t settings;

@@ -21,10 +21,12 @@
 #include "worksheet.h"
 
 #include <climits>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 
 #include "donortable.h"
+#include "messages.h"
 #include "settings.h"
 #include "worksheet_internal.h"
 
@@ -259,6 +261,67 @@ bool holds(const RatioTest& test, const WorksheetFigures_t& figures) {
     return false;
 }
 
+// The line that shows the ratio of a test as a percentage.
+constexpr FormLine_t percentageLine(const RatioTest& test) {
+    for (const FormRow& row : formRows)
+        if (row.formed.how == Percentage && row.formed.operands[0] == test.numerator &&
+            row.formed.operands[1] == test.denominator)
+            return row.line;
+    return FormLineCount;
+}
+
+constexpr bool sameRatios(const Formed& a, const Formed& b) {
+    for (int k = 0; k < 2; ++k)
+        if (a.ratios[k].numerator != b.ratios[k].numerator || a.ratios[k].denominator != b.ratios[k].denominator ||
+            a.ratios[k].compare != b.ratios[k].compare || a.ratios[k].times != b.ratios[k].times)
+            return false;
+    return true;
+}
+
+// The box of this year's test that a box of last year's test repeats for
+// last year (16a for 16b).
+constexpr FormLine_t thisYearsTwin(const FormRow& row) {
+    for (const FormRow& twin : formRows)
+        if (twin.text.part == row.text.part && twin.formed.how == Box && twin.formed.test == ThisYear &&
+            sameRatios(twin.formed, row.formed))
+            return twin.line;
+    return FormLineCount;
+}
+
+// Every test of last year has its percentage line and its twin.
+constexpr bool lastYearsTestsPaired() {
+    for (const FormRow& row : formRows) {
+        if (row.formed.how != Box || row.formed.test != LastYear) continue;
+        if (thisYearsTwin(row) == FormLineCount) return false;
+        for (const RatioTest& test : row.formed.ratios)
+            if (test.numerator != FormLineCount && percentageLine(test) == FormLineCount) return false;
+    }
+    return true;
+}
+static_assert(lastYearsTestsPaired(), "each box of last year's test has this year's twin and its percentages");
+
+enum Decision {
+    Holds,
+    Fails,
+    AtEdge, // some ratio that rounds to the percentage meets the test, some does not
+};
+
+// A test decided on a percentage in hundredths, rounded half away from
+// zero from the ratio r: 10000 r lies within half a hundredth of it.  The
+// test is r x times against 1, so 2 x 10000 r x times against 20000, where
+// 2 x 10000 r x times lies from (2p - 1) times to (2p + 1) times.
+Decision onPercentage(const RatioTest& test, long hundredths) {
+    __int128 low = (2 * static_cast<__int128>(hundredths) - 1) * test.times;
+    __int128 high = (2 * static_cast<__int128>(hundredths) + 1) * test.times;
+    constexpr long bound = 20000;
+    switch (test.compare) {
+    case AtLeast: return low >= bound ? Holds : high <= bound ? Fails : AtEdge;
+    case Above: return low > bound ? Holds : high <= bound ? Fails : AtEdge;
+    case AtMost: return high <= bound ? Holds : low > bound ? Fails : AtEdge;
+    }
+    return Fails;
+}
+
 // The limit of line 7b in a year: the larger of $5,000 and 1% of the year's
 // support, truncated to the cent.
 struct ReceiptLimit {
@@ -270,9 +333,9 @@ struct ReceiptLimit {
 class Figures {
 public:
     Figures(long firstYear, WorksheetUnit_t unit, WorksheetNames& names, bool statements,
-            const WorksheetFigures_t* pLastYear, WorksheetFigures_t& out)
-        : firstYear(firstYear), unit(unit), names(names), statements(statements), pLastYear(pLastYear), out(out),
-          kindSums(names.kindSums) {}
+            const WorksheetFigures_t* pLastYear, const WorksheetFiled_t* pFiled, WorksheetFigures_t& out)
+        : firstYear(firstYear), unit(unit), names(names), statements(statements), pLastYear(pLastYear),
+          pFiled(pFiled), out(out), kindSums(names.kindSums) {}
 
     void formAll() {
         for (unsigned line = 0; line < FormLineCount; ++line) need(static_cast<FormLine_t>(line));
@@ -291,6 +354,7 @@ private:
     WorksheetNames& names;
     bool statements; // the lists of names behind lines 5, 7a and 7b are wanted
     const WorksheetFigures_t* pLastYear; // null: these are last year's figures
+    const WorksheetFiled_t* pFiled;      // last year's return as filed; null: none
     WorksheetFigures_t& out;
     const long (&kindSums)[SourceCount][windowYears]; // the amounts of each kind, (a) to (e)
     bool formedYet[FormLineCount] = {};
@@ -323,6 +387,8 @@ private:
     void formOverOnePercent(const FormRow& row, WorksheetCell_t* cells);
     void sumColumnF(WorksheetCell_t* cells);
     WorksheetCell_t boxCell(const FormRow& row);
+    bool filedTestHolds(const FormRow& row);
+    bool filedHas(const FormRow& row) const { return pFiled != nullptr && pFiled->hasPart[row.text.part]; }
     bool earlierBoxChecked(const FormRow& row);
     bool stoppedBefore(const FormRow& row);
 };
@@ -350,7 +416,10 @@ void Figures::form(const FormRow& row) {
         cells[columnF] = percentCell(columnOf(how.operands[0], columnF), columnOf(how.operands[1], columnF));
         break;
     case LastYears:
-        if (pLastYear) cells[columnF] = pLastYear->lines[how.operands[0]][columnF];
+        if (filedHas(row))
+            cells[columnF] = pFiled->lines[how.operands[0]][columnF];
+        else if (pLastYear)
+            cells[columnF] = pLastYear->lines[how.operands[0]][columnF];
         break;
     case Box: cells[columnF] = boxCell(row); break;
     }
@@ -432,8 +501,13 @@ WorksheetCell_t Figures::boxCell(const FormRow& row) {
     case FirstFiveYears:
         checked = firstYear != -1 && static_cast<__int128>(out.finalYear) - firstYear < windowYears;
         break;
-    case ThisYear:
     case LastYear:
+        if (filedHas(row)) {
+            checked = filedTestHolds(row);
+            break;
+        }
+        [[fallthrough]]; // on the figures recomputed for last year
+    case ThisYear:
         checked = true;
         for (const RatioTest& test : how.ratios) {
             if (test.numerator == FormLineCount) break;
@@ -445,6 +519,25 @@ WorksheetCell_t Figures::boxCell(const FormRow& row) {
     case NoOtherBox: checked = true; break;
     }
     return {CellBox, checked && !earlierBoxChecked(row) ? 1L : 0L};
+}
+
+// Last year's test of a box decided on the percentages of last year's
+// return (see worksheetCompute).
+bool Figures::filedTestHolds(const FormRow& row) {
+    bool atEdge = false;
+    for (const RatioTest& test : row.formed.ratios) {
+        if (test.numerator == FormLineCount) break;
+        const WorksheetCell_t& filed = pFiled->lines[percentageLine(test)][columnF];
+        if (filed.kind != CellPercent) return false;
+        switch (onPercentage(test, filed.value)) {
+        case Fails: return false;
+        case AtEdge: atEdge = true; break;
+        case Holds: break;
+        }
+    }
+    if (!atEdge) return true;
+    out.decidedOnFiledBox.push_back(row.line);
+    return pFiled->lines[thisYearsTwin(row)][columnF].value == 1;
 }
 
 // Whether the row comes after its Part's first-five-years box and that box
@@ -468,13 +561,14 @@ bool Figures::earlierBoxChecked(const FormRow& row) {
     return false;
 }
 
-// The figures of finalYear with the new gift that names answers for.
+// The figures of finalYear with the new gift that names answers for, and
+// with last year's return as filed when pFiled is not null.
 void computeFigures(WorksheetNames& names, long finalYear, long firstYear, WorksheetUnit_t unit, bool statements,
-                    const WorksheetFigures_t* pLastYear, WorksheetFigures_t& figures) {
+                    const WorksheetFigures_t* pLastYear, const WorksheetFiled_t* pFiled, WorksheetFigures_t& figures) {
     figures.finalYear = finalYear;
     figures.giftsToDate = names.giftsToDate;
     if (statements) names.listNames(figures);
-    Figures(firstYear, unit, names, statements, pLastYear, figures).formAll();
+    Figures(firstYear, unit, names, statements, pLastYear, pFiled, figures).formAll();
 }
 
 // A reader that knows the sums of the kinds alone, for the lines formed from
@@ -492,13 +586,15 @@ public:
 };
 
 // The worksheet of finalYear from a source that covers it and the year
-// before, with the boxes of the exact cents beside those of whole dollars.
+// before, with the boxes of the exact cents beside those of whole dollars,
+// and with last year's return as filed when pFiled is not null.
 Worksheet_t sheetFrom(const WorksheetSource& source, long finalYear, long firstYear, long newGift,
-                      WorksheetUnit_t unit) {
-    Worksheet_t sheet = worksheetComputeGift(worksheetPrepare(source, finalYear, firstYear, unit, true), newGift, true);
+                      WorksheetUnit_t unit, const WorksheetFiled_t* pFiled) {
+    Worksheet_t sheet =
+        worksheetComputeGift(worksheetPrepare(source, finalYear, firstYear, unit, true, pFiled), newGift, true);
     if (unit == WorksheetWholeDollars && sheet.computed) {
-        Worksheet_t exact =
-            worksheetComputeGift(worksheetPrepare(source, finalYear, firstYear, WorksheetCents, false), newGift, false);
+        Worksheet_t exact = worksheetComputeGift(
+            worksheetPrepare(source, finalYear, firstYear, WorksheetCents, false, pFiled), newGift, false);
         for (unsigned part = 0; part < WorksheetPartCount; ++part)
             sheet.exactCentsBox[part] = worksheetCheckedBox(exact.thisYear, static_cast<WorksheetPart_t>(part));
     }
@@ -520,7 +616,7 @@ WorksheetLimits worksheetLimits(long finalYear, WorksheetUnit_t unit, const long
     KindSumsOnly names(kindSums);
     WorksheetFigures_t figures{};
     figures.finalYear = finalYear;
-    Figures formed(-1, unit, names, false, nullptr, figures);
+    Figures formed(-1, unit, names, false, nullptr, nullptr, figures);
     WorksheetLimits limits{};
     limits.line5 = formed.twoPercentLimit();
     for (int c = 0; c < windowYears; ++c) limits.line7b[c] = formed.receiptLimit(c).limit;
@@ -528,8 +624,9 @@ WorksheetLimits worksheetLimits(long finalYear, WorksheetUnit_t unit, const long
 }
 
 WorksheetPreparation_t worksheetPrepare(const WorksheetSource& source, long finalYear, long firstYear,
-                                        WorksheetUnit_t unit, bool statements) {
-    WorksheetPreparation_t prepared{Worksheet_t{}, &source};
+                                        WorksheetUnit_t unit, bool statements, const WorksheetFiled_t* pFiled) {
+    bool ofLastYear = pFiled != nullptr && pFiled->finalYear == finalYear - 1;
+    WorksheetPreparation_t prepared{Worksheet_t{}, &source, ofLastYear ? pFiled : nullptr};
     Worksheet_t& sheet = prepared.sheet;
     sheet.firstYear = firstYear;
     sheet.unit = unit;
@@ -543,8 +640,8 @@ WorksheetPreparation_t worksheetPrepare(const WorksheetSource& source, long fina
     sheet.computed = true;
     // The new gift falls in the final year, after every year of last year's
     // figures, so they are computed without it.
-    std::unique_ptr<WorksheetNames> lastYears = source.names(finalYear - 1, 0, statements);
-    computeFigures(*lastYears, finalYear - 1, firstYear, unit, statements, nullptr, sheet.lastYear);
+    std::unique_ptr<WorksheetNames> lastYearsNames = source.names(finalYear - 1, 0, statements);
+    computeFigures(*lastYearsNames, finalYear - 1, firstYear, unit, statements, nullptr, nullptr, sheet.lastYear);
     return prepared;
 }
 
@@ -556,23 +653,51 @@ Worksheet_t worksheetComputeGift(const WorksheetPreparation_t& prepared, long ne
     std::unique_ptr<WorksheetNames> names =
         prepared.pSource->names(sheet.thisYear.finalYear, sheet.newGift, statements);
     computeFigures(*names, sheet.thisYear.finalYear, sheet.firstYear, sheet.unit, statements, &sheet.lastYear,
-                   sheet.thisYear);
+                   prepared.pFiled, sheet.thisYear);
     if (pTally) *pTally = names->tally;
     return sheet;
 }
 
-Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit) {
-    return worksheetCompute(finalYear, firstYear, newGift, unit, WorksheetFromTable);
+Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit,
+                             const WorksheetFiled_t* pFiled) {
+    return worksheetCompute(finalYear, firstYear, newGift, unit, WorksheetFromTable, pFiled);
 }
 
 Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit,
-                             WorksheetMethod_t method) {
+                             WorksheetMethod_t method, const WorksheetFiled_t* pFiled) {
     std::unique_ptr<WorksheetSource> source = worksheetSource(method);
     if (finalYear >= worksheetFirstFinalYear && finalYear <= worksheetLastFinalYear)
         source->cover(finalYear - 1, finalYear, finalYear);
-    Worksheet_t sheet = sheetFrom(*source, finalYear, firstYear, newGift, unit);
+    Worksheet_t sheet = sheetFrom(*source, finalYear, firstYear, newGift, unit, pFiled);
     if (sheet.computed) worksheetListWindowNames(finalYear, sheet.thisYear.names);
     return sheet;
+}
+
+CellKind_t worksheetCellKind(FormLine_t line, int column) {
+    if (line >= FormLineCount || column < 0 || column >= worksheetColumns) return CellEmpty;
+    bool f = column == columnF;
+    switch (formRows[line].formed.how) {
+    case Years: return f ? CellEmpty : CellYear;
+    case FromKinds:
+    case FromKindsNoLoss:
+    case SumOfLines:
+    case FromDisqualified:
+    case OverOnePercent: return CellAmount;
+    case KindsOverWindow:
+    case Difference:
+    case OverTwoPercent: return f ? CellAmount : CellEmpty;
+    case Percentage:
+    case LastYears: return f ? CellPercent : CellEmpty;
+    case Box: return f ? CellBox : CellEmpty;
+    }
+    return CellEmpty;
+}
+
+FormLine_t worksheetLineOf(WorksheetPart_t part, const char* pNumber) {
+    for (const FormRow& row : formRows)
+        if (row.text.part == part && pNumber != nullptr && messagesAsciiCompare(row.text.number, pNumber, SIZE_MAX) == 0)
+            return row.line;
+    return FormLineCount;
 }
 
 long worksheetWholeDollars(long cents) {

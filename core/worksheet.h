@@ -37,6 +37,7 @@
 #define QUINDLE_CORE_WORKSHEET_H
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "donortable.h"
@@ -260,6 +261,49 @@ struct WorksheetFigures_t {
     // Every name of the table with an amount in the window, in table order
     // (not the new gift's donor); worksheetCompute alone lists them.
     std::vector<WorksheetName_t> names;
+    // The boxes of last year's test (16b, 17b, 19b) decided on last year's
+    // filed box of this year's test (16a, 17a, 19a): the filed percentage
+    // is one that the test's bound itself rounds to (33.33%, 10.00%), so
+    // it cannot tell.
+    std::vector<FormLine_t> decidedOnFiledBox;
+};
+
+// Last year's return as filed (its worksheet CSV file, prioryear.h): the
+// cells of the Parts it holds, as the grid holds them.
+struct WorksheetFiled_t {
+    std::string name;  // the file, for the report
+    long finalYear;    // column (e) of its rows of years
+    WorksheetUnit_t unit; // whole dollars when no amount in it has a decimal point
+    bool hasPart[WorksheetPartCount];
+    bool fiscalYears; // its rows of years are labelled "Fiscal year beginning in"
+    WorksheetCell_t lines[FormLineCount][worksheetColumns]; // of the Parts it holds; amounts in cents
+    long fileLine[FormLineCount]; // the line of the file where each of those rows begins
+};
+
+// A cell of columns (a) to (d) whose figure differs from the same year's
+// column, one to its right, of last year's return.
+struct WorksheetDifference_t {
+    FormLine_t line;
+    int column;    // this year's, 0 (a) to 3 (d)
+    long figure;   // this year's, in the unit of last year's return, in cents
+    long filed;    // last year's, in cents
+};
+
+// What the worksheet took from last year's return.
+struct WorksheetFiledUse_t {
+    bool used; // a return was given: what follows holds
+    std::string name;
+    long finalYear;
+    WorksheetUnit_t unit;
+    bool hasPart[WorksheetPartCount];
+    bool fiscalYears;
+    // The box of each Part that the figures recomputed from the lists for
+    // last year would check instead; FormLineCount when it is the same box.
+    FormLine_t recomputedBox[WorksheetPartCount];
+    // The cells of (a) to (d) that differ from last year's return, in form
+    // order, of the Parts it holds.
+    std::vector<WorksheetDifference_t> differences;
+    long fileLine[FormLineCount]; // as in WorksheetFiled_t
 };
 
 struct Worksheet_t {
@@ -277,6 +321,8 @@ struct Worksheet_t {
     // In whole dollars, the box of each Part that the exact cents check
     // (FormLineCount when none is); FormLineCount in cents.
     FormLine_t exactCentsBox[WorksheetPartCount];
+    // Last year's return, when one was given.
+    WorksheetFiledUse_t filed;
     WorksheetFigures_t thisYear;
     // The whole computation again for the final year - 1; its boxes and its
     // percentages of the year before are empty.
@@ -301,7 +347,29 @@ struct Worksheet_t {
 // once.  Percentages and boxes follow the entered figures; the
 // substantial-contributor test stays on exact cents.  exactCentsBox then
 // holds the boxes of the same worksheet in cents.
-Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit = WorksheetCents);
+//
+// With pFiled, last year's return as filed (its final year finalYear - 1),
+// the lines of the year before of each Part it holds (Part II line 15, Part
+// III lines 16 and 18) are its Part II line 14 and Part III lines 15 and 17,
+// and boxes 16b, 17b and 19b are decided on those percentages: a test holds
+// when every ratio that rounds to the filed percentage meets it, and fails
+// when none does; at a percentage that the test's bound itself rounds to
+// (33.33% for one third, 10.00% for 10%), it holds when last year's return
+// checked the box of the same test for its own year (16a, 17a, 19a), and
+// the box is listed in decidedOnFiledBox.  A return of another final year
+// is not used.  filed stays unused here; priorYearWorksheet (prioryear.h)
+// fills it.
+Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit = WorksheetCents,
+                             const WorksheetFiled_t* pFiled = nullptr);
+
+// The kind of cell a form line has in a column when it is filled: CellYear,
+// CellAmount, CellPercent or CellBox, or CellEmpty where the form has no
+// box (Part II line 5 in columns (a) to (e), say).
+CellKind_t worksheetCellKind(FormLine_t line, int column);
+
+// The form line of a Part by its number ("7a", "year", in any letter
+// case); FormLineCount when the Part has none.
+FormLine_t worksheetLineOf(WorksheetPart_t part, const char* pNumber);
 
 // Cents rounded to a whole number of dollars, in cents: 50 cents and more
 // away from zero (1,234.50 is 1,235.00, -12.50 is -13.00).
@@ -332,6 +400,16 @@ bool worksheetWriteCsv(FILE* pFile, const Worksheet_t& sheet);
 // every write succeeded; otherwise false with errno set (EIO when the
 // workbook library failed); the caller names the file in any error.
 bool worksheetWriteWorkbook(FILE* pFile, const Worksheet_t& sheet);
+
+// Writes one field of a CSV record (RFC 4180), quoted when it holds a
+// comma, a double quote or a line break, then a comma, or CR LF when it is
+// the last.  True when every write succeeded.
+bool worksheetWriteCsvField(FILE* pFile, const char* pText, bool last);
+
+// Cents as the report writes them ("1,234.56", "-12.50"), or the CSV file
+// ("1234.56") when not grouped, in whole dollars when whole ("1,235"),
+// written into pOut of size bytes.
+const char* worksheetMoneyText(char* pOut, size_t size, long cents, bool grouped, bool whole = false);
 
 // The part, number and caption of a form line.
 const FormLineText_t& worksheetLineText(FormLine_t line);

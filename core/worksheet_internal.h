@@ -36,7 +36,7 @@ enum WorksheetMethod_t : unsigned {
 
 // The functions of worksheet.h of the same names, reading by method.
 Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit,
-                             WorksheetMethod_t method);
+                             WorksheetMethod_t method, const WorksheetFiled_t* pFiled = nullptr);
 std::vector<WorksheetTrendPoint_t> worksheetTrendPoints(long firstYear, WorksheetUnit_t unit,
                                                         WorksheetMethod_t method);
 WorksheetHeadroom_t worksheetHeadroom(WorksheetPart_t part, long finalYear, long firstYear, WorksheetUnit_t unit,
@@ -176,16 +176,19 @@ WorksheetLimits worksheetLimits(long finalYear, WorksheetUnit_t unit, const long
 struct WorksheetPreparation_t {
     Worksheet_t sheet;
     const WorksheetSource* pSource;
+    const WorksheetFiled_t* pFiled; // last year's return as filed; null: none or of another year
 };
 
 // Prepares the worksheet of finalYear (and firstYear, in unit) from a source
 // that covers it and the year before, for worksheetComputeGift; with its
-// statements or without them (lastYear's lists then left empty).
+// statements or without them (lastYear's lists then left empty); with last
+// year's return as filed when pFiled is of finalYear - 1 (worksheetCompute),
+// which must outlive the preparation.
 WorksheetPreparation_t worksheetPrepare(const WorksheetSource& source, long finalYear, long firstYear,
-                                        WorksheetUnit_t unit, bool statements);
+                                        WorksheetUnit_t unit, bool statements, const WorksheetFiled_t* pFiled = nullptr);
 
-// The same as worksheetCompute(finalYear, firstYear, newGift, unit) for the
-// year prepared, save exactCentsBox, left at FormLineCount, and, without
+// The same as worksheetCompute(finalYear, firstYear, newGift, unit, pFiled)
+// for the year prepared, save exactCentsBox, left at FormLineCount, and, without
 // statements, the lists of both years, left empty.  The tally of this year's
 // figures goes to *pTally when that is not null.
 Worksheet_t worksheetComputeGift(const WorksheetPreparation_t& prepared, long newGift, bool statements,

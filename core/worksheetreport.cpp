@@ -40,6 +40,7 @@
 
 #include "donortable.h"
 #include "messages.h"
+#include "prioryear.h"
 #include "worksheet.h"
 
 namespace {
@@ -356,6 +357,29 @@ const char* verdictWords(char* pOut, size_t size, const Worksheet_t& sheet, cons
     return pOut;
 }
 
+// What last year's return decided for the Part: the box the figures
+// recomputed from the lists would check instead, and the boxes decided on
+// last year's box because the filed percentage sits where the test's bound
+// rounds.
+void printFiledVerdict(const Worksheet_t& sheet, WorksheetPart_t partShown) {
+    const WorksheetFiledUse_t& filed = sheet.filed;
+    if (!filed.used || !filed.hasPart[partShown]) return;
+    const PartText& part = partTexts[partShown];
+    for (FormLine_t box : sheet.thisYear.decidedOnFiledBox) {
+        const FormLineText_t& text = worksheetLineText(box);
+        if (text.part != partShown) continue;
+        messagesSendToReport(messagesFormat("! Box %s: last year's filed percentage is one that the bound of its "
+                                            "test rounds to, so the box follows last year's own box of the test, "
+                                            "as its return has it.\n",
+                                            text.number));
+    }
+    FormLine_t recomputed = filed.recomputedBox[partShown];
+    if (recomputed != FormLineCount)
+        messagesSendToReport(messagesFormat("! On last year's figures recomputed from the lists, Part %s would "
+                                            "check box %s instead.\n",
+                                            part.name, worksheetLineText(recomputed).number));
+}
+
 // The box of the Part that is to be checked, in plain words: with both
 // Parts shown, after the Part I line it applies to; with one Part that does
 // not qualify, then the verdict of the other Part.
@@ -371,6 +395,7 @@ void printVerdict(const Worksheet_t& sheet, WorksheetPart_t partShown) {
     if (pVerdict->factsAndCircumstances)
         messagesSendToReport("!   The organization must also meet the facts-and-circumstances test and explain "
                              "in Part VI how it does.\n");
+    printFiledVerdict(sheet, partShown);
     FormLine_t exactBox = sheet.exactCentsBox[partShown];
     if (inWholeDollars(sheet) && exactBox != pVerdict->box && exactBox != FormLineCount)
         messagesSendToReport(messagesFormat("! In whole dollars Part %s checks box %s, where the exact cents check "
@@ -486,23 +511,6 @@ void printTrendRow(ScheduleParts_t parts, const char* year, const char* partII14
     messagesSendToReport("\n");
 }
 
-// Writes one field, quoted when it holds a comma, a double quote or a line
-// break, then the separator or the end of the record.
-bool writeField(FILE* pFile, const char* pText, bool last) {
-    bool ok = true;
-    if (std::strpbrk(pText, ",\"\r\n") == nullptr) {
-        ok = std::fputs(pText, pFile) >= 0;
-    } else {
-        ok = std::fputc('"', pFile) != EOF;
-        for (const char* p = pText; ok && *p; ++p) {
-            if (*p == '"') ok = std::fputc('"', pFile) != EOF;
-            ok = ok && std::fputc(*p, pFile) != EOF;
-        }
-        ok = ok && std::fputc('"', pFile) != EOF;
-    }
-    return ok && std::fputs(last ? "\r\n" : ",", pFile) >= 0;
-}
-
 } // namespace
 
 void worksheetPrint(const Worksheet_t& sheet) {
@@ -521,6 +529,7 @@ void worksheetPrint(const Worksheet_t& sheet) {
                              "line rounds the sum.\n");
     printFiscalYear(sheet);
     printFirstYearNotes(sheet);
+    priorYearPrint(sheet);
     const WorksheetFigures_t& figures = sheet.thisYear;
     int width = columnWidth(sheet);
 
@@ -549,17 +558,17 @@ bool worksheetWriteCsv(FILE* pFile, const Worksheet_t& sheet) {
     const char* const header[] = {"part", "line", "label", "a", "b", "c", "d", "e", "f"};
     bool ok = true;
     for (size_t k = 0; ok && k < sizeof header / sizeof header[0]; ++k)
-        ok = writeField(pFile, header[k], k + 1 == sizeof header / sizeof header[0]);
+        ok = worksheetWriteCsvField(pFile, header[k], k + 1 == sizeof header / sizeof header[0]);
     char text[cellTextSize];
     for (unsigned line = 0; ok && line < FormLineCount; ++line) {
         const FormLineText_t& label = worksheetLineText(static_cast<FormLine_t>(line));
         if (!shows(sheet.parts, label.part)) continue;
         // The row of column years names fiscal years as the form does.
         bool fiscal = line == partTexts[label.part].years && sheet.fiscalStart != 1;
-        ok = writeField(pFile, partTexts[label.part].name, false) && writeField(pFile, label.number, false) &&
-             writeField(pFile, fiscal ? "Fiscal year beginning in" : label.caption, false);
+        ok = worksheetWriteCsvField(pFile, partTexts[label.part].name, false) && worksheetWriteCsvField(pFile, label.number, false) &&
+             worksheetWriteCsvField(pFile, fiscal ? "Fiscal year beginning in" : label.caption, false);
         for (int c = 0; ok && c < worksheetColumns; ++c)
-            ok = writeField(pFile,
+            ok = worksheetWriteCsvField(pFile,
                             cellText(text, sizeof text, sheet.thisYear.lines[line][c], ForCsv, inWholeDollars(sheet)),
                             c == columnF);
     }
@@ -576,6 +585,26 @@ const char* worksheetPartName(WorksheetPart_t part) {
 
 const char* worksheetPartHeading(WorksheetPart_t part) {
     return partTexts[part < WorksheetPartCount ? part : WorksheetPartII].heading;
+}
+
+bool worksheetWriteCsvField(FILE* pFile, const char* pText, bool last) {
+    bool ok = true;
+    if (std::strpbrk(pText, ",\"\r\n") == nullptr) {
+        ok = std::fputs(pText, pFile) >= 0;
+    } else {
+        ok = std::fputc('"', pFile) != EOF;
+        for (const char* p = pText; ok && *p; ++p) {
+            if (*p == '"') ok = std::fputc('"', pFile) != EOF;
+            ok = ok && std::fputc(*p, pFile) != EOF;
+        }
+        ok = ok && std::fputc('"', pFile) != EOF;
+    }
+    return ok && std::fputs(last ? "\r\n" : ",", pFile) >= 0;
+}
+
+const char* worksheetMoneyText(char* pOut, size_t size, long cents, bool grouped, bool whole) {
+    dollarsText(pOut, size, cents, grouped, whole);
+    return pOut;
 }
 
 const char* worksheetCellText(char* pOut, size_t size, const WorksheetCell_t& cell) {

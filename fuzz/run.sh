@@ -4,7 +4,7 @@
 #
 #   FUZZ_SECONDS  seconds of fuzzing per target (default 60; 0 only replays
 #                 the regressions and the seed corpus)
-#   FUZZ_TARGETS  targets to run (default: "line batch date csv xlsx ods")
+#   FUZZ_TARGETS  targets to run (default: "line batch date csv xlsx ods prioryear")
 #   FUZZ_BUILD    build directory (default: build-fuzz/ at the top of the tree)
 #
 # First every input under fuzz/regressions/<target>/ is replayed, then the
@@ -19,7 +19,7 @@ fuzz=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$fuzz")
 build=${FUZZ_BUILD:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
-targets=${FUZZ_TARGETS:-line batch date csv xlsx ods}
+targets=${FUZZ_TARGETS:-line batch date csv xlsx ods prioryear}
 cxx=${CXX_FUZZ:-clang++}
 
 mkdir -p "$build/obj"
@@ -66,7 +66,7 @@ le8() {
 }
 le8 zero 0; le8 minus_one -1; le8 year_2021 2021; le8 year_index 131; le8 year_2019 2019; le8 gift 1000000
 
-rm -rf seeds && mkdir -p seeds/line seeds/batch seeds/date seeds/csv seeds/xlsx seeds/ods
+rm -rf seeds && mkdir -p seeds/line seeds/batch seeds/date seeds/csv seeds/xlsx seeds/ods seeds/prioryear
 n=0
 for file in ${inputs[@]+"${inputs[@]}"}; do
   n=$((n + 1))
@@ -92,6 +92,10 @@ for file in ${inputs[@]+"${inputs[@]}"}; do
   { printf '\x0c'; cat "$file"; } >"seeds/csv/$n-tabs"
   { printf '\x12%s\n' '2,1,4'; cat "$file"; } >"seeds/csv/$n-columns"
   { printf '\xa0'; cat "$file"; } >"seeds/csv/$n-fails"
+  # prioryear: the file as last year's worksheet CSV, in cents and both
+  # Parts, and in whole dollars with Part III alone and a donor of $3,000.
+  { printf '\x00'; cat "$file"; } >"seeds/prioryear/$n"
+  { printf '\x35'; cat "$file"; } >"seeds/prioryear/$n-whole-iii"
   # line: each line at its own number, batch-style (position -1) and in a
   # viewer at the debugging level; date: the second field of each line.
   lineno=0
@@ -146,7 +150,7 @@ while IFS= read -r date; do
 done <"$fuzz/seeds/dates.txt"
 
 # ---- replay and fuzz ----
-declare -A max_len=([line]=4096 [batch]=16384 [date]=128 [csv]=16384 [xlsx]=65536 [ods]=65536)
+declare -A max_len=([line]=4096 [batch]=16384 [date]=128 [csv]=16384 [xlsx]=65536 [ods]=65536 [prioryear]=16384)
 for target in $targets; do
   mkdir -p "corpus/$target" "findings/$target"
   options=(-timeout=20 -rss_limit_mb=2048 -max_len="${max_len[$target]:-4096}"

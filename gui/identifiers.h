@@ -50,6 +50,8 @@ enum CommandId_t : unsigned {
     CommandCopy,               // Edit "&Copy\tCtrl-C"
     CommandSelectAll,          // Edit "Select &All\tCtrl-A"
     CommandSaveWorkbook,       // File "Save Worksheet as Wor&kbook..."
+    CommandPriorYear,          // File "Last &Year's Worksheet CSV..."
+    CommandSaveScheduleB,      // File "Save Schedule &B Contributors..."
 };
 // File "Recent Lists": an identifier for each of the lists it can hold,
 // above the toolkit's own identifiers.

@@ -48,6 +48,7 @@
 #include "messages.h"
 #include "paths.h"
 #include "printing.h"
+#include "prioryear.h"
 #include "remembered.h"
 #include "settings.h"
 #include "summary.h"
@@ -104,9 +105,13 @@ const MenuEntry fileMenu[] = {
     {CommandReload, "Re&load Lists\tF5", "Read every list again from disk, as it is now, and calculate"},
     {CommandListOrder, "Order of &Lists...", "See and change the order in which Reload Lists reads the lists"},
     {CommandSaveReport, "&Save Report\tAlt-S", "Save the 990 Tax Report"},
+    {CommandPriorYear, "Last &Year's Worksheet CSV...",
+     "Read last year's worksheet CSV, as its return was filed, for the calculations after"},
     {CommandSaveWorksheet, "Save &Worksheet as CSV...\tCtrl-Shift-S", "Save the Schedule A worksheet of the last calculation as CSV"},
     {CommandSaveWorkbook, "Save Worksheet as Wor&kbook...",
      "Save the Schedule A worksheet of the last calculation as a workbook with its formulas"},
+    {CommandSaveScheduleB, "Save Schedule &B Contributors...",
+     "Save the Schedule B contributors of the last calculation as CSV"},
     {CommandPageSetup, "Page Set&up...", "Choose the paper and its orientation for printing"},
     {CommandPrintPreview, "Print Pre&view", "Show the 990 Tax Report as it will be printed"},
     {CommandPrint, "&Print...\tCtrl-P", "Print the 990 Tax Report"},
@@ -221,18 +226,27 @@ const SavedFile reportFile = {"Save report file", "report", "txt", "report", "Sa
 const SavedFile worksheetFile = {"Save worksheet as CSV", "worksheet", "csv", "worksheet CSV", "Save Worksheet"};
 const SavedFile workbookFile = {"Save worksheet as workbook", "worksheet", "xlsx", "worksheet workbook",
                                 "Save Workbook"};
+const SavedFile scheduleBFile = {"Save Schedule B contributors as CSV", "scheduleB", "csv", "Schedule B CSV",
+                                 "Save Schedule B Contributors"};
 
-// The worksheet's files that the File menu saves, by command: how the
-// dialog asks and how the file is written.
+// The files of the last calculation that the File menu saves, by command:
+// how the dialog asks and how the file is written.
 struct WorksheetSave {
     int command;
     const SavedFile& file;
-    bool (*write)(FILE*, const Worksheet_t&);
+    bool (*write)(FILE*, const Analysis_t&);
 };
 
 const WorksheetSave worksheetSaves[] = {
-    {CommandSaveWorksheet, worksheetFile, worksheetWriteCsv},    // the grid
-    {CommandSaveWorkbook, workbookFile, worksheetWriteWorkbook}, // with its formulas
+    // the worksheet's grid
+    {CommandSaveWorksheet, worksheetFile,
+     [](FILE* pFile, const Analysis_t& analysis) { return worksheetWriteCsv(pFile, analysis.worksheet); }},
+    // the worksheet with its formulas
+    {CommandSaveWorkbook, workbookFile,
+     [](FILE* pFile, const Analysis_t& analysis) { return worksheetWriteWorkbook(pFile, analysis.worksheet); }},
+    // the Schedule B contributors
+    {CommandSaveScheduleB, scheduleBFile,
+     [](FILE* pFile, const Analysis_t& analysis) { return scheduleBWriteCsv(pFile, analysis.scheduleB); }},
 };
 
 } // namespace
@@ -442,6 +456,8 @@ void MainFrame::OnStartOver(wxCommandEvent&) {
     if (reportUnsaved ? !unsavedReportMayGo(startOverQuestion) : !dialogsConfirmed(this, startOverQuestion)) return;
     startOver();
     listOrder.clear();
+    // Reload Lists keeps last year's return; starting over forgets it.
+    priorYearForget();
     updateMenus();
     // The chart would show a table that is no more; Reload Lists keeps it
     // open and redraws it with the lists read again.
@@ -591,7 +607,7 @@ void MainFrame::OnSaveWorksheet(wxCommandEvent& event) {
     size_t length = 0;
     FILE* pStream = open_memstream(&pText, &length);
     if (pStream == nullptr) return;
-    bool made = pSave->write(pStream, lastAnalysis.worksheet);
+    bool made = pSave->write(pStream, lastAnalysis);
     int error = errno;
     std::fclose(pStream);
     std::string text(pText, length);
@@ -600,6 +616,15 @@ void MainFrame::OnSaveWorksheet(wxCommandEvent& event) {
         dialogsSaveFile(this, pSave->file.boxTitle, pSave->file.what, path, text);
     else
         dialogsSaveFailed(this, pSave->file.boxTitle, pSave->file.what, path, error);
+}
+
+void MainFrame::OnPriorYear(wxCommandEvent&) {
+    wxFileDialog dialog(this, "Read last year's worksheet CSV", listFolder, wxEmptyString,
+                        "Worksheet CSV (*.csv)|*.csv|All files|*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK) return;
+    // Its messages go to the report and the problems; the next calculation
+    // takes it.
+    priorYearTake(dialog.GetPath().fn_str());
 }
 
 std::vector<wxString> MainFrame::reportPanelLines(bool all) const {
@@ -741,6 +766,8 @@ wxBEGIN_EVENT_TABLE(MainFrame, wxFrame)
     EVT_MENU(CommandSaveReport, MainFrame::OnSaveResults)
     EVT_MENU(CommandSaveWorksheet, MainFrame::OnSaveWorksheet)
     EVT_MENU(CommandSaveWorkbook, MainFrame::OnSaveWorksheet)
+    EVT_MENU(CommandSaveScheduleB, MainFrame::OnSaveWorksheet)
+    EVT_MENU(CommandPriorYear, MainFrame::OnPriorYear)
     EVT_MENU(CommandPrintPreview, MainFrame::OnPrintPreview)
     EVT_MENU(CommandPrint, MainFrame::OnPrint)
     EVT_MENU(CommandSupportTrend, MainFrame::OnSupportTrend)

@@ -3,10 +3,12 @@
 // the lists read, whose owner it holds.  Its commands read donation lists
 // (chosen in the open dialog, dropped on the window or named with -w) into
 // viewers, read them all again or start over, calculate, save and print the
-// report (with a page setup), save the worksheet of the last calculation as
-// CSV or as a workbook, chart the support trend, copy from the panels and
-// show the About, help and usage texts.  It remembers its size, the last
-// folder and the recent lists between runs (remembered.h).  From its making
+// report (with a page setup), read last year's worksheet CSV for the
+// calculations after, save the worksheet of the last calculation as CSV or
+// as a workbook and its Schedule B contributors as CSV, chart the support
+// trend, copy from the panels and show the About, help and usage texts.  It
+// remembers its size, the last folder and the recent lists between runs
+// (remembered.h).  From its making
 // to its end its panels and viewers are the core's window (bridge.h).
 // Exports MainFrame and pMainFrame.
 #ifndef QUINDLE_GUI_MAINFRAME_H
@@ -50,6 +52,7 @@ public:
     void OnStartOver(wxCommandEvent& event);
     void OnSaveResults(wxCommandEvent& event);
     void OnSaveWorksheet(wxCommandEvent& event);
+    void OnPriorYear(wxCommandEvent& event);
     void OnPrintPreview(wxCommandEvent& event);
     void OnPrint(wxCommandEvent& event);
     void OnSupportTrend(wxCommandEvent& event);

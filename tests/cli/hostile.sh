@@ -583,4 +583,68 @@ expect_line tostdout out "! INFO: Reading a list of funding sources or source to
 grep -qxF $'part,line,label,a,b,c,d,e,f\r' tostdout.out || fail "tostdout: no CSV header on standard output"
 expect_closing tostdout out
 
+# ---- last year's return and Schedule B ----
+
+# Last year's worksheet CSV file that is none (random bytes, NULs, a
+# report, a donation list, a field beyond every limit, a folder, a missing
+# file): an arguments error naming the file and the fault, and the run goes
+# on without it, the list read and the worksheet written.
+{ printf 'part,line,label,a,b,c,d,e,f\n"'; head -c 2097152 /dev/zero | tr '\0' x; printf '"\n'; } >hugeprior.csv
+head -c 4096 /dev/zero >zerosprior.csv
+priors=(
+  "random.bin|$work/random.bin, line 1: its first line is not the header part,line,label,a,b,c,d,e,f"
+  "zerosprior.csv|$work/zerosprior.csv, line 1: it holds a NUL byte"
+  "small.tsv|$work/small.tsv, line 1: its first line is not the header part,line,label,a,b,c,d,e,f"
+  "hugeprior.csv|$work/hugeprior.csv, line 2: a field is longer than any the worksheet writes"
+  "folder|$work/folder: reading it failed: Is a directory"
+  "missing/last.csv|$work/missing/last.csv cannot be opened: No such file or directory"
+)
+for case in "${priors[@]}"; do
+  IFS='|' read -r prior message <<<"$case"
+  batch badprior 1 --form --csv=badprior.csv --priorYear="$prior" small.tsv
+  grep -aqF "! Argument-Issue: Last year's worksheet CSV file $message" badprior.txt ||
+    fail "badprior ($prior): no message '$message'"
+  expect_line badprior txt "! Form 990 report is for year 2020"
+  grep -qxF $'II,year,Calendar year,2016,2017,2018,2019,2020,\r' badprior.csv || fail "badprior ($prior): no worksheet CSV"
+  cmp -s keep.tsv small.tsv || { fail "badprior ($prior): the list was changed"; cp small.tsv keep.tsv; }
+done
+
+# A return of another year than the one before the final year: refused
+# when the analysis finds the final year, the report naming both years.
+run lastyear --form --csv=lastyear2018.csv -r 2018 -o lastyear.txt small.tsv
+batch otheryear 1 --form --priorYear=lastyear2018.csv small.tsv
+expect_line otheryear txt "! Argument-Issue: Last year's worksheet CSV file $work/lastyear2018.csv is for the final year 2018, not 2019, the year before the final year 2020; the worksheet recomputes last year's figures"
+
+# Last year's return is never written over: not as the report file, nor
+# as either CSV file.
+cp lastyear2018.csv keepprior.csv
+run priorreport --priorYear=keepprior.csv -o keepprior.csv small.tsv
+expect_status priorreport 1
+expect_line priorreport out "! Argument-Issue: Report file $work/keepprior.csv is also last year's worksheet CSV file of this run; no report file written"
+for option in --csv --scheduleB; do
+  batch priorcsv 1 --form --priorYear=keepprior.csv "$option=keepprior.csv" small.tsv
+  grep -aqE "^! Argument-Issue: (Worksheet|Schedule B) CSV file $work/keepprior.csv is also last year's worksheet CSV file of this run; no CSV file written$" priorcsv.txt ||
+    fail "priorcsv ($option): not refused"
+done
+cmp -s keepprior.csv lastyear2018.csv || fail "priorcsv: last year's return was changed"
+
+# Line 1h that is no amount of dollars: an arguments error naming it, and
+# Schedule B takes the lists' contributions.
+for amount in abc -5 1,00,000 '$' 12.3.4 99999999999999999999 ''; do
+  batch badamount 1 --form --contributions="$amount" small.tsv
+  expect_line badamount txt "! Argument-Issue: The amount \"$amount\" given with --contributions is not an amount of dollars of zero or more; Schedule B takes Form 990 Part VIII line 1h from the lists"
+  grep -aq "^!   Form 990 Part VIII line 1h: .* from the lists" badamount.txt || fail "badamount ($amount): line 1h not from the lists"
+done
+
+# A Schedule B file that cannot be written, or is a list or the worksheet
+# CSV file of the run: an arguments error, nothing written over.
+batch fullb 1 --scheduleB=/dev/full small.tsv
+expect_line fullb txt "! Argument-Issue: Schedule B CSV file /dev/full cannot be written: No space left on device"
+batch listb 1 --scheduleB=keep.tsv keep.tsv
+expect_line listb txt "! Argument-Issue: Schedule B CSV file $work/keep.tsv is also a donation list of this run; no CSV file written"
+cmp -s keep.tsv small.tsv || { fail "listb: the list was changed"; cp small.tsv keep.tsv; }
+batch bothb 1 --csv=both.csv --scheduleB=./both.csv small.tsv
+expect_line bothb txt "! Argument-Issue: Schedule B CSV file $work/both.csv is also the worksheet CSV file of this run; no CSV file written"
+grep -qxF $'part,line,label,a,b,c,d,e,f\r' both.csv || fail "bothb: the worksheet CSV file was written over"
+
 cli_finish hostile

@@ -250,6 +250,59 @@ std::vector<std::pair<int, long>> taxYears(const DonorData_t& donor) {
 // the totals it would have had with that start from the beginning.  A tax
 // year whose amounts cancel out is not listed; amounts of the months of 1900
 // before the start belong to no tax year and stay in the total.
+// Each single amount of $1,000 or more either way is kept with its month,
+// for Schedule B: a name's large amounts of a tax year add its gifts of
+// $1,000 or more less its refunds of as much, whatever else its months
+// hold, by the fiscal start of the moment.  Amounts in no month of the
+// table are not kept.
+TEST_F(DonorTableTest, KeepsEachSingleAmountOfAThousandOrMore) {
+    struct Amount {
+        const char* name;
+        int year, month, day;
+        long cents;
+    } amounts[] = {
+        {"Ann", 2024, 3, 1, 100000},   // $1,000.00: kept
+        {"Ann", 2024, 3, 2, 99999},    // a cent less: not
+        {"Ann", 2024, 3, 3, 60000},    // two gifts of $600 in one month,
+        {"Ann", 2024, 3, 4, 60000},    // $1,200 together: neither kept
+        {"Ann", 2024, 8, 1, 250000},   // kept
+        {"Ann", 2024, 9, 1, -100000},  // a refund of $1,000: kept, taken off
+        {"Ann", 2024, 9, 2, -99999},   // a refund of a cent less: not
+        {"Bob", 2025, 1, 1, -150000},  // a refund alone
+        {"Bob", 2156, 1, 1, 500000},   // a year outside the table: not kept
+        {"Cy", 2023, 12, 31, 500000},  // kept, in 2023 or in the tax year from July 2023
+    };
+    struct Case {
+        int start;
+        std::vector<long> ann, bob, cy; // large amounts of the tax years 2023, 2024 and 2025
+    } cases[] = {
+        // Calendar 2024: 1,000 + 2,500 - 1,000 = 2,500.
+        {1, {0, 250000, 0}, {0, 0, -150000}, {500000, 0, 0}},
+        // From July: March 2024 is in 2023 (1,000); August and September
+        // 2024 in 2024 (2,500 - 1,000); January 2025 in 2024.
+        {7, {100000, 150000, 0}, {0, -150000, 0}, {500000, 0, 0}},
+    };
+    for (const Amount& a : amounts) processFundingAmount(a.name, localDate(a.year, a.month, a.day), a.cents, 1, -1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        ASSERT_TRUE(settingsSetFiscalStart(c.start));
+        std::vector<std::vector<long>> byName(3);
+        for (int year = 2023; year <= 2025; ++year) {
+            std::vector<long> sums(3, 0);
+            donorTableAddLargeAmounts(year - 1900, sums);
+            for (int n = 0; n < 3; ++n) byName[n].push_back(sums[n]);
+        }
+        EXPECT_EQ(byName, (std::vector<std::vector<long>>{c.ann, c.bob, c.cy}));
+    }
+    std::vector<long> beyond(3, 0);
+    donorTableAddLargeAmounts(2156 - 1900, beyond);
+    EXPECT_EQ(beyond, std::vector<long>(3, 0));
+    analysisReset();
+    std::vector<long> afterReset(3, 0);
+    donorTableAddLargeAmounts(2024 - 1900, afterReset);
+    EXPECT_EQ(afterReset, std::vector<long>(3, 0));
+}
+
 TEST_F(DonorTableTest, ChangingTheStartRederivesEveryTotal) {
     struct Amount {
         const char* name;
@@ -475,18 +528,20 @@ TEST_F(DonorTableTest, ReportsAUsedRecordAfterTheCountAndTakesIt) {
 // ---------------------------------------------------------------------------
 // The journal of a reading that may be taken back
 
-// Everything the table shows of a record: its name, kind and total, and its
+// Everything the table shows of a record: its name, kind and total, its
 // amounts by tax year under every fiscal start, which together tell its
-// months.
+// months, and its single large amounts by tax year (of the years the lists
+// below use) under every start.
 struct RecordState {
     std::string name;
     FundingSource_t source;
     long total;
     std::vector<std::vector<std::pair<int, long>>> years; // by fiscal start
     std::vector<long> beforeFirst;                        // by fiscal start
+    std::vector<std::vector<std::pair<int, long>>> large; // by fiscal start
     bool operator==(const RecordState& o) const {
         return name == o.name && source == o.source && total == o.total && years == o.years &&
-               beforeFirst == o.beforeFirst;
+               beforeFirst == o.beforeFirst && large == o.large;
     }
 };
 
@@ -501,12 +556,20 @@ std::vector<RecordState> tableState() {
                                                                         allDonors[static_cast<int>(i)].source,
                                                                         allDonors[static_cast<int>(i)].totalDonations,
                                                                         {},
+                                                                        {},
                                                                         {}});
     for (int start = 1; start <= 12; ++start) {
         EXPECT_TRUE(settingsSetFiscalStart(start));
         for (unsigned i = 0; i < state.size(); ++i) {
             state[i].years.push_back(taxYears(allDonors[static_cast<int>(i)]));
             state[i].beforeFirst.push_back(allDonors[static_cast<int>(i)].yearTotals.beforeFirstTaxYear());
+            state[i].large.emplace_back();
+        }
+        for (int year = 1990; year <= 2040; ++year) {
+            std::vector<long> sums(state.size(), 0);
+            donorTableAddLargeAmounts(year - 1900, sums);
+            for (unsigned i = 0; i < state.size(); ++i)
+                if (sums[i] != 0) state[i].large.back().push_back({year, sums[i]});
         }
     }
     EXPECT_TRUE(settingsSetFiscalStart(1));

@@ -89,16 +89,20 @@ protected:
         while ((got = std::fread(buffer, 1, sizeof buffer, pFile)) > 0) text.append(buffer, got);
         return text;
     }
-    // The bytes that write writes of the sheet.
-    static std::string writtenBy(bool (*write)(FILE*, const Worksheet_t&), const Worksheet_t& sheet) {
+    // What write(FILE*) writes to a file, as text; write must succeed.
+    template <class Write> static std::string textWrittenBy(Write write) {
         FILE* pFile = std::tmpfile();
         EXPECT_NE(pFile, nullptr);
         if (pFile == nullptr) return "";
-        EXPECT_TRUE(write(pFile, sheet));
+        EXPECT_TRUE(write(pFile));
         std::rewind(pFile);
         std::string text = streamText(pFile);
         std::fclose(pFile);
         return text;
+    }
+    // The bytes that write writes of the sheet.
+    static std::string writtenBy(bool (*write)(FILE*, const Worksheet_t&), const Worksheet_t& sheet) {
+        return textWrittenBy([write, &sheet](FILE* pFile) { return write(pFile, sheet); });
     }
     // The CSV file of the sheet as text.
     static std::string csvOf(const Worksheet_t& sheet) { return writtenBy(worksheetWriteCsv, sheet); }

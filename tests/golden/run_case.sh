@@ -5,7 +5,8 @@
 # command-line arguments, one per line, paths relative to the case
 # directory), `expected_report.txt` (the report file named with -o/--output;
 # absent when the case names none), `expected_worksheet.csv` (the CSV file
-# named with --csv, likewise), `expected_stdout.txt`, `expected_stderr.txt`
+# named with --csv, likewise), `expected_scheduleB.csv` (the file named with
+# --scheduleB, likewise), `expected_stdout.txt`, `expected_stderr.txt`
 # (standard error; compared only where the case has one), `expected_status`
 # (the exit code) and `about` (one comment line on what the case shows).
 #
@@ -30,16 +31,19 @@ rm -f "$work"/expected_*
 args=()
 while IFS= read -r line || [ -n "$line" ]; do args+=("$line"); done <"$case_dir/args"
 
-# The report file is the value of -o/--output, the CSV file that of --csv,
-# if any.
+# The report file is the value of -o/--output, the CSV files those of --csv
+# and --scheduleB, if any.
 report=""
 csv=""
+scheduleB=""
 for ((i = 0; i < ${#args[@]}; i++)); do
   case "${args[$i]}" in
     -o | --output) report=${args[$((i + 1))]:-} ;;
     --output=*) report=${args[$i]#--output=} ;;
     --csv) csv=${args[$((i + 1))]:-} ;;
     --csv=*) csv=${args[$i]#--csv=} ;;
+    --scheduleB) scheduleB=${args[$((i + 1))]:-} ;;
+    --scheduleB=*) scheduleB=${args[$i]#--scheduleB=} ;;
   esac
 done
 
@@ -64,6 +68,7 @@ anonymise_output() {
 }
 anonymise_output "$report" expected_report.txt
 anonymise_output "$csv" expected_worksheet.csv
+anonymise_output "$scheduleB" expected_scheduleB.csv
 
 if [ "${UPDATE_GOLDEN:-}" = 1 ]; then
   cp "$work/.stdout.anon" "$case_dir/expected_stdout.txt"
@@ -100,6 +105,7 @@ if [ -e "$case_dir/expected_stderr.txt" ] && ! diff -u "$case_dir/expected_stder
 fi
 compare_output "$report" expected_report.txt "report file"
 compare_output "$csv" expected_worksheet.csv "worksheet CSV file"
+compare_output "$scheduleB" expected_scheduleB.csv "Schedule B CSV file"
 expected_status=$(tr -d '[:space:]' <"$case_dir/expected_status")
 if [ "$status" != "$expected_status" ]; then
   echo "FAIL: exit status $status, expected $expected_status"

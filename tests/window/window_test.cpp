@@ -495,8 +495,9 @@ TEST_F(WindowTest, SaveWritesThePanelAfterAskingBeforeReplacing) {
     std::remove(path.c_str());
 }
 
-// Save Report, Save Worksheet as CSV and as Workbook fail alike: the box names the file
-// in its main line and the system's reason below it.
+// Save Report, Save Worksheet as CSV and as Workbook and Save Schedule B
+// Contributors fail alike: the box names the file in its main line and the
+// system's reason below it.
 TEST_F(WindowTest, SaveThatFailsSaysWhereAndWhy) {
     readFile(fixture("colours.tsv"));
     command(CommandCalculate);
@@ -515,6 +516,7 @@ TEST_F(WindowTest, SaveThatFailsSaysWhereAndWhy) {
         {CommandSaveReport, "Save Report", "report file"},
         {CommandSaveWorksheet, "Save Worksheet", "worksheet CSV file"},
         {CommandSaveWorkbook, "Save Workbook", "worksheet workbook file"},
+        {CommandSaveScheduleB, "Save Schedule B Contributors", "Schedule B CSV file"},
     };
     ASSERT_EQ(mkdir(cases[0].path.c_str(), 0700), 0);
     for (const Command& save : commands) {

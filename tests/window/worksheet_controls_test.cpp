@@ -1,7 +1,8 @@
 // The worksheet's settings in the control panel (the worksheet check box,
 // the first year with its "Unknown" state, the month in which the tax year
-// begins, the Part of Schedule A, whole dollars) and File > Save Worksheet
-// as CSV.
+// begins, the Part of Schedule A, whole dollars), File > Save Worksheet as
+// CSV, File > Last Year's Worksheet CSV and File > Save Schedule B
+// Contributors.
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/cmdline.h>
@@ -21,6 +22,7 @@
 #include "formoptions.h"
 #include "identifiers.h"
 #include "mainframe.h"
+#include "scheduleb.h"
 #include "textpanel.h"
 #include "bridge.h"
 #include "window_support.h"
@@ -414,4 +416,81 @@ TEST_F(WorksheetControlsTest, SaveWorksheetWritesTheLastCalculation) {
         }
         std::remove(path.c_str());
     }
+}
+
+// File > Last Year's Worksheet CSV... reads the file chosen in an open
+// dialog; the calculations after take it (the worksheet says so and
+// compares with it) until Start Over forgets it.  A file that is no
+// worksheet CSV is refused with the fault named in the report panel, and
+// the calculation goes on without it.
+TEST_F(WorksheetControlsTest, LastYearsWorksheetIsTakenUntilStartOver) {
+    readFile(fixture("fiscal.tsv"));
+    spin(pFinalYear, 2022);
+    tick(pWorksheet, true);
+    std::string lastYear = temporaryPath("last-2021.csv");
+    FILE* pFile = std::fopen(lastYear.c_str(), "w");
+    ASSERT_NE(pFile, nullptr);
+    ASSERT_TRUE(worksheetWriteCsv(pFile, worksheetCompute(2021, -1, 0)));
+    std::fclose(pFile);
+
+    dialogs.seen.clear();
+    dialogs.answerFile(lastYear);
+    command(CommandPriorYear);
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    EXPECT_EQ(dialogs.seen[0].kind, "file");
+    EXPECT_EQ(dialogs.seen[0].caption, "Read last year's worksheet CSV");
+    EXPECT_FALSE(dialogs.seen[0].style & wxFD_SAVE);
+    const wxString taken = "! Last year's return: " + lastYear + ", final year 2021, Part II and Part III, in cents.";
+    EXPECT_TRUE(hasLine(calculated(), taken));
+    EXPECT_TRUE(hasLine(reportLines(), "!   Columns (a) to (d) agree with its columns (b) to (e), in cents."));
+
+    std::string notCsv = fixture("fiscal.tsv");
+    dialogs.answerFile(notCsv);
+    command(CommandPriorYear);
+    EXPECT_TRUE(hasLine(reportLines(), "! Argument-Issue: Last year's worksheet CSV file " + notCsv +
+                                           ", line 1: its first line is not the header part,line,label,a,b,c,d,e,f; "
+                                           "the worksheet recomputes last year's figures"));
+    EXPECT_FALSE(hasLine(calculated(), taken)) << "a file refused leaves none kept";
+
+    dialogs.answerFile(lastYear);
+    command(CommandPriorYear);
+    dialogs.answerMessage(wxID_OK); // Start Over asks first
+    command(CommandStartOver);
+    readFile(fixture("fiscal.tsv"));
+    spin(pFinalYear, 2022);
+    tick(pWorksheet, true);
+    EXPECT_FALSE(hasLine(calculated(), taken)) << "Start Over forgets it";
+    EXPECT_TRUE(dialogs.allAnswered());
+    std::remove(lastYear.c_str());
+}
+
+// File > Save Schedule B Contributors... writes the contributors of the
+// last calculation as the core writes them, proposing a name in the first
+// list's folder.
+TEST_F(WorksheetControlsTest, SaveScheduleBWritesTheLastCalculation) {
+    wxMenuBar* pMenus = pFrame->GetMenuBar();
+    EXPECT_FALSE(pMenus->IsEnabled(CommandSaveScheduleB)) << "nothing calculated yet";
+    readFile(fixture("fiscal.tsv"));
+    spin(pFinalYear, 2022);
+    command(CommandCalculate);
+    EXPECT_TRUE(pMenus->IsEnabled(CommandSaveScheduleB));
+
+    std::string expectedPath = temporaryPath("expected.csv");
+    FILE* pExpected = std::fopen(expectedPath.c_str(), "w");
+    ASSERT_NE(pExpected, nullptr);
+    ASSERT_TRUE(scheduleBWriteCsv(pExpected, scheduleBCompute(worksheetCompute(2022, -1, 0), -1, ScheduleBothParts)));
+    std::fclose(pExpected);
+    std::string expected = fileText(expectedPath);
+    std::remove(expectedPath.c_str());
+    ASSERT_EQ(expected.rfind("number,name,total\r\n", 0), 0u) << expected;
+
+    std::string path = temporaryPath("contributors.csv");
+    dialogs.seen.clear();
+    dialogs.answerFile(path);
+    command(CommandSaveScheduleB);
+    ASSERT_EQ(dialogs.seen.size(), 1u);
+    expectSaveDialog(dialogs.seen[0], "Save Schedule B contributors as CSV", fixture("fiscal.tsv"),
+                     "scheduleB-2022.csv");
+    EXPECT_EQ(fileText(path), expected);
+    std::remove(path.c_str());
 }
