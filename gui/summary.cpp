@@ -48,6 +48,15 @@ const Piece pieces[] = {
         for (const PartPiece& piece : partPieces)
             if (analysis.worksheet.parts != piece.hiddenWith) out.push_back(partText(analysis, piece));
     },
+    // Schedule B, Form 990 Part IV line 2.
+    [](const Analysis_t& analysis, std::vector<wxString>& out) {
+        if (!analysis.hasWorksheet || !analysis.scheduleB.computed) return;
+        size_t listed = analysis.scheduleB.contributors.size();
+        if (listed == 0)
+            out.push_back("Schedule B not required");
+        else
+            out.push_back(wxString::Format("Schedule B required, %zu contributor%s", listed, listed == 1 ? "" : "s"));
+    },
 };
 
 } // namespace

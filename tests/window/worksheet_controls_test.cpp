@@ -10,6 +10,7 @@
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <cstdio>
@@ -87,6 +88,17 @@ protected:
     }
 
     wxCheckBox* pWorksheet = nullptr;
+    // The answer line above the report: the one label that begins with the
+    // final year.
+    wxString summaryText() const {
+        std::vector<wxWindow*> windows = {pFrame};
+        for (size_t i = 0; i < windows.size(); ++i) {
+            for (wxWindow* pChild : windows[i]->GetChildren()) windows.push_back(pChild);
+            auto* pLabel = wxDynamicCast(windows[i], wxStaticText);
+            if (pLabel && pLabel->GetLabel().StartsWith("Final year ")) return pLabel->GetLabel();
+        }
+        return wxEmptyString;
+    }
     wxCheckBox* pUnknown = nullptr;
     wxSpinCtrl* pFirstYear = nullptr;
     wxChoice* pMonth = nullptr;
@@ -474,6 +486,7 @@ TEST_F(WorksheetControlsTest, SaveScheduleBWritesTheLastCalculation) {
     spin(pFinalYear, 2022);
     command(CommandCalculate);
     EXPECT_TRUE(pMenus->IsEnabled(CommandSaveScheduleB));
+    EXPECT_TRUE(summaryText().EndsWith("; Schedule B required, 1 contributor")) << summaryText();
 
     std::string expectedPath = temporaryPath("expected.csv");
     FILE* pExpected = std::fopen(expectedPath.c_str(), "w");
