@@ -5,6 +5,7 @@
 
 #include "donortable.h"
 #include "messages.h"
+#include "persons.h"
 #include "reportfile.h"
 
 namespace {
@@ -35,6 +36,7 @@ void printClosingCounts() {
 } // namespace
 
 Analysis_t analysisCompute(const Settings_t& chosen, unsigned extras) {
+    personsSettle();
     Analysis_t analysis{};
     analysis.classic = classicCompute(chosen.finalYear);
     const ClassicFigures_t& classic = analysis.classic;

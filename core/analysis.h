@@ -40,7 +40,9 @@ struct Analysis_t {
 // final year) or extras ask for it.  A first year that comes after the
 // final year (the one chosen, or the latest with amounts) is the one thing
 // said here, as an arguments error naming both, and is taken as not given.
-// Changes nothing, the settings included.
+// First applies the link lines of the lists (personsSettle, which joins
+// spellings in the table and says what it finds); changes nothing else, the
+// settings included.
 Analysis_t analysisCompute(const Settings_t& settings, unsigned extras = 0);
 
 // Writes the report of an analysis: the classic sections, the worksheet

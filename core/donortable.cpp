@@ -33,6 +33,7 @@
 #endif
 
 #include "messages.h"
+#include "persons.h"
 #include "settings.h"
 
 namespace {
@@ -320,6 +321,20 @@ bool YearTotals::credit(int monthIndex, long value) {
     pPendingAmount = amounts() + at;
     pendingValue = value;
     __builtin_prefetch(pPendingAmount, 1);
+    return true;
+}
+
+bool YearTotals::moveInto(YearTotals& target) {
+    settle();
+    for (unsigned m = 0; m < count; ++m) {
+        if (target.credit(monthIndexes()[m], amounts()[m])) continue;
+        // Taken back from months that the target has now: no memory needed.
+        for (unsigned n = 0; n < m; ++n) target.credit(monthIndexes()[n], -amounts()[n]);
+        return false;
+    }
+    clear();
+    std::fill(inlineIndexes, inlineIndexes + inlineMonths, 0);
+    std::fill(inlineAmounts, inlineAmounts + inlineMonths, 0);
     return true;
 }
 
@@ -840,6 +855,11 @@ int findOrCreate(const NameKey& key, const char* pName, long lineNumber, long po
 
 } // namespace
 
+int findDonor(const char* pName) {
+    if (pName == nullptr || pName[0] == '\0') return -1;
+    return indexFind(NameKey(pName));
+}
+
 int findOrCreateDonor(const char* pName, long lineNumber, long position) {
     if (pName == nullptr || pName[0] == '\0') {
         messagesSay(MessageTypeBug, lineNumber, position, "Donor name must not be blank in findOrCreateDonor");
@@ -865,6 +885,7 @@ struct TableJournal {
 
     bool open = false;
     unsigned donorsBefore = 0;
+    size_t linksBefore = 0;
     unsigned long magnitudeBefore = 0;
     std::vector<unsigned char> isKept; // by record in use at the start
     std::vector<Kept> kept;
@@ -925,6 +946,7 @@ struct TableJournal {
 namespace {
 
 TableJournal journal;
+std::vector<NameLinkLine> links;
 
 } // namespace
 
@@ -937,6 +959,7 @@ bool donorTableJournalBegin() {
         return false;
     }
     journal.donorsBefore = numberOfDonors;
+    journal.linksBefore = links.size();
     journal.magnitudeBefore = magnitudeTaken;
     journal.open = true;
     return true;
@@ -954,6 +977,7 @@ void donorTableJournalUndo() {
     for (const TableJournal::Kept& name : journal.kept) journal.putBack(name);
     indexForgetFrom(journal.donorsBefore);
     numberOfDonors = journal.donorsBefore;
+    links.resize(std::min(links.size(), journal.linksBefore));
     magnitudeTaken = journal.magnitudeBefore;
     std::memset(aheadHashes, 0, sizeof aheadHashes);
     aheadNext = 0;
@@ -1041,6 +1065,42 @@ void credit(int index, const char* pDonor, time_t date, long value, long lineNum
 
 } // namespace
 
+bool donorTableAddLink(const char* pName, const char* pOther, NameLink_t link, long lineNumber, long position) {
+    if (!allocationRefused()) {
+        try {
+            links.push_back({std::string(pName, strnlen(pName, nameLimit)), std::string(pOther, strnlen(pOther, nameLimit)),
+                             link, lineNumber, position, messagesInputFileName(), messagesInputSheet(),
+                             messagesInputFileID()});
+            return true;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    messagesSay(MessageTypeError, lineNumber, position, "No room to keep the link of %s to %s", pName, pOther);
+    return false;
+}
+
+const std::vector<NameLinkLine>& donorTableLinks() { return links; }
+
+bool donorTableMoveAmounts(int from, int to) {
+    unsigned inUse = donorTableRecordsInUse();
+    if (from < 0 || to < 0 || from == to || static_cast<unsigned>(from) >= inUse || static_cast<unsigned>(to) >= inUse)
+        return false;
+    DonorData_t& source = allDonors[from];
+    DonorData_t& target = allDonors[to];
+    if (__builtin_expect(journal.open, 0) &&
+        (!journal.keep(static_cast<unsigned>(from)) || !journal.keep(static_cast<unsigned>(to)))) {
+        messagesSay(MessageTypeError, 0, -1, "No room to join %s to %s", source.donorName, target.donorName);
+        return false;
+    }
+    if (!source.yearTotals.moveInto(target.yearTotals)) {
+        messagesSay(MessageTypeError, 0, -1, "No room to join %s to %s", source.donorName, target.donorName);
+        return false;
+    }
+    target.totalDonations += source.totalDonations;
+    source.totalDonations = 0;
+    return true;
+}
+
 void checkDonorTable(const char* pCaller) {
     bool calledReported = false;
     for (unsigned i = 0; i < donorTableRecordsInUse(); ++i) {
@@ -1055,6 +1115,8 @@ void checkDonorTable(const char* pCaller) {
 
 void donorTableReset() {
     journal = TableJournal();
+    std::vector<NameLinkLine>().swap(links);
+    personsForget();
     allDonors.reset();
     monthBlocks.reset();
     numberOfDonors = 0;
