@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "donortable.h"
+#include "persons.h"
 #include "settings.h"
 
 namespace {
@@ -270,15 +271,28 @@ constexpr bool inFormOrder() {
 }
 static_assert(inFormOrder(), "one row per form line, in the order of FormLine_t");
 
-// A name as the worksheet sees it.
+// A name as the worksheet sees it.  The names of a related group (persons.h)
+// are one person for the substantial-contributor test, and each is
+// disqualified from the year the first of them is.
 struct Person {
     int donor;
     FundingSource_t kind;
     long window[windowYears]; // (a) to (e)
     long sinceYear;           // a substantial contributor from this year on; -1: not one
-    long given;               // its amounts of every year up to the final year, when sinceYear is -1
+    long given;               // its (its group's) amounts of every year up to the final year, when sinceYear is -1
+    int group = -1;           // its related group; -1: none
+    long relatedSince = -1;   // disqualified through its group from this year on; -1: not so
+    int relatedTo = -1;       // the name of the group that disqualifies it so
     const KindRule& rule() const { return worksheetKindRules[kind]; }
-    bool disqualified() const { return rule().role != nullptr || sinceYear != -1; }
+    // Disqualified by itself: by its kind always, as a contributor from sinceYear.
+    long ownFrom() const { return rule().role != nullptr ? LONG_MIN : sinceYear != -1 ? sinceYear : LONG_MAX; }
+    // The first year it is a disqualified person (LONG_MIN: every year); LONG_MAX: none.
+    long disqualifiedFrom() const {
+        long own = ownFrom();
+        return relatedSince != -1 && relatedSince < own ? relatedSince : own;
+    }
+    bool disqualified() const { return disqualifiedFrom() != LONG_MAX; }
+    bool disqualifiedIn(long year) const { return disqualifiedFrom() <= year; }
 };
 
 constexpr WorksheetCell_t emptyCell = {CellEmpty, 0};
@@ -292,17 +306,18 @@ bool substantial(long given, long base) { return given > contributorFloor && sta
 // to then are substantial against base[y], the gifts of every name up to
 // then; -1 when there is none, given then being its amounts up to and
 // including the final year.
-long contributorBefore(const DonorData_t& donor, const long* base, int finalIndex, long& given) {
-    // Each year's amount, read once; the test runs every year from the first
-    // with an amount, since the base can shrink (refunds) in a year in which
-    // the name gave nothing.
-    long amounts[yearsInTable] = {};
-    int first = finalIndex;
+// Adds the name's amounts of each year up to the final year index to
+// amounts; first becomes the earliest of its years, when earlier.
+void addAmounts(const DonorData_t& donor, int finalIndex, long* amounts, int& first) {
     for (const YearAmount& entry : donor.yearTotals) {
         if (entry.yearIndex > finalIndex) break;
-        amounts[entry.yearIndex] = entry.amount;
+        amounts[entry.yearIndex] += entry.amount;
         if (entry.yearIndex < first) first = entry.yearIndex;
     }
+}
+
+// contributorBefore for the amounts of each year from first on.
+long contributorFrom(const long* amounts, int first, const long* base, int finalIndex, long& given) {
     given = 0;
     for (int y = first; y < finalIndex; ++y) {
         given += amounts[y];
@@ -310,6 +325,67 @@ long contributorBefore(const DonorData_t& donor, const long* base, int finalInde
     }
     given += amounts[finalIndex];
     return -1;
+}
+
+long contributorBefore(const DonorData_t& donor, const long* base, int finalIndex, long& given) {
+    // Each year's amount, read once; the test runs every year from the first
+    // with an amount, since the base can shrink (refunds) in a year in which
+    // the name gave nothing.
+    long amounts[yearsInTable] = {};
+    int first = finalIndex;
+    addAmounts(donor, finalIndex, amounts, first);
+    return contributorFrom(amounts, first, base, finalIndex, given);
+}
+
+// Each related group is one person for the test: the amounts of its names
+// that may become substantial contributors, together.
+void groupContributors(std::vector<Person>& persons, const long* base, int finalIndex) {
+    for (unsigned g = 0; g < personsGroupCount(); ++g) {
+        long amounts[yearsInTable] = {};
+        int first = finalIndex;
+        const std::vector<int>& members = personsGroupMembers(static_cast<int>(g));
+        for (int member : members) {
+            if (static_cast<size_t>(member) >= persons.size()) continue;
+            persons[static_cast<size_t>(member)].group = static_cast<int>(g);
+            if (persons[static_cast<size_t>(member)].rule().contributor)
+                addAmounts(allDonors[member], finalIndex, amounts, first);
+        }
+        long given = 0;
+        long since = contributorFrom(amounts, first, base, finalIndex, given);
+        for (int member : members) {
+            if (static_cast<size_t>(member) >= persons.size()) continue;
+            Person& person = persons[static_cast<size_t>(member)];
+            if (!person.rule().contributor) continue;
+            person.sinceYear = since;
+            person.given = given;
+        }
+    }
+}
+
+// Every name of a related group is disqualified from the first year that
+// one of them is.
+void relateGroups(std::vector<Person>& persons) {
+    for (unsigned g = 0; g < personsGroupCount(); ++g) {
+        const std::vector<int>& members = personsGroupMembers(static_cast<int>(g));
+        long from = LONG_MAX;
+        int by = -1;
+        for (int member : members) {
+            if (static_cast<size_t>(member) >= persons.size()) continue;
+            long own = persons[static_cast<size_t>(member)].ownFrom();
+            if (own < from) {
+                from = own;
+                by = member;
+            }
+        }
+        if (by < 0 || from == LONG_MAX) continue;
+        for (int member : members) {
+            if (static_cast<size_t>(member) >= persons.size()) continue;
+            Person& person = persons[static_cast<size_t>(member)];
+            if (person.ownFrom() <= from) continue;
+            person.relatedSince = from == LONG_MIN ? firstTableYear : from;
+            person.relatedTo = by;
+        }
+    }
 }
 
 // Every name with its amounts of the window ending with finalYear (within the
@@ -337,6 +413,7 @@ std::vector<Person> gatherPersons(long finalYear, long& giftsToDate) {
         if (person.rule().contributor) person.sinceYear = contributorBefore(donor, base, finalIndex, person.given);
         persons.push_back(person);
     }
+    groupContributors(persons, base, finalIndex);
     return persons;
 }
 
@@ -515,12 +592,24 @@ void Figures::formSum(const Formed& how, WorksheetCell_t* cells) {
 WorksheetCell_t Figures::overTwoPercent(const FormRow& row) {
     long limit = columnOf(row.formed.operands[0], columnF) / 50;
     long total = 0;
+    std::vector<long> groupGifts(personsGroupCount(), 0); // a related group has one limit
     for (const Person& person : persons) {
         if (!person.rule().limited) continue;
         long gifts = 0;
         for (long amount : person.window) gifts += amount;
+        if (person.group >= 0) {
+            groupGifts[static_cast<size_t>(person.group)] += gifts;
+            continue;
+        }
         if (gifts <= limit) continue;
         out.overTwoPercent.push_back({person.donor, gifts, limit, gifts - limit});
+        total += gifts - limit;
+    }
+    for (unsigned g = 0; g < groupGifts.size(); ++g) {
+        long gifts = groupGifts[g];
+        if (gifts <= limit) continue;
+        out.overTwoPercent.push_back({personsGroupMembers(static_cast<int>(g)).front(), gifts, limit, gifts - limit,
+                                      static_cast<int>(g)});
         total += gifts - limit;
     }
     return enter(row.line, columnF, total);
@@ -538,9 +627,13 @@ void Figures::formFromDisqualified(const FormRow& row, WorksheetCell_t* cells) {
     for (const Person& person : persons) {
         if (!person.disqualified() || !(kinds & kind(person.kind))) continue;
         WorksheetDisqualified_t entry = {person.donor, person.rule().role, person.sinceYear, {}};
+        if (person.relatedTo >= 0) {
+            entry.relatedTo = person.relatedTo;
+            entry.relatedSince = person.relatedSince;
+        }
         bool any = false;
         for (int c = 0; c < windowYears; ++c) {
-            if (person.sinceYear != -1 && year(c) < person.sinceYear) continue;
+            if (!person.disqualifiedIn(year(c))) continue;
             entry.amounts[c] = person.window[c];
             entry.amounts[columnF] += person.window[c];
             any = any || person.window[c] != 0;
@@ -564,7 +657,7 @@ void Figures::formOverOnePercent(const FormRow& row, WorksheetCell_t* cells) {
         long excess = 0;
         for (const Person& person : persons) {
             long amount = person.window[c];
-            if (!(how.kinds & kind(person.kind)) || person.disqualified() || amount <= limit) continue;
+            if (!(how.kinds & kind(person.kind)) || person.disqualifiedIn(year(c)) || amount <= limit) continue;
             out.largeReceipts.push_back({year(c), person.donor, amount, onePercent, limit, amount - limit});
             excess += amount - limit;
         }
@@ -637,7 +730,7 @@ void amountYears(long& earliest, long& latest) {
 // VI with their amounts of the window.
 void listPersons(const std::vector<Person>& persons, WorksheetFigures_t& figures) {
     for (const Person& person : persons) {
-        if (person.sinceYear != -1) figures.contributors.push_back({person.donor, person.sinceYear});
+        if (person.sinceYear != -1) figures.contributors.push_back({person.donor, person.sinceYear, person.given});
         if (!person.rule().listedIn) continue;
         WorksheetNamedAmounts_t entry = {person.donor, {}};
         for (int c = 0; c < windowYears; ++c) {
@@ -658,6 +751,7 @@ void computeFigures(const std::vector<Person>& gathered, long giftsBefore, long 
     figures.finalYear = finalYear;
     figures.giftsToDate = giftsBefore + newGift;
     std::vector<Person> persons = personsWithGift(gathered, finalYear, figures.giftsToDate, newGift);
+    relateGroups(persons);
     listPersons(persons, figures);
     Figures(firstYear, unit, persons, pLastYear, figures).formAll();
 }

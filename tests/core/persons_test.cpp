@@ -20,11 +20,7 @@ namespace {
 
 class PersonsTest : public CoreTest {
 protected:
-    // Reads the lines as one tab-separated list, numbered from 1.
-    static void read(const std::vector<std::string>& lines) {
-        long number = 0;
-        for (const std::string& line : lines) processLine(line.c_str(), ++number, -1);
-    }
+    static void read(const std::vector<std::string>& lines) { readLines(lines); }
     static long total(const char* pName) {
         int donor = findDonor(pName);
         return donor < 0 ? -1 : allDonors[donor].totalDonations;
