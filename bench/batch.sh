@@ -51,22 +51,7 @@ if ! cmake --build "$build_dir" -j2 --target sheet_writer >/dev/null; then
     exit 2
 fi
 
-source "$here/lists.sh" # generate LINES NAMES
-
-# "elapsed cpu" seconds of one run of "$@", output discarded.
-measure() {
-    local TIMEFORMAT='%R %U %S'
-    { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%.3f %.3f", $1, $2 + $3 }'
-}
-
-# Keeps the lower of each of the two numbers in the named variable.
-keep_best() {
-    local -n best=$1
-    if [[ -z "$best" ]]; then best=$2; return; fi
-    best=$(awk -v a="$best" -v b="$2" 'BEGIN {
-        split(a, x, " "); split(b, y, " ")
-        printf "%.3f %.3f", (y[1] < x[1] ? y[1] : x[1]), (y[2] < x[2] ? y[2] : x[2]) }')
-}
+source "$here/lists.sh" # generate LINES NAMES; measure; keep_best
 
 # Peak resident memory in KiB of "$@": GNU time where it exists, otherwise
 # the high-water mark that /proc shows while the process runs.

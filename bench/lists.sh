@@ -1,5 +1,6 @@
-# The donation lists of the benchmarks, sourced by bench/batch.sh and
-# bench/viewer.sh so that both time the same list.
+# The donation lists of the benchmarks, sourced by bench/batch.sh,
+# bench/viewer.sh and bench/links.sh so that they time the same list, and
+# the timing helpers of the batch benchmarks.
 #
 # generate LINES NAMES: name (tab) m/d/yyyy (tab) $d,ddd.cc, with NAMES names
 # (at most 1,000,000) in three letter cases.
@@ -20,4 +21,19 @@ generate() {
                    2016 + int(rand() * 10), text, cents % 100
         }
     }'
+}
+
+# "elapsed cpu" seconds of one run of "$@", output discarded.
+measure() {
+    local TIMEFORMAT='%R %U %S'
+    { time "$@" >/dev/null 2>&1; } 2>&1 | awk '{ printf "%.3f %.3f", $1, $2 + $3 }'
+}
+
+# Keeps the lower of each of the two numbers in the named variable.
+keep_best() {
+    local -n best=$1
+    if [[ -z "$best" ]]; then best=$2; return; fi
+    best=$(awk -v a="$best" -v b="$2" 'BEGIN {
+        split(a, x, " "); split(b, y, " ")
+        printf "%.3f %.3f", (y[1] < x[1] ? y[1] : x[1]), (y[2] < x[2] ? y[2] : x[2]) }')
 }

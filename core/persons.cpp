@@ -6,7 +6,6 @@
 #include <cstring>
 #include <numeric>
 #include <set>
-#include <unordered_map>
 #include <utility>
 
 #include "donortable.h"
@@ -93,6 +92,12 @@ Resolved resolve(const NameLinkLine& link) {
     return found;
 }
 
+bool anyLink(const std::vector<NameLinkLine>& links, NameLink_t kind) {
+    for (const NameLinkLine& link : links)
+        if (link.link == kind) return true;
+    return false;
+}
+
 FundingSource_t kindOf(int donor) { return allDonors[donor].source; }
 
 // Whether a name sorts before another in letter order, without regard to
@@ -105,6 +110,7 @@ bool sortsBefore(int a, int b) {
 // The SAME AS links: the spellings joined, their amounts moved into the
 // name of each set.
 void joinSpellings(const std::vector<NameLinkLine>& links, const std::vector<Resolved>& resolved, unsigned names) {
+    if (!anyLink(links, LinkSameAs)) return;
     Sets spellings(names);
     std::vector<FundingSource_t> setKind(names);
     for (unsigned n = 0; n < names; ++n) setKind[n] = kindOf(static_cast<int>(n));
@@ -153,6 +159,7 @@ void joinSpellings(const std::vector<NameLinkLine>& links, const std::vector<Res
 
 // The RELATED links: the groups of names as joined.
 void formGroups(const std::vector<NameLinkLine>& links, const std::vector<Resolved>& resolved, unsigned names) {
+    if (!anyLink(links, LinkRelated)) return;
     Sets related(names);
     std::vector<unsigned char> grouped(names, 0);
     for (size_t i = 0; i < links.size(); ++i) {
@@ -189,10 +196,65 @@ void formGroups(const std::vector<NameLinkLine>& links, const std::vector<Resolv
 
 bool isFoldLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c >= 0x80; }
 
-bool isHonorific(const std::string& word) {
+// Room for the folded form of a name of at most 255 characters: each "&"
+// may become " and ".
+constexpr size_t foldedSize = 5 * donorNameSize;
+
+bool isHonorific(const char* pWord, size_t length) {
     for (const char* pTitle : {"mr", "mrs", "ms", "miss", "dr", "rev"})
-        if (word == pTitle) return true;
+        if (std::strlen(pTitle) == length && std::memcmp(pWord, pTitle, length) == 0) return true;
     return false;
+}
+
+// Appends the words of the characters from pBegin to pEnd to the form at
+// pOut (length characters so far), lower-cased, one space between words,
+// "&" as the word "and" and the honorifics left out; returns the new length.
+size_t foldWords(const char* pBegin, const char* pEnd, char* pOut, size_t length) {
+    size_t wordStart = SIZE_MAX; // in pOut; SIZE_MAX: no word under way
+    auto endWord = [&]() {
+        if (wordStart == SIZE_MAX) return;
+        if (isHonorific(pOut + wordStart, length - wordStart)) length = wordStart == 0 ? 0 : wordStart - 1;
+        wordStart = SIZE_MAX;
+    };
+    auto startWord = [&]() {
+        if (length != 0) pOut[length++] = ' ';
+        wordStart = length;
+    };
+    for (const char* p = pBegin; p < pEnd; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+        if (isFoldLetter(c)) {
+            if (wordStart == SIZE_MAX) startWord();
+            pOut[length++] = static_cast<char>(c);
+            continue;
+        }
+        endWord();
+        if (c == '&') {
+            startWord();
+            std::memcpy(pOut + length, "and", 3);
+            length += 3;
+            wordStart = SIZE_MAX;
+        }
+    }
+    endWord();
+    return length;
+}
+
+// The folded form of pName (at most 255 characters) into pOut, of
+// foldedSize bytes; returns its length.  "Last, First" is read as "First
+// Last": the words after the first comma come first.
+size_t foldName(const char* pName, char* pOut) {
+    size_t length = strnlen(pName, donorNameSize - 1);
+    const char* pComma = static_cast<const char*>(std::memchr(pName, ',', length));
+    if (pComma == nullptr) return foldWords(pName, pName + length, pOut, 0);
+    size_t folded = foldWords(pComma + 1, pName + length, pOut, 0);
+    return foldWords(pName, pComma, pOut, folded);
+}
+
+uint64_t hashOf(const char* p, size_t length) {
+    uint64_t hash = 0xCBF29CE484222325u ^ length;
+    for (size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(p[i])) * 0x100000001B3u;
+    return hash ^ (hash >> 29);
 }
 
 // The possible duplicates among the names that are no joined spellings.
@@ -204,15 +266,45 @@ void reportDuplicates(const std::vector<NameLinkLine>& links, const std::vector<
         int a = nameOf[static_cast<size_t>(r.name)], b = nameOf[static_cast<size_t>(r.other)];
         different.insert({std::min(a, b), std::max(a, b)});
     }
-    std::unordered_map<std::string, int> firstWithForm;
-    firstWithForm.reserve(names);
+    // Each name's form is hashed in one walk over the names; then the hashes
+    // go into an open-addressing table, at most half full, each slot fetched
+    // a few names ahead.  A hit is confirmed on the forms themselves.
+    struct Slot {
+        uint32_t hash;
+        int donor; // -1: free
+    };
+    std::vector<uint32_t> hashes(names, 0); // 0: no form (a joined spelling, or nothing left)
+    char form[foldedSize], other[foldedSize];
     for (unsigned n = 0; n < names; ++n) {
         if (nameOf[n] != static_cast<int>(n)) continue;
-        std::string form = personsFoldedName(allDonors[static_cast<int>(n)].donorName);
-        if (form.empty()) continue;
-        auto found = firstWithForm.emplace(std::move(form), static_cast<int>(n));
-        if (found.second) continue;
-        int first = found.first->second, later = static_cast<int>(n);
+        size_t length = foldName(allDonors[static_cast<int>(n)].donorName, form);
+        if (length != 0) hashes[n] = static_cast<uint32_t>(hashOf(form, length)) | 1u;
+    }
+    size_t size = 16;
+    while (size < 2 * static_cast<size_t>(names)) size *= 2;
+    std::vector<Slot> firstWithForm(size, Slot{0, -1});
+    constexpr unsigned ahead = 8;
+    for (unsigned n = 0; n < names; ++n) {
+        if (n + ahead < names) __builtin_prefetch(&firstWithForm[hashes[n + ahead] & (size - 1)]);
+        uint32_t hash = hashes[n];
+        if (hash == 0) continue;
+        size_t length = 0;
+        int first = -1;
+        size_t slot = hash & (size - 1);
+        for (; firstWithForm[slot].donor >= 0; slot = (slot + 1) & (size - 1)) {
+            if (firstWithForm[slot].hash != hash) continue;
+            if (length == 0) length = foldName(allDonors[static_cast<int>(n)].donorName, form);
+            int candidate = firstWithForm[slot].donor;
+            if (foldName(allDonors[candidate].donorName, other) == length && std::memcmp(form, other, length) == 0) {
+                first = candidate;
+                break;
+            }
+        }
+        if (first < 0) {
+            firstWithForm[slot] = Slot{hash, static_cast<int>(n)};
+            continue;
+        }
+        int later = static_cast<int>(n);
         if (different.count({first, later}) != 0) continue;
         if (groupOf[static_cast<size_t>(first)] >= 0 && groupOf[static_cast<size_t>(first)] == groupOf[n]) continue;
         const DonorData_t& a = allDonors[first];
@@ -223,6 +315,21 @@ void reportDuplicates(const std::vector<NameLinkLine>& links, const std::vector<
         messagesSayLine("    If they are, add the line: %s<TAB>SAME AS<TAB>%s", b.donorName, a.donorName);
         messagesSayLine("    If not, add the line: %s<TAB>NOT SAME AS<TAB>%s", b.donorName, a.donorName);
     }
+}
+
+// Says names one after the other, "; " between them, after pLead: in lines
+// of a few hundred characters, so that no name is cut.
+void sayNames(const char* pLead, const std::vector<int>& names) {
+    std::string text;
+    for (int name : names) {
+        if (text.size() > 300) {
+            messagesSay(MessageTypeComment, 0, -1, "%s%s;", pLead, text.c_str());
+            text.clear();
+            pLead = "        ";
+        }
+        text += std::string(text.empty() ? "" : "; ") + allDonors[name].donorName;
+    }
+    messagesSay(MessageTypeComment, 0, -1, "%s%s", pLead, text.c_str());
 }
 
 // The joined spellings and the groups, each once.
@@ -237,45 +344,19 @@ void listPersons(unsigned names) {
     if (any) messagesSay(MessageTypeComment, 0, -1, "Spellings joined (SAME AS), each name with its other spellings:");
     for (unsigned n = 0; n < names; ++n) {
         if (spellings[n].empty()) continue;
-        std::string others;
-        for (int spelling : spellings[n]) others += std::string(others.empty() ? "" : "; ") + allDonors[spelling].donorName;
-        messagesSay(MessageTypeComment, 0, -1, "    %s: %s", allDonors[static_cast<int>(n)].donorName, others.c_str());
+        std::string lead = std::string("    ") + allDonors[static_cast<int>(n)].donorName + ": ";
+        sayNames(lead.c_str(), spellings[n]);
     }
     if (!groups.empty())
         messagesSay(MessageTypeComment, 0, -1, "Related persons (RELATED), each group one person for the limits:");
-    for (const std::vector<int>& members : groups) {
-        std::string text;
-        for (int member : members) text += std::string(text.empty() ? "" : "; ") + allDonors[member].donorName;
-        messagesSay(MessageTypeComment, 0, -1, "    %s", text.c_str());
-    }
+    for (const std::vector<int>& members : groups) sayNames("    ", members);
 }
 
 } // namespace
 
 std::string personsFoldedName(const char* pName) {
-    std::string name = pName ? pName : "";
-    size_t comma = name.find(',');
-    if (comma != std::string::npos) name = name.substr(comma + 1) + " " + name.substr(0, comma);
-    std::string form, word;
-    auto endWord = [&form, &word]() {
-        if (!word.empty() && !isHonorific(word)) form += (form.empty() ? "" : " ") + word;
-        word.clear();
-    };
-    for (char c : name) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (u >= 'A' && u <= 'Z') u = static_cast<unsigned char>(u - 'A' + 'a');
-        if (isFoldLetter(u)) {
-            word += static_cast<char>(u);
-            continue;
-        }
-        endWord();
-        if (c == '&') {
-            word = "and";
-            endWord();
-        }
-    }
-    endWord();
-    return form;
+    char form[foldedSize];
+    return pName ? std::string(form, foldName(pName, form)) : std::string();
 }
 
 void personsForget() {

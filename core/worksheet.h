@@ -202,7 +202,7 @@ struct WorksheetFigures_t {
     // value.
     long exactCents[FormLineCount][worksheetColumns];
     std::vector<WorksheetContributor_t> contributors;   // in table order
-    std::vector<WorksheetExcess_t> overTwoPercent;      // line 5, in table order
+    std::vector<WorksheetExcess_t> overTwoPercent;      // line 5, in table order, then the related groups
     std::vector<WorksheetDisqualified_t> disqualified;  // line 7a, in table order
     std::vector<WorksheetLargeReceipt_t> largeReceipts; // line 7b, by year, then table order
     std::vector<WorksheetNamedAmounts_t> unusualGrants; // in table order
