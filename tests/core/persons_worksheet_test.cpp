@@ -114,4 +114,22 @@ TEST_F(PersonsWorksheetTest, RelatedPayerIsDisqualifiedFromTheContributorsYearOn
     EXPECT_EQ(sheet.thisYear.disqualified[0].relatedSince, 2023);
 }
 
+// The headroom with a related group: the spouses' $30.00 and $30.00 share
+// one limit of 2% of line 11(f), and the box is kept up to the gift found
+// and lost one cent after it, as every cent up to there shows.
+TEST_F(PersonsWorksheetTest, HeadroomWithARelatedGroupIsExact) {
+    lines({"City\tGOVERNMENT", "Rentals\tOTHER_INCOME", "City\t6/1/2025\t600", "Rentals\t6/1/2025\t1200",
+           "Ann Lee\t6/1/2025\t30", "Bo Lee\t6/1/2025\t30", "Bo Lee\tRELATED\tAnn Lee"});
+    personsSettle();
+    WorksheetHeadroom_t headroom = worksheetHeadroom(WorksheetPartII, finalYear, -1);
+    ASSERT_EQ(headroom.kind, HeadroomUpTo);
+    auto keeps = [](long gift) { return compute(-1, gift).thisYear.lines[FormLineII16a][worksheetColumnF].value == 1; };
+    long firstLost = -1;
+    for (long gift = 0; gift <= headroom.largestGift + 1 && firstLost == -1; ++gift)
+        if (!keeps(gift)) firstLost = gift;
+    EXPECT_EQ(firstLost, headroom.largestGift + 1);
+    // The pair as one person is over the limit where each alone is not.
+    EXPECT_EQ(compute().thisYear.overTwoPercent.size(), 1u);
+}
+
 } // namespace
