@@ -18,6 +18,7 @@
 // and worksheetComputeGift forms this year's figures for a gift.
 #include "worksheet.h"
 
+#include <algorithm>
 #include <climits>
 #include <initializer_list>
 #include <memory>
@@ -340,8 +341,8 @@ long contributorBefore(const DonorData_t& donor, const long* base, int finalInde
 // Each related group is one person for the test: the amounts of its names
 // that may become substantial contributors, together.
 void groupContributors(std::vector<Person>& persons, const long* base, int finalIndex) {
+    long amounts[yearsInTable] = {}; // of one group; the years from first on emptied again after it
     for (unsigned g = 0; g < personsGroupCount(); ++g) {
-        long amounts[yearsInTable] = {};
         int first = finalIndex;
         const std::vector<int>& members = personsGroupMembers(static_cast<int>(g));
         for (int member : members) {
@@ -352,6 +353,7 @@ void groupContributors(std::vector<Person>& persons, const long* base, int final
         }
         long given = 0;
         long since = contributorFrom(amounts, first, base, finalIndex, given);
+        std::fill(amounts + first, amounts + finalIndex + 1, 0L);
         for (int member : members) {
             if (static_cast<size_t>(member) >= persons.size()) continue;
             Person& person = persons[static_cast<size_t>(member)];
