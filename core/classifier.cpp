@@ -580,10 +580,10 @@ const LineMeaning_t lineMeanings[] = {
     {TallyNothing, MarkError},         // LineIsError: counted among the errors
     {TallyLink, MarkBinding},          // LineIsLink
 };
-static_assert(sizeof lineMeanings / sizeof lineMeanings[0] == LineIsLink + 1, "one row per classification");
+static_assert(sizeof lineMeanings / sizeof lineMeanings[0] == lineLastClassification + 1, "one row per classification");
 
 } // namespace
 
 const LineMeaning_t& lineMeaning(LineProcessingType_t type) {
-    return lineMeanings[type <= LineIsLink ? type : LineIsBlank];
+    return lineMeanings[type <= lineLastClassification ? type : LineIsBlank];
 }

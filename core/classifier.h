@@ -32,6 +32,8 @@ enum LineProcessingType_t : unsigned {
     LineIsError = 9,
     LineIsLink = 10,
 };
+// The classification with the highest value: every other is below it.
+constexpr LineProcessingType_t lineLastClassification = LineIsLink;
 
 // Understands one line of a tab-separated list, reports what is wrong with
 // it, feeds the donor table (names, bindings, amounts) and says how it
