@@ -412,7 +412,9 @@ std::vector<Person> gatherPersons(long finalYear, long& giftsToDate) {
         const DonorData_t& donor = allDonors[n];
         Person person = {static_cast<int>(n), donor.source, {}, -1, 0};
         for (int c = 0; c < windowYears; ++c) person.window[c] = donor.yearTotals[finalIndex - (windowYears - 1) + c];
-        if (person.rule().contributor) person.sinceYear = contributorBefore(donor, base, finalIndex, person.given);
+        // A related group's names are tested together (groupContributors).
+        if (person.rule().contributor && personsGroupOf(static_cast<int>(n)) < 0)
+            person.sinceYear = contributorBefore(donor, base, finalIndex, person.given);
         persons.push_back(person);
     }
     groupContributors(persons, base, finalIndex);
