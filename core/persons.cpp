@@ -111,6 +111,8 @@ bool sortsBefore(int a, int b) {
 // name of each set.
 void joinSpellings(const std::vector<NameLinkLine>& links, const std::vector<Resolved>& resolved, unsigned names) {
     if (!anyLink(links, LinkSameAs)) return;
+    nameOf.resize(names);
+    std::iota(nameOf.begin(), nameOf.end(), 0);
     Sets spellings(names);
     std::vector<FundingSource_t> setKind(names);
     for (unsigned n = 0; n < names; ++n) setKind[n] = kindOf(static_cast<int>(n));
@@ -160,12 +162,13 @@ void joinSpellings(const std::vector<NameLinkLine>& links, const std::vector<Res
 // The RELATED links: the groups of names as joined.
 void formGroups(const std::vector<NameLinkLine>& links, const std::vector<Resolved>& resolved, unsigned names) {
     if (!anyLink(links, LinkRelated)) return;
+    groupOf.assign(names, -1);
     Sets related(names);
     std::vector<unsigned char> grouped(names, 0);
     for (size_t i = 0; i < links.size(); ++i) {
         const Resolved& r = resolved[i];
         if (links[i].link != LinkRelated || r.name < 0) continue;
-        int a = nameOf[static_cast<size_t>(r.name)], b = nameOf[static_cast<size_t>(r.other)];
+        int a = personsNameOf(r.name), b = personsNameOf(r.other);
         if (a == b) continue; // one name already
         bool publicA = kindOf(a) == SourceGovernment || kindOf(a) == SourceCharity;
         bool publicB = kindOf(b) == SourceGovernment || kindOf(b) == SourceCharity;
@@ -263,26 +266,22 @@ void reportDuplicates(const std::vector<NameLinkLine>& links, const std::vector<
     for (size_t i = 0; i < links.size(); ++i) {
         const Resolved& r = resolved[i];
         if (links[i].link != LinkNotSameAs || r.name < 0) continue;
-        int a = nameOf[static_cast<size_t>(r.name)], b = nameOf[static_cast<size_t>(r.other)];
+        int a = personsNameOf(r.name), b = personsNameOf(r.other);
         different.insert({std::min(a, b), std::max(a, b)});
     }
     // Each name's form is hashed in one walk over the names; then the hashes
     // go into an open-addressing table, at most half full, each slot fetched
     // a few names ahead.  A hit is confirmed on the forms themselves.
-    struct Slot {
-        uint32_t hash;
-        int donor; // -1: free
-    };
     std::vector<uint32_t> hashes(names, 0); // 0: no form (a joined spelling, or nothing left)
     char form[foldedSize], other[foldedSize];
     for (unsigned n = 0; n < names; ++n) {
-        if (nameOf[n] != static_cast<int>(n)) continue;
+        if (personsIsSpelling(static_cast<int>(n))) continue;
         size_t length = foldName(allDonors[static_cast<int>(n)].donorName, form);
         if (length != 0) hashes[n] = static_cast<uint32_t>(hashOf(form, length)) | 1u;
     }
     size_t size = 16;
     while (size < 2 * static_cast<size_t>(names)) size *= 2;
-    std::vector<Slot> firstWithForm(size, Slot{0, -1});
+    std::vector<int> firstWithForm(size, -1); // a name with the form; -1: free
     constexpr unsigned ahead = 8;
     for (unsigned n = 0; n < names; ++n) {
         if (n + ahead < names) __builtin_prefetch(&firstWithForm[hashes[n + ahead] & (size - 1)]);
@@ -291,22 +290,22 @@ void reportDuplicates(const std::vector<NameLinkLine>& links, const std::vector<
         size_t length = 0;
         int first = -1;
         size_t slot = hash & (size - 1);
-        for (; firstWithForm[slot].donor >= 0; slot = (slot + 1) & (size - 1)) {
-            if (firstWithForm[slot].hash != hash) continue;
+        for (; firstWithForm[slot] >= 0; slot = (slot + 1) & (size - 1)) {
+            int candidate = firstWithForm[slot];
+            if (hashes[static_cast<size_t>(candidate)] != hash) continue;
             if (length == 0) length = foldName(allDonors[static_cast<int>(n)].donorName, form);
-            int candidate = firstWithForm[slot].donor;
             if (foldName(allDonors[candidate].donorName, other) == length && std::memcmp(form, other, length) == 0) {
                 first = candidate;
                 break;
             }
         }
         if (first < 0) {
-            firstWithForm[slot] = Slot{hash, static_cast<int>(n)};
+            firstWithForm[slot] = static_cast<int>(n);
             continue;
         }
         int later = static_cast<int>(n);
         if (different.count({first, later}) != 0) continue;
-        if (groupOf[static_cast<size_t>(first)] >= 0 && groupOf[static_cast<size_t>(first)] == groupOf[n]) continue;
+        if (personsGroupOf(first) >= 0 && personsGroupOf(first) == personsGroupOf(later)) continue;
         const DonorData_t& a = allDonors[first];
         const DonorData_t& b = allDonors[later];
         std::string totalA = moneyToString(a.totalDonations, 0); // the next call overwrites its buffer
@@ -334,15 +333,15 @@ void sayNames(const char* pLead, const std::vector<int>& names) {
 
 // The joined spellings and the groups, each once.
 void listPersons(unsigned names) {
-    std::vector<std::vector<int>> spellings(names);
+    std::vector<std::vector<int>> spellings(nameOf.empty() ? 0 : names);
     bool any = false;
-    for (unsigned n = 0; n < names; ++n) {
-        if (nameOf[n] == static_cast<int>(n)) continue;
+    for (unsigned n = 0; n < spellings.size(); ++n) {
+        if (!personsIsSpelling(static_cast<int>(n))) continue;
         spellings[static_cast<size_t>(nameOf[n])].push_back(static_cast<int>(n));
         any = true;
     }
     if (any) messagesSay(MessageTypeComment, 0, -1, "Spellings joined (SAME AS), each name with its other spellings:");
-    for (unsigned n = 0; n < names; ++n) {
+    for (unsigned n = 0; n < spellings.size(); ++n) {
         if (spellings[n].empty()) continue;
         std::string lead = std::string("    ") + allDonors[static_cast<int>(n)].donorName + ": ";
         sayNames(lead.c_str(), spellings[n]);
@@ -369,9 +368,6 @@ void personsSettle() {
     if (donorTableJournalOpen()) return;
     personsForget();
     unsigned names = donorTableNamesInUse();
-    nameOf.resize(names);
-    std::iota(nameOf.begin(), nameOf.end(), 0);
-    groupOf.assign(names, -1);
     const std::vector<NameLinkLine>& links = donorTableLinks();
     std::vector<Resolved> resolved;
     resolved.reserve(links.size());
