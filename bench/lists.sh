@@ -1,5 +1,6 @@
-# The donation lists of the benchmarks, sourced by bench/batch.sh and
-# bench/viewer.sh so that both time the same list.
+# The donation lists of the benchmarks, sourced by bench/batch.sh,
+# bench/viewer.sh, bench/worksheet.sh and bench/links.sh so that they time
+# the same list.
 #
 # generate LINES NAMES: name (tab) m/d/yyyy (tab) $d,ddd.cc, with NAMES names
 # (at most 1,000,000) in three letter cases.
@@ -21,3 +22,4 @@ generate() {
         }
     }'
 }
+

@@ -6,6 +6,7 @@
 #include "donortable.h"
 #include "host_hooks.h"
 #include "messages.h"
+#include "persons.h"
 #include "prioryear.h"
 #include "reportfile.h"
 
@@ -56,6 +57,7 @@ const WorksheetFiled_t* lastYearsReturn(Analysis_t& analysis) {
 } // namespace
 
 Analysis_t analysisCompute(const Settings_t& chosen, unsigned extras) {
+    personsSettle();
     Analysis_t analysis{};
     analysis.classic = classicCompute(chosen.finalYear);
     const ClassicFigures_t& classic = analysis.classic;

@@ -47,8 +47,10 @@ struct Analysis_t {
 // the final year (the one chosen, or the latest with amounts), naming both,
 // which is then taken as not given; and, when the worksheet is computed,
 // last year's return of another final year than the final year - 1, naming
-// the file and both years, which is then not used.  Changes nothing, the
-// settings and the return kept included.
+// the file and both years, which is then not used.  First applies the link
+// lines of the lists (personsSettle, which joins spellings in the table and
+// says what it finds); changes nothing else, the settings and the return
+// kept included.
 Analysis_t analysisCompute(const Settings_t& settings, unsigned extras = 0);
 
 // Writes the report of an analysis: the classic sections, the worksheet

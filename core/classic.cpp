@@ -13,6 +13,7 @@
 
 #include "classic.h"
 #include "messages.h"
+#include "persons.h"
 
 namespace {
 
@@ -162,7 +163,8 @@ int latestYearIndex(const long (&byYear)[yearsInTable]) {
 void addYearlyTotals(ClassicFigures_t& f, int names) {
     for (int n = 0; n < names; ++n) {
         const DonorData_t& donor = allDonors[n];
-        bool officer = ruleOf(donor).officer;
+        // A spelling joined into another name (persons.h) is that name.
+        bool officer = ruleOf(donor).officer && !personsIsSpelling(n);
         f.totalBySource[donor.source] += donor.totalDonations;
         if (officer) ++f.numberOfficers;
         donor.yearTotals.addYearsTo(f.allDonationsByYear, 0, yearsInTable);
@@ -599,6 +601,7 @@ void printDonors(const ClassicFigures_t& f) {
     int names = namesInUse();
     for (int n = 0; n < names; ++n) {
         const DonorData_t& donor = allDonors[n];
+        if (personsIsSpelling(n)) continue;
         if (allNames || donor.source != SourceDonor) {
             messagesSendToReport(messagesFormat("!   Donor[%d] %s donated %s which was ", n, donor.donorName,
                                                 moneyToString(donor.totalDonations, 0)));
@@ -652,7 +655,7 @@ void printSources(const ClassicFigures_t& f) {
         messagesSendToReport("! Directors, Officers or Trustees\n");
         for (int n = 0; n < names; ++n) {
             const DonorData_t& donor = allDonors[n];
-            if (!ruleOf(donor).officer) continue;
+            if (!ruleOf(donor).officer || personsIsSpelling(n)) continue;
             messagesSendToReport(messagesFormat("!    %s is a %s and gave or provided ", donor.donorName,
                                                 fundingSourceName(donor.source)));
             messagesSendToReport(messagesFormat("%s ", percentToString(donor.totalDonations, f.allDonationsEver, 0)));

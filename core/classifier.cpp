@@ -33,6 +33,21 @@ const char columnHeaderWord[] = "date";
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// The keywords of the lines that link two names, in the order of NameLink_t.
+const char* const linkWords[] = {"SAME AS", "RELATED", "NOT SAME AS"};
+
+// The link whose keyword pWord is, compared without regard to letter case.
+bool linkOfKeyword(const char* pWord, NameLink_t& link) {
+    if (!isLetter(pWord[0])) return false;
+    for (unsigned k = 0; k < sizeof linkWords / sizeof linkWords[0]; ++k) {
+        if (messagesAsciiCompare(pWord, linkWords[k], SIZE_MAX) == 0) {
+            link = static_cast<NameLink_t>(k);
+            return true;
+        }
+    }
+    return false;
+}
+
 // Compared without regard to letter case.  The column header word begins
 // with a letter, so a field that does not (a date, as a rule) is not it
 // without a comparison.
@@ -124,6 +139,7 @@ struct LineScan {
     bool secondFieldDecides(LineProcessingType_t& result);
     bool notADate(LineProcessingType_t& result);
     LineProcessingType_t bindName(FundingSource_t kind);
+    LineProcessingType_t linkNames(NameLink_t link);
     LineProcessingType_t fundingLine();
     LineProcessingType_t credit(long cents);
 };
@@ -371,6 +387,11 @@ bool LineScan::secondFieldDecides(LineProcessingType_t& result) {
         result = bindName(kind);
         return true;
     }
+    NameLink_t link;
+    if (linkOfKeyword(dateString.text(), link)) {
+        result = linkNames(link);
+        return true;
+    }
     if (isWord(dateString.text(), columnHeaderWord)) {
         messagesSay(MessageTypeInfo, lineNumber, position, "Ignoring line which looks like names for the columns: %s",
                     pQuote);
@@ -410,6 +431,30 @@ LineProcessingType_t LineScan::bindName(FundingSource_t kind) {
                     dateString.text());
     }
     return LineIsSourceType;
+}
+
+// A link line: the other name is the third field, read as the name field is
+// (leading spaces and double quotes dropped), within the scan limit.
+LineProcessingType_t LineScan::linkNames(NameLink_t link) {
+    if (isblankstring(donorName.text())) return LineIsError; // said by the scan
+    int i = 0;
+    for (int tabs = 0; tabs < 2; ++i) {
+        if (pLine[i] == '\t') ++tabs;
+        if (pLine[i] == '\0' || pLine[i] == '\r' || pLine[i] == '\n') break;
+    }
+    Field other;
+    for (; !endsField(pLine[i], '\t'); ++i) {
+        if (i >= maxLine) return beyondScanLimit();
+        if (pLine[i] == '"' || (pLine[i] == ' ' && other.empty())) continue;
+        other.buffer[other.length++] = pLine[i];
+    }
+    if (isblankstring(other.text())) {
+        messagesSay(MessageTypeError, lineNumber, position, "The other name (third) field of a %s line is blank: %s",
+                    linkWords[link], pQuote);
+        return LineIsError;
+    }
+    if (!donorTableAddLink(donorName.text(), other.text(), link, lineNumber, position)) return LineIsError;
+    return LineIsLink;
 }
 
 // All three fields are complete.
@@ -550,7 +595,8 @@ bool classifierSecondFieldIsKeyword(const char* pLine) {
         second.buffer[second.length++] = *p;
     }
     FundingSource_t kind;
-    return fundingSourceOfKeyword(second.text(), kind);
+    NameLink_t link;
+    return fundingSourceOfKeyword(second.text(), kind) || linkOfKeyword(second.text(), link);
 }
 
 namespace {
@@ -566,13 +612,14 @@ const LineMeaning_t lineMeanings[] = {
     {TallyUnexpected, MarkWarning},    // LineZeroAmount
     {TallyAmount, MarkAmount},         // LineIsFundingAmount
     {TallyNothing, MarkError},         // LineIsError: counted among the errors
+    {TallyLink, MarkBinding},          // LineIsLink
 };
-static_assert(sizeof lineMeanings / sizeof lineMeanings[0] == LineIsError + 1, "one row per classification");
+static_assert(sizeof lineMeanings / sizeof lineMeanings[0] == lineLastClassification + 1, "one row per classification");
 
 } // namespace
 
 const LineMeaning_t& lineMeaning(LineProcessingType_t type) {
-    return lineMeanings[type <= LineIsError ? type : LineIsBlank];
+    return lineMeanings[type <= lineLastClassification ? type : LineIsBlank];
 }
 
 bool classifierParseAmount(const char* pText, long& cents) {

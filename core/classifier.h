@@ -4,7 +4,9 @@
 // A line is one of: blank; a comment ("!" as its first character after
 // spaces); name, tab, keyword (binds the name to a kind of funding source,
 // fundingsource.h); name, tab, "date" (a row of column titles); name, tab,
-// date, tab, amount (a funding line, any further fields ignored).  Dates
+// date, tab, amount (a funding line, any further fields ignored); name,
+// tab, "SAME AS", "RELATED" or "NOT SAME AS", tab, name (a link of two
+// names, kept in the donor table for persons.h).  Dates
 // are read by convertDateToUnixTime ("12/25/2020", "25-Dec-2020",
 // "2020-12-25", ...).  Amounts are decimal numbers of dollars, "$", "," and
 // blanks ignored and an optional leading minus sign: "$1,250.00" is 125000
@@ -28,7 +30,10 @@ enum LineProcessingType_t : unsigned {
     LineZeroAmount = 7,
     LineIsFundingAmount = 8,
     LineIsError = 9,
+    LineIsLink = 10,
 };
+// The classification with the highest value: every other is below it.
+constexpr LineProcessingType_t lineLastClassification = LineIsLink;
 
 // Understands one line of a tab-separated list, reports what is wrong with
 // it, feeds the donor table (names, bindings, amounts) and says how it
@@ -57,8 +62,9 @@ bool isblankstring(const char* pString);
 // True for null and at a character that ends a field: special (a tab when
 // 0), a carriage return, a line feed or the end of the text.
 bool endOfFieldOrLine(const char* pString, char special);
-// Whether the second field of a line is a keyword that binds its name, read
-// as the classifier reads it (leading spaces and double quotes dropped).
+// Whether the second field of a line is a keyword that binds its name or
+// links it to another, read as the classifier reads it (leading spaces and
+// double quotes dropped).
 bool classifierSecondFieldIsKeyword(const char* pLine);
 
 // How a classification counts in a list's closing summary.
@@ -67,6 +73,8 @@ enum LineTally_t : unsigned {
     TallyBinding,    // "funding source names associated with a keyword"
     TallyAmount,     // "funding amounts seen"
     TallyUnexpected, // "lines with unexpected format"
+    TallyLink,       // "names linked to another"
+    TallyCount,      // of the tallies, not a tally
 };
 
 // How a viewer marks the lines of a classification.
@@ -74,7 +82,7 @@ enum LineMark_t : unsigned {
     MarkPlain,   // as loaded
     MarkComment, // a comment
     MarkIgnored, // column titles, a date that is not a date
-    MarkBinding, // a keyword line
+    MarkBinding, // a keyword line (a link of two names too)
     MarkAmount,  // an amount credited to a name
     MarkWarning, // counted as a warning
     MarkError,   // counted as an error

@@ -36,6 +36,7 @@
 #endif
 
 #include "messages.h"
+#include "persons.h"
 #include "settings.h"
 
 namespace {
@@ -338,6 +339,20 @@ bool YearTotals::credit(int monthIndex, long value) {
     pPendingAmount = amounts() + at;
     pendingValue = value;
     __builtin_prefetch(pPendingAmount, 1);
+    return true;
+}
+
+bool YearTotals::moveInto(YearTotals& target) {
+    settle();
+    for (unsigned m = 0; m < count; ++m) {
+        if (target.credit(monthIndexes()[m], amounts()[m])) continue;
+        // Taken back from months that the target has now: no memory needed.
+        for (unsigned n = 0; n < m; ++n) target.credit(monthIndexes()[n], -amounts()[n]);
+        return false;
+    }
+    clear();
+    std::fill(inlineIndexes, inlineIndexes + inlineMonths, 0);
+    std::fill(inlineAmounts, inlineAmounts + inlineMonths, 0);
     return true;
 }
 
@@ -858,6 +873,11 @@ int findOrCreate(const NameKey& key, const char* pName, long lineNumber, long po
 
 } // namespace
 
+int findDonor(const char* pName) {
+    if (pName == nullptr || pName[0] == '\0') return -1;
+    return indexFind(NameKey(pName));
+}
+
 int findOrCreateDonor(const char* pName, long lineNumber, long position) {
     if (pName == nullptr || pName[0] == '\0') {
         messagesSay(MessageTypeBug, lineNumber, position, "Donor name must not be blank in findOrCreateDonor");
@@ -883,6 +903,7 @@ struct TableJournal {
 
     bool open = false;
     unsigned donorsBefore = 0;
+    size_t linksBefore = 0;
     unsigned long magnitudeBefore = 0;
     struct LargeCredit {
         unsigned donor;
@@ -949,6 +970,7 @@ struct TableJournal {
 namespace {
 
 TableJournal journal;
+std::vector<NameLinkLine> links;
 
 } // namespace
 
@@ -961,6 +983,7 @@ bool donorTableJournalBegin() {
         return false;
     }
     journal.donorsBefore = numberOfDonors;
+    journal.linksBefore = links.size();
     journal.magnitudeBefore = magnitudeTaken;
     journal.open = true;
     return true;
@@ -978,6 +1001,7 @@ void donorTableJournalUndo() {
     for (const TableJournal::Kept& name : journal.kept) journal.putBack(name);
     indexForgetFrom(journal.donorsBefore);
     numberOfDonors = journal.donorsBefore;
+    links.resize(std::min(links.size(), journal.linksBefore));
     magnitudeTaken = journal.magnitudeBefore;
     for (auto credit = journal.largeCredits.rbegin(); credit != journal.largeCredits.rend(); ++credit)
         if (credit->donor < journal.donorsBefore) largeMonth(credit->donor, credit->month)->sum -= credit->value;
@@ -1098,6 +1122,70 @@ void credit(int index, const char* pDonor, time_t date, long value, long lineNum
 
 } // namespace
 
+bool donorTableAddLink(const char* pName, const char* pOther, NameLink_t link, long lineNumber, long position) {
+    if (!allocationRefused()) {
+        try {
+            links.push_back({std::string(pName, strnlen(pName, nameLimit)), std::string(pOther, strnlen(pOther, nameLimit)),
+                             link, lineNumber, position, messagesInputFileName(), messagesInputSheet(),
+                             messagesInputFileID()});
+            return true;
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    messagesSay(MessageTypeError, lineNumber, position, "No room to keep the link of %s to %s", pName, pOther);
+    return false;
+}
+
+const std::vector<NameLinkLine>& donorTableLinks() { return links; }
+
+bool donorTableMoveAmounts(int from, int to) {
+    unsigned inUse = donorTableRecordsInUse();
+    if (from < 0 || to < 0 || from == to || static_cast<unsigned>(from) >= inUse || static_cast<unsigned>(to) >= inUse)
+        return false;
+    DonorData_t& source = allDonors[from];
+    DonorData_t& target = allDonors[to];
+    if (__builtin_expect(journal.open, 0) &&
+        (!journal.keep(static_cast<unsigned>(from)) || !journal.keep(static_cast<unsigned>(to)))) {
+        messagesSay(MessageTypeError, 0, -1, "No room to join %s to %s", source.donorName, target.donorName);
+        return false;
+    }
+    // The single large amounts go with the months: the months of both, in
+    // rising order, a month of both summed.
+    std::vector<LargeMonth> large;
+    bool moveLarge = static_cast<unsigned>(from) < largeByDonor.size() && !largeByDonor[from].empty();
+    try {
+        if (moveLarge) {
+            if (largeByDonor.size() <= static_cast<unsigned>(to)) largeByDonor.resize(static_cast<unsigned>(to) + 1);
+            const std::vector<LargeMonth>& a = largeByDonor[from];
+            const std::vector<LargeMonth>& b = largeByDonor[to];
+            large.reserve(a.size() + b.size());
+            size_t i = 0, j = 0;
+            while (i < a.size() || j < b.size()) {
+                if (j == b.size() || (i < a.size() && a[i].month < b[j].month))
+                    large.push_back(a[i++]);
+                else if (i == a.size() || b[j].month < a[i].month)
+                    large.push_back(b[j++]);
+                else
+                    large.push_back({a[i].month, a[i++].sum + b[j++].sum});
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        messagesSay(MessageTypeError, 0, -1, "No room to join %s to %s", source.donorName, target.donorName);
+        return false;
+    }
+    if (!source.yearTotals.moveInto(target.yearTotals)) {
+        messagesSay(MessageTypeError, 0, -1, "No room to join %s to %s", source.donorName, target.donorName);
+        return false;
+    }
+    if (moveLarge) {
+        largeByDonor[to].swap(large);
+        std::vector<LargeMonth>().swap(largeByDonor[from]);
+    }
+    target.totalDonations += source.totalDonations;
+    source.totalDonations = 0;
+    return true;
+}
+
 void checkDonorTable(const char* pCaller) {
     bool calledReported = false;
     for (unsigned i = 0; i < donorTableRecordsInUse(); ++i) {
@@ -1119,6 +1207,8 @@ void donorTableAddLargeAmounts(int yearIndex, std::vector<long>& sums) {
 void donorTableReset() {
     journal = TableJournal();
     std::vector<std::vector<LargeMonth>>().swap(largeByDonor);
+    std::vector<NameLinkLine>().swap(links);
+    personsForget();
     allDonors.reset();
     monthBlocks.reset();
     numberOfDonors = 0;

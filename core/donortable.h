@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "fundingsource.h"
@@ -78,6 +79,10 @@ public:
     bool credit(int monthIndex, long value);
     // Forgets every amount and gives back the memory.
     void clear();
+    // Adds every month of this name to target and forgets them here; false,
+    // with both as they were, when there is no memory for a month new to
+    // target.  For the donor table.
+    bool moveInto(YearTotals& target);
 
 private:
     friend struct TableJournal; // keeps and puts back the months of a name (donortable.cpp)
@@ -173,6 +178,9 @@ extern unsigned numberOfDonors;
 // to 255 characters, or the next free record with that name; -1, with an
 // error message, for an empty name or when memory runs out.
 int findOrCreateDonor(const char* pName, long lineNumber, long position);
+// The record of pName, compared as findOrCreateDonor compares; -1 when no
+// record has that name.  Nothing is made or said.
+int findDonor(const char* pName);
 // Binds record index to a kind of funding source.  True when the record
 // has that kind afterwards; a record bound to another kind before keeps it,
 // with an error message.
@@ -198,6 +206,35 @@ constexpr long donorTableLargeAmount = 100000;
 // never added together first.
 void donorTableAddLargeAmounts(int yearIndex, std::vector<long>& sums);
 
+// The lines that link two names (persons.h): another spelling, a related
+// person, or two names that are different people.
+enum NameLink_t : unsigned {
+    LinkSameAs,    // "SAME AS": the first name's amounts are the second's
+    LinkRelated,   // "RELATED": one person for the limits, each keeping its amounts
+    LinkNotSameAs, // "NOT SAME AS": two different people, never a possible duplicate
+};
+
+// A link line as read: both names as written (cut to 255 characters), and
+// where it was read, so that what is said about it later names its list.
+struct NameLinkLine {
+    std::string name, other;
+    NameLink_t link;
+    long lineNumber, position;
+    std::string list, sheet; // the list and sheet of the messages at the reading
+    int fileID;              // the list's viewer, -1 for none
+};
+
+// Keeps a link line in the order read, for persons.h to apply once every
+// list is read; false, with an error, when there is no memory for it.
+bool donorTableAddLink(const char* pName, const char* pOther, NameLink_t link, long lineNumber, long position);
+// The link lines kept since the table was last emptied.
+const std::vector<NameLinkLine>& donorTableLinks();
+
+// Moves every amount of record from into record to (months, total), which
+// leaves from with none; false, with an error naming both, when there is no
+// memory for the months.  For persons.h, which joins spellings.
+bool donorTableMoveAmounts(int from, int to);
+
 // Records counted in use that exist: numberOfDonors, unless records were
 // counted that the table never made.
 unsigned donorTableRecordsInUse();
@@ -215,7 +252,7 @@ void donorTableReset();
 // A journal of one reading that may yet be taken back (the window's read of
 // a list, which the user can cancel).  donorTableJournalBegin opens it on the
 // table as it stands; until it is ended, the names the reading creates, the
-// bindings and amounts of names met before, and the guard against
+// bindings and amounts of names met before, its link lines, and the guard against
 // overflowing totals are recorded, so that donorTableJournalUndo can put the
 // table back as it was at the start: the same names in the same records,
 // the same kinds, totals and months, the same room left under the guard.

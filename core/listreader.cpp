@@ -97,16 +97,20 @@ bool readDonationList(FILE* pFile, ListFormat_t format) {
     }
     FileByteSource source(pFile);
     DonationList list(source, format, true);
-    int tallies[TallyUnexpected + 1] = {};
+    int tallies[TallyCount] = {};
     while (const ListRecord* pLine = list.next()) ++tallies[lineMeaning(list.process(*pLine, -1)).tally];
     int sourcesDefined = tallies[TallyBinding], donationsSeen = tallies[TallyAmount];
-    int lineUnexpectedFormat = tallies[TallyUnexpected];
+    int lineUnexpectedFormat = tallies[TallyUnexpected], namesLinked = tallies[TallyLink];
     if (list.refused()) return false;
     list.reportReadError();
 
     if (sourcesDefined != 0) {
         messagesSay(MessageTypeComment, 0, -1,
                     "       %d funding source names associated with a keyword (type of source)", sourcesDefined);
+    }
+    if (namesLinked != 0) {
+        messagesSay(MessageTypeComment, 0, -1, "       %d name%s linked to another (SAME AS, RELATED, NOT SAME AS)",
+                    namesLinked, namesLinked == 1 ? "" : "s");
     }
     if (donationsSeen != 0) {
         messagesSay(MessageTypeComment, 0, -1, "       %d funding amounts seen", donationsSeen);

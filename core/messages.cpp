@@ -224,6 +224,8 @@ void messagesSetInputFileName(const char* pName, int fileID) {
 
 const char* messagesInputFileName() { return inputFileName; }
 
+int messagesInputFileID() { return inputFileID; }
+
 void messagesSetInputSheet(const char* pSheet) {
     std::snprintf(inputSheet, sizeof inputSheet, "%s", pSheet ? pSheet : "");
 }

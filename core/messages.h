@@ -60,6 +60,8 @@ char* messagesFormat(const char* fmt, ...) __attribute__((format(printf, 1, 2)))
 void messagesSetInputFileName(const char* pName, int fileID);
 // The name set by messagesSetInputFileName ("" for none).
 const char* messagesInputFileName();
+// The viewer's file ID set by messagesSetInputFileName (-1 for none).
+int messagesInputFileID();
 // The sheet of a spreadsheet list whose rows the line numbers of the
 // following messages count, until the next messagesSetInputFileName (null
 // or "": none).  With a sheet, a message's place is written "FILE, sheet

@@ -20,6 +20,7 @@
 // once and worksheetComputeGift forms this year's for a gift.
 #include "worksheet.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <initializer_list>

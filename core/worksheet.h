@@ -198,14 +198,17 @@ struct FormLineText_t {
 struct WorksheetContributor_t {
     int donor;
     long sinceYear;
+    long given; // the gifts of the name (of its related group) of all years up to and including sinceYear
 };
 
-// Part II line 5: a name whose gifts over the five years exceed the limit.
+// Part II line 5: a name whose gifts over the five years exceed the limit,
+// or a related group (persons.h) whose gifts together do: one limit.
 struct WorksheetExcess_t {
-    int donor;
-    long gifts;  // (a) to (e)
-    long limit;  // 2% of line 11(f), truncated to the cent
-    long excess; // gifts - limit
+    int donor;       // of a group, its first name
+    long gifts;      // (a) to (e), of every name of a group
+    long limit;      // 2% of line 11(f), truncated to the cent
+    long excess;     // gifts - limit
+    int group = -1;  // the related group; -1: one name
 };
 
 // Part III line 7a: a disqualified person and its amounts on the line.
@@ -214,6 +217,8 @@ struct WorksheetDisqualified_t {
     const char* role;               // "officer", "director", "trustee" or "family"; null: by sinceYear
     long sinceYear;                 // substantial contributor since; -1: disqualified by its role
     long amounts[worksheetColumns]; // (a) to (e), (f) their sum
+    int relatedTo = -1;             // disqualified earlier through this name of its related group; -1: not so
+    long relatedSince = -1;         // from this year on (1900: every year)
 };
 
 // Part III line 7b: one payer's receipts of one year over the limit.
@@ -253,7 +258,7 @@ struct WorksheetFigures_t {
     // value.
     long exactCents[FormLineCount][worksheetColumns];
     std::vector<WorksheetContributor_t> contributors;   // in table order
-    std::vector<WorksheetExcess_t> overTwoPercent;      // line 5, in table order
+    std::vector<WorksheetExcess_t> overTwoPercent;      // line 5, in table order, then the related groups
     std::vector<WorksheetDisqualified_t> disqualified;  // line 7a, in table order
     std::vector<WorksheetLargeReceipt_t> largeReceipts; // line 7b, by year, then table order
     std::vector<WorksheetNamedAmounts_t> unusualGrants; // in table order

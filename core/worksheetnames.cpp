@@ -7,7 +7,12 @@
 // every name is gathered again for each final year asked (its amounts of
 // the window, the year it became a substantial contributor before the
 // final year), copied again with each new gift, and walked again for each
-// line.  Its cost grows with the names times the figures asked.
+// line.  Its cost grows with the names times the figures asked.  It also
+// reads the related groups of persons.h: a group has one 2% limit on line
+// 5, is one person for the substantial-contributor test, and each of its
+// names is disqualified from the year the first of them is; the table's
+// way, whose sorted totals are of single names, hands a table with groups
+// to it.
 //
 // From the table: two passes over the names answer every final year from
 // one range.  The first sums the amounts by kind and by year, which gives
@@ -38,6 +43,7 @@
 #include <vector>
 
 #include "donortable.h"
+#include "persons.h"
 #include "worksheet_internal.h"
 
 namespace {
@@ -84,21 +90,55 @@ template <class Visit> void forEachPerson(int lastIndex, Visit visit) {
 // ---------------------------------------------------------------------------
 // Name by name
 
-// A name as the worksheet sees it.
+// A name as the worksheet sees it.  The names of a related group (persons.h)
+// are one person for the substantial-contributor test, and each is
+// disqualified from the year the first of them is.
 struct Person {
     int donor;
     FundingSource_t kind;
     long window[windowYears]; // (a) to (e)
     long sinceYear;           // a substantial contributor from this year on; -1: not one
-    long given;               // its amounts of every year up to the final year, when sinceYear is -1
+    long given;               // its (its group's) amounts of every year up to sinceYear, or the final year
+    int group = -1;           // its related group; -1: none
+    long relatedSince = -1;   // disqualified through its group from this year on; -1: not so
+    int relatedTo = -1;       // the name of the group that disqualifies it so
     const WorksheetKindRule& rule() const { return worksheetKindRules[kind]; }
-    bool disqualified() const { return rule().role != nullptr || sinceYear != -1; }
+    // Disqualified by itself: by its kind always, as a contributor from sinceYear.
+    long ownFrom() const { return rule().role != nullptr ? LONG_MIN : sinceYear != -1 ? sinceYear : LONG_MAX; }
+    // The first year it is a disqualified person (LONG_MIN: every year); LONG_MAX: none.
+    long disqualifiedFrom() const {
+        long own = ownFrom();
+        return relatedSince != -1 && relatedSince < own ? relatedSince : own;
+    }
+    bool disqualified() const { return disqualifiedFrom() != LONG_MAX; }
+    bool disqualifiedIn(long year) const { return disqualifiedFrom() <= year; }
 };
 
 // The first year before the final year index in which the person's amounts
 // up to then (those up to the final year) are substantial against base[y],
 // the gifts of every name up to then; -1 when there is none, given then
 // being its amounts up to and including the final year.
+// contributorBefore for the amounts of each year index from first on.
+long contributorFrom(const long* amounts, int first, const long* base, int finalIndex, long& given) {
+    given = 0;
+    for (int y = first; y < finalIndex; ++y) {
+        given += amounts[y];
+        if (substantial(given, base[y])) return firstTableYear + y;
+    }
+    given += amounts[finalIndex];
+    return -1;
+}
+
+// Adds the name's amounts of each year index up to finalIndex to amounts;
+// first becomes the earliest of its years, when earlier.
+void addAmounts(const DonorData_t& donor, int finalIndex, long* amounts, int& first) {
+    for (const YearAmount& entry : donor.yearTotals) {
+        if (entry.yearIndex > finalIndex) break;
+        amounts[entry.yearIndex] += entry.amount;
+        first = std::min(first, entry.yearIndex);
+    }
+}
+
 long contributorBefore(const PersonAmounts& person, const long* base, int finalIndex, long& given) {
     // Each year's amount, read once; the test runs every year from the first
     // with an amount, since the base can shrink (refunds) in a year in which
@@ -109,13 +149,59 @@ long contributorBefore(const PersonAmounts& person, const long* base, int finalI
         amounts[person.entries[k].yearIndex] = person.entries[k].amount;
         first = std::min(first, person.entries[k].yearIndex);
     }
-    given = 0;
-    for (int y = first; y < finalIndex; ++y) {
-        given += amounts[y];
-        if (substantial(given, base[y])) return firstTableYear + y;
+    return contributorFrom(amounts, first, base, finalIndex, given);
+}
+
+// Each related group is one person for the test: the amounts of its names
+// that may become substantial contributors, together.
+void groupContributors(std::vector<Person>& persons, const long* base, int finalIndex) {
+    long amounts[yearsInTable] = {}; // of one group; the years from first on emptied again after it
+    for (unsigned g = 0; g < personsGroupCount(); ++g) {
+        int first = finalIndex;
+        const std::vector<int>& members = personsGroupMembers(static_cast<int>(g));
+        for (int member : members) {
+            if (static_cast<size_t>(member) >= persons.size()) continue;
+            persons[static_cast<size_t>(member)].group = static_cast<int>(g);
+            if (persons[static_cast<size_t>(member)].rule().contributor)
+                addAmounts(allDonors[member], finalIndex, amounts, first);
+        }
+        long given = 0;
+        long since = contributorFrom(amounts, first, base, finalIndex, given);
+        std::fill(amounts + first, amounts + finalIndex + 1, 0L);
+        for (int member : members) {
+            if (static_cast<size_t>(member) >= persons.size()) continue;
+            Person& person = persons[static_cast<size_t>(member)];
+            if (!person.rule().contributor) continue;
+            person.sinceYear = since;
+            person.given = given;
+        }
     }
-    given += amounts[finalIndex];
-    return -1;
+}
+
+// Every name of a related group is disqualified from the first year that
+// one of them is.
+void relateGroups(std::vector<Person>& persons) {
+    for (unsigned g = 0; g < personsGroupCount(); ++g) {
+        const std::vector<int>& members = personsGroupMembers(static_cast<int>(g));
+        long from = LONG_MAX;
+        int by = -1;
+        for (int member : members) {
+            if (static_cast<size_t>(member) >= persons.size()) continue;
+            long own = persons[static_cast<size_t>(member)].ownFrom();
+            if (own < from) {
+                from = own;
+                by = member;
+            }
+        }
+        if (by < 0 || from == LONG_MAX) continue;
+        for (int member : members) {
+            if (static_cast<size_t>(member) >= persons.size()) continue;
+            Person& person = persons[static_cast<size_t>(member)];
+            if (person.ownFrom() <= from) continue;
+            person.relatedSince = from == LONG_MIN ? firstTableYear : from;
+            person.relatedTo = by;
+        }
+    }
 }
 
 // Every name of a final year with its amounts of the window and the year it
@@ -150,9 +236,12 @@ std::shared_ptr<const Gathered> gatherPersons(long finalYear) {
             int c = amounts.entries[k].yearIndex - (finalIndex - (windowYears - 1));
             if (c >= 0) person.window[c] = amounts.entries[k].amount;
         }
-        if (person.rule().contributor) person.sinceYear = contributorBefore(amounts, base, finalIndex, person.given);
+        // A related group's names are tested together (groupContributors).
+        if (person.rule().contributor && personsGroupOf(amounts.donor) < 0)
+            person.sinceYear = contributorBefore(amounts, base, finalIndex, person.given);
         persons.push_back(person);
     });
+    groupContributors(persons, base, finalIndex);
     return gathered;
 }
 
@@ -184,6 +273,7 @@ public:
     PersonWalk(const Gathered& gathered, long newGift) : finalYear(gathered.finalYear) {
         giftsToDate = gathered.giftsBefore + newGift;
         persons = personsWithGift(gathered.persons, finalYear, giftsToDate, newGift);
+        relateGroups(persons);
         for (const Person& person : persons) {
             for (int c = 0; c < windowYears; ++c) kindSums[person.kind][c] += person.window[c];
             if (person.sinceYear == -1) continue;
@@ -196,10 +286,15 @@ public:
 
     long overLimit(long limit, std::vector<WorksheetExcess_t>* pList) override {
         long total = 0;
+        std::vector<long> groupGifts(personsGroupCount(), 0); // a related group has one limit
         for (const Person& person : persons) {
             if (!person.rule().limited) continue;
             long gifts = 0;
             for (long amount : person.window) gifts += amount;
+            if (person.group >= 0) {
+                groupGifts[static_cast<size_t>(person.group)] += gifts;
+                continue;
+            }
             if (gifts <= limit) continue;
             if (pList) pList->push_back({person.donor, gifts, limit, gifts - limit});
             total += gifts - limit;
@@ -207,6 +302,15 @@ public:
                 tally.newDonorOverLimit = true;
             else
                 ++tally.overLimit;
+        }
+        for (unsigned g = 0; g < groupGifts.size(); ++g) {
+            long gifts = groupGifts[g];
+            if (gifts <= limit) continue;
+            if (pList)
+                pList->push_back({personsGroupMembers(static_cast<int>(g)).front(), gifts, limit, gifts - limit,
+                                  static_cast<int>(g)});
+            total += gifts - limit;
+            ++tally.overLimit;
         }
         return total;
     }
@@ -216,9 +320,13 @@ public:
         for (const Person& person : persons) {
             if (!person.disqualified() || !(kinds & kindBit(person.kind))) continue;
             WorksheetDisqualified_t entry = {person.donor, person.rule().role, person.sinceYear, {}};
+            if (person.relatedTo >= 0) {
+                entry.relatedTo = person.relatedTo;
+                entry.relatedSince = person.relatedSince;
+            }
             bool any = false;
             for (int c = 0; c < windowYears; ++c) {
-                if (person.sinceYear != -1 && year(c) < person.sinceYear) continue;
+                if (!person.disqualifiedIn(year(c))) continue;
                 entry.amounts[c] = person.window[c];
                 entry.amounts[columnF] += person.window[c];
                 any = any || person.window[c] != 0;
@@ -234,7 +342,7 @@ public:
         long excess = 0, payers = 0;
         for (const Person& person : persons) {
             long amount = person.window[column];
-            if (!(kinds & kindBit(person.kind)) || person.disqualified() || amount <= limit) continue;
+            if (!(kinds & kindBit(person.kind)) || person.disqualifiedIn(year(column)) || amount <= limit) continue;
             if (pList) pList->push_back({year(column), person.donor, amount, onePercent, limit, amount - limit});
             excess += amount - limit;
             ++payers;
@@ -250,7 +358,7 @@ public:
     // Part VI with their amounts of the window.
     void listNames(WorksheetFigures_t& figures) override {
         for (const Person& person : persons) {
-            if (person.sinceYear != -1) figures.contributors.push_back({person.donor, person.sinceYear});
+            if (person.sinceYear != -1) figures.contributors.push_back({person.donor, person.sinceYear, person.given});
             if (!person.rule().listedIn) continue;
             WorksheetNamedAmounts_t entry = {person.donor, {}};
             for (int c = 0; c < windowYears; ++c) {
@@ -589,7 +697,11 @@ void WorksheetTable::listStatements(const PersonAmounts& person, int since) {
             if (c >= 0 && c < windowYears) window[c] = entries[k].amount;
         }
         bool contributor = since >= 0 && since <= s;
-        if (contributor) figures.contributors.push_back({donor, firstTableYear + since});
+        if (contributor) {
+            long given = 0;
+            for (int k = 0; k < count && entries[k].yearIndex <= since; ++k) given += entries[k].amount;
+            figures.contributors.push_back({donor, firstTableYear + since, given});
+        }
         if ((lineKinds7a & kindBit(kind)) && (rule.role != nullptr || contributor)) {
             long sinceYear = contributor ? firstTableYear + since : -1;
             WorksheetDisqualified_t entry = {donor, rule.role, sinceYear, {}};
@@ -683,7 +795,7 @@ public:
         const WorksheetFigures_t& listed = table.listed[f == table.statements];
         for (const WorksheetContributor_t& entry : listed.contributors)
             if (!wasPushedOut(entry.donor, entry.sinceYear)) figures.contributors.push_back(entry);
-        if (tally.newDonorContributor) figures.contributors.push_back({worksheetNewDonor, firstTableYear + f});
+        if (tally.newDonorContributor) figures.contributors.push_back({worksheetNewDonor, firstTableYear + f, gift});
         figures.unusualGrants = listed.unusualGrants;
         figures.otherIncome = listed.otherIncome;
     }
@@ -728,6 +840,8 @@ void worksheetListWindowNames(long finalYear, std::vector<WorksheetName_t>& name
 }
 
 std::unique_ptr<WorksheetSource> worksheetSource(WorksheetMethod_t method) {
-    if (method == WorksheetNameByName) return std::make_unique<NameByName>();
+    // The table's sorted totals are of single names: related groups, which
+    // share one limit and one contributor test, are read name by name.
+    if (method == WorksheetNameByName || personsGroupCount() > 0) return std::make_unique<NameByName>();
     return std::make_unique<WorksheetTable>();
 }

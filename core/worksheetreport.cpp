@@ -37,9 +37,11 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <string>
 
 #include "donortable.h"
 #include "messages.h"
+#include "persons.h"
 #include "prioryear.h"
 #include "worksheet.h"
 
@@ -250,16 +252,28 @@ void printGrid(int width, const Worksheet_t& sheet, WorksheetPart_t partShown) {
     }
 }
 
+// The other names of a related group under the row of its first, with what
+// the row's figures are.
+void printGroupNames(int group, int first) {
+    std::string names;
+    for (int member : personsGroupMembers(group))
+        if (member != first) names += std::string(names.empty() ? "" : "; ") + nameOf(member);
+    messagesSendToReport(messagesFormat("!     and related: %s\n", names.c_str()));
+    messagesSendToReport("!     (one person: the gifts of all of them, one limit)\n");
+}
+
 void printOverTwoPercent(int width, const Worksheet_t& sheet) {
     const WorksheetFigures_t& figures = sheet.thisYear;
     messagesSendToReport("!\n! Line 5: gifts of each name over 2% of line 11, column (f)\n");
     messagesSendToReport(
         messagesFormat("!   %-40s%*s%*s%*s\n", "Name", width + 2, "Gifts (a)-(e)", width, "2% limit", width, "Excess"));
     char gifts[cellTextSize], limit[cellTextSize], excess[cellTextSize];
-    for (const WorksheetExcess_t& entry : figures.overTwoPercent)
+    for (const WorksheetExcess_t& entry : figures.overTwoPercent) {
         messagesSendToReport(messagesFormat("!   %-40s%*s%*s%*s\n", nameOf(entry.donor), width + 2,
                                             moneyText(gifts, entry.gifts), width, moneyText(limit, entry.limit), width,
                                             moneyText(excess, entry.excess)));
+        if (entry.group >= 0) printGroupNames(entry.group, entry.donor);
+    }
     if (figures.overTwoPercent.empty()) messagesSendToReport("!   none\n");
     messagesSendToReport(
         messagesFormat("!   %-40s%*s\n", "Line 5", 3 * width + 2,
@@ -277,7 +291,12 @@ void printDisqualified(int width, const Worksheet_t& sheet) {
     const WorksheetFigures_t& figures = sheet.thisYear;
     messagesSendToReport("!\n! Line 7a: amounts from disqualified persons\n");
     for (const WorksheetDisqualified_t& entry : figures.disqualified) {
-        if (entry.role)
+        if (entry.relatedTo >= 0 && entry.relatedSince == firstTableYear)
+            messagesSendToReport(messagesFormat("!   %s, related to %s\n", nameOf(entry.donor), nameOf(entry.relatedTo)));
+        else if (entry.relatedTo >= 0)
+            messagesSendToReport(messagesFormat("!   %s, related to %s, disqualified since %ld\n", nameOf(entry.donor),
+                                                nameOf(entry.relatedTo), entry.relatedSince));
+        else if (entry.role)
             messagesSendToReport(messagesFormat("!   %s, %s\n", nameOf(entry.donor), entry.role));
         else
             messagesSendToReport(

@@ -107,14 +107,6 @@ void partIIhints(const Worksheet_t& sheet, std::vector<long>& hints) {
     if (overLimit(worksheetLargestGift)) addHint(hints, firstWhere(1, worksheetLargestGift, overLimit));
 }
 
-// The gifts of a name in every year up to and including finalYear.
-long giftsToYear(int donor, long finalYear) {
-    long given = 0;
-    for (const YearAmount& entry : allDonors[donor].yearTotals)
-        if (entry.yearIndex <= finalYear - firstTableYear) given += entry.amount;
-    return given;
-}
-
 // Part III: the new donor becomes a substantial contributor, names that
 // became one only in the final year stop being one, the line 7b limit of the
 // final year turns from $5,000 to 1% of line 13(e), and each payer over it
@@ -127,7 +119,7 @@ void partIIIhints(const Worksheet_t& sheet, std::vector<long>& hints) {
     if (substantial(worksheetLargestGift)) addHint(hints, firstWhere(1, worksheetLargestGift, substantial));
     for (const WorksheetContributor_t& entry : figures.contributors)
         if (entry.sinceYear == figures.finalYear && entry.donor != worksheetNewDonor)
-            addHint(hints, static_cast<__int128>(giftsToYear(entry.donor, figures.finalYear)) * 50 - base);
+            addHint(hints, static_cast<__int128>(entry.given) * 50 - base);
     long support = figures.lines[FormLineIII13][columnE].value;
     addHint(hints, static_cast<__int128>(worksheetReceiptFloor) * 100 - support);
     for (const WorksheetLargeReceipt_t& entry : figures.largeReceipts)

@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     long position = 0;
     while (const ListRecord* p = reader.next()) {
         unsigned kind = reader.process(*p, fuzzWindowExists ? position : -1);
-        if (kind > LineIsError) std::abort();
+        if (kind > lineLastClassification) std::abort();
         position += static_cast<long>(p->size) + 1;
     }
     reader.reportReadError();

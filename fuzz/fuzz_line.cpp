@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<char> line(piece, stop);
         line.push_back('\0');
         unsigned kind = processLine(line.data(), static_cast<long>(lineNumber), static_cast<long>(position));
-        if (kind > LineIsError) std::abort(); // not a classification
+        if (kind > lineLastClassification) std::abort(); // not a classification
         position += static_cast<uint64_t>(stop - piece) + 1;
         ++lineNumber;
         piece = stop + 1;

@@ -70,7 +70,7 @@ int fuzzWorkbook(const uint8_t* data, size_t size, SheetKind_t kind, MakeParts m
     MemoryByteSource source(bytes.data(), bytes.size(), error);
     DonationList list(source, kind == SheetOds ? ListOds : ListXlsx);
     while (const ListRecord* p = list.next())
-        if (list.process(*p, fuzzWindowExists ? 0 : -1) > LineIsError) std::abort();
+        if (list.process(*p, fuzzWindowExists ? 0 : -1) > lineLastClassification) std::abort();
     list.reportReadError();
     return 0;
 }

@@ -503,6 +503,47 @@ expect_line repeats txt "!        1000 funding amounts seen"
 expect_line repeats txt "$work/repeats.ods, sheet Gifts, row 1001 Line is longer than 510 characters; the rest of it is ignored"
 expect_line repeats txt "? ERROR: Reading $work/repeats.ods, sheet Gifts failed after row 1001: the sheet goes on past row 16777216, the last a sheet may have"
 
+# ---- link lines ----
+
+# A chain of 2,000 spellings, each SAME AS the next and the last back to the
+# first (a cycle): one name, the first in letter order, takes every amount,
+# once; a link of a name to itself, a link to a name no list has, a link
+# without its other name and one beyond the 150 characters looked at are
+# each said at their line.
+{
+  for i in $(seq 1 2000); do printf 'Spelling %d\t1/1/2020\t1\n' "$i"; done
+  for i in $(seq 1 1999); do printf 'Spelling %d\tSAME AS\tSpelling %d\n' "$i" $((i + 1)); done
+  printf 'Spelling 2000\tsame as\tSpelling 1\n' # line 4000
+  printf 'Spelling 7\tSAME AS\tspelling 7\n'    # line 4001
+  printf 'Spelling 8\tRELATED\tNobody\n'        # line 4002
+  printf 'Spelling 9\tNOT SAME AS\n'            # line 4003
+  printf 'Spelling 9\tRELATED\t%0160d\n' 0      # line 4004
+} >links.tsv
+batch links 1 -d 2 -r 2020 links.tsv
+expect_line links txt "!        2002 names linked to another (SAME AS, RELATED, NOT SAME AS)"
+expect_line links txt "$work/links.tsv:4001 The line Spelling 7 SAME AS spelling 7 links a name to itself; the line is not used"
+expect_line links txt "$work/links.tsv:4002 Name Nobody of the line Spelling 8 RELATED Nobody appears nowhere in the lists; the line is not used"
+expect_line links txt "$work/links.tsv:4003 The other name (third) field of a NOT SAME AS line is blank: Spelling 9	NOT SAME AS"
+expect_line links txt "$work/links.tsv:4004 Expected fields not found in the first 150 characters of the input line."
+expect_line links txt "!   Donor[0] Spelling 1 donated \$2000.00 which was 100.0% of total donations"
+expect_no links txt "Donor[1] "
+expect_line links txt "! Total of all years \$2000.00"
+
+# The same links as comma-separated values, names quoted and holding
+# commas: the same one name.
+awk -F'\t' '{ printf "\"%s\",%s,\"%s\"\n", $1, $2, $3 }' links.tsv >links.csv
+batch linkscsv 1 -d 2 -r 2020 links.csv
+expect_line linkscsv txt "!   Donor[0] Spelling 1 donated \$2000.00 which was 100.0% of total donations"
+
+# 1,000 pairs of names that fold to one form ("Name 5" and "5, Name") and
+# 1,000 numbered names: one warning per pair, none for the numbers.
+{
+  for i in $(seq 1 1000); do printf 'Name %d\t1/1/2020\t1\n%d, Name\t1/1/2020\t2\nDonor %04d\t1/1/2020\t3\n' "$i" "$i" "$i"; done
+} >pairs.tsv
+batch pairs 0 -r 2020 pairs.tsv
+expect_line pairs txt "% WARNING: Names Name 1000 (\$1.00) and 1000, Name (\$2.00) may be one donor"
+expect_line pairs txt "! INFO: 1000 Warnings reading and reporting on donation list(s)."
+
 # ---- the worksheet's options and its CSV file ----
 
 # Absurd first years and months: an arguments error naming the value, and a

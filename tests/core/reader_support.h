@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "classifier.h"
 #include "messages.h"
 #include "test_hooks.h"
 
@@ -35,6 +36,12 @@ constexpr MessageType_t kInfo = MessageTypeInfo;
 constexpr MessageType_t kWarning = MessageTypeWarning;
 constexpr MessageType_t kError = MessageTypeError;
 constexpr MessageType_t kBug = MessageTypeBug;
+
+// Reads the lines as one tab-separated list, numbered from 1.
+inline void readLines(const std::vector<std::string>& lines) {
+    long number = 0;
+    for (const std::string& line : lines) processLine(line.c_str(), ++number, -1);
+}
 
 // Calendar time of 00:00:01 local time on the day (month 1 to 12).
 inline time_t localDate(int year, int month, int day) {

@@ -125,6 +125,18 @@ void expectBatchReaderAgrees(const std::string& path, const std::vector<DonorSna
 
 } // namespace
 
+// A link of two names is coloured as a keyword line.
+TEST_F(WindowTest, ViewerColoursLinkLinesAsKeywordLines) {
+    readFile(fixture("links.tsv"));
+    wxStyledTextCtrl* pText = viewerText(0);
+    ASSERT_NE(pText, nullptr);
+    expectColours(pText, {
+                             {0, LineIsLink, true, darkGreen, false, {}},
+                             {1, LineIsFundingAmount, true, blue, false, {}},
+                             {2, LineIsLink, true, darkGreen, false, {}},
+                         });
+}
+
 TEST_F(WindowTest, ViewerColoursEveryLineByHowItWasUnderstood) {
     std::string path = fixture("colours.tsv");
     readFile(path);
