@@ -49,7 +49,7 @@ core_objects=()
 for source in "$root"/core/*.cpp "$fuzz/fuzz_hooks.cpp"; do core_objects+=("$(compile "$source")"); done
 for target in $targets; do
   object=$(compile "$fuzz/fuzz_$target.cpp")
-  "$cxx" "${flags[@]}" -fsanitize=fuzzer "$object" "${core_objects[@]}" -lcsv -lzip -lexpat -o "fuzz_$target"
+  "$cxx" "${flags[@]}" -fsanitize=fuzzer "$object" "${core_objects[@]}" -lcsv -lzip -lexpat -lxlsxwriter -o "fuzz_$target"
 done
 
 # ---- seed corpus ----
