@@ -31,6 +31,23 @@ protected:
     }
 };
 
+// Box 16b (last year's 33 1/3% test) makes a 33 1/3% organisation as well:
+// the county's $100,000 a year from 2020 is all of last year's support, and
+// $2,000,000 of investment income in 2025 puts this year's under a third.
+TEST_F(ScheduleBTest, LastYearsBox16bAppliesTheSpecialRule) {
+    bind("County", SourceGovernment);
+    bind("Bank", SourceInvestment);
+    for (int year = 2020; year <= 2025; ++year) give("County", year, 10000000);
+    give("Bank", 2025, 200000000);
+    give("Big Donor", 2025, 700000);
+    Worksheet_t sheet = compute();
+    ASSERT_EQ(worksheetCheckedBox(sheet.thisYear, WorksheetPartII), FormLineII16b) << checkedBoxes(sheet);
+    ScheduleB_t scheduleB = scheduleBCompute(sheet, -1, ScheduleBothParts);
+    EXPECT_TRUE(scheduleB.special);
+    EXPECT_EQ(scheduleB.specialBox, FormLineII16b);
+    EXPECT_EQ(listed(scheduleB), (Listed{{"County", 10000000}, {"Big Donor", 700000}}));
+}
+
 // The rule and the threshold, beside a donor of $7,000 and one of four
 // gifts of $1,000.  A: a county's $400,000 makes line 1h $411,000 and 2% of
 // it $8,220, above $5,000: the donor of $7,000 is left out.  B: with
@@ -54,6 +71,9 @@ TEST_F(ScheduleBTest, RuleAndThresholdFollowPartIIAndLine1h) {
          {{"County", 10000000}, {"Big Donor", 700000}}},
         {"C special, line 1h given", 40000000, 0, 30000000, ScheduleBothParts, true, 30000000, 600000,
          {{"County", 40000000}, {"Big Donor", 700000}}},
+        // 2% of $350,000.01 is $7,000.0002: a total of $7,000.00 is under it.
+        {"C2 special, 2% of line 1h rounded up to the cent", 40000000, 0, 35000001, ScheduleBothParts, true,
+         35000001, 700001, {{"County", 40000000}}},
         {"D general, box 18", 0, 200000000, 100000000, ScheduleBothParts, false, 100000000, 500000,
          {{"Big Donor", 700000}}},
         {"E general, Part III alone", 40000000, 0, -1, SchedulePartIII, false, 41100000, 500000,
