@@ -30,7 +30,12 @@
 // its excess over the 2% limit of line 5 (for the kinds that line limits)
 // and its receipts over each year's line 7b limit (for the kinds it tests,
 // when not a disqualified person), each MAX(0, amount - limit), the limits
-// themselves formulas over line 11(f) and each year's line 13.
+// themselves formulas over line 11(f) and each year's line 13.  Names that
+// are related to one another (persons.h) share a limit and are disqualified
+// through each other, which the names sheet's row-by-row formulas cannot
+// follow: with related groups in the table, line 5 and line 7b are the
+// worksheet's figures as values, and the report's statements show how they
+// were found.
 // Every formula is written with the worksheet's own figure as its result:
 // amounts as cents / 100, percentages as the exact ratio, boxes as text.
 #include <xlsxwriter.h>
@@ -47,6 +52,7 @@
 #include <vector>
 
 #include "donortable.h"
+#include "persons.h"
 #include "worksheet.h"
 
 namespace {
@@ -191,6 +197,7 @@ private:
     const Worksheet_t& sheet;
     const WorksheetFigures_t& figures;
     bool whole;
+    bool related = personsGroupCount() > 0; // lines 5 and 7b as values (see the top of this file)
     Formats formats;
     PartLayout parts[WorksheetPartCount];
     NamesLayout names;
@@ -425,10 +432,21 @@ void Book::writeLine(lxw_worksheet* pSheet, FormLine_t line) {
         writeFormula(pSheet, line, columnF,
                      cell(formed.operands[0], columnF) + "-" + cell(formed.operands[1], columnF));
         break;
-    case FormedOverTwoPercent: writeFormula(pSheet, line, columnF, namesSum(names.twoPercentColumn)); break;
+    case FormedOverTwoPercent:
+        if (related)
+            worksheet_write_number(pSheet, row, firstAmountColumn + columnF, dollars(cells[columnF].value),
+                                   formats.pAmount);
+        else
+            writeFormula(pSheet, line, columnF, namesSum(names.twoPercentColumn));
+        break;
     case FormedOverOnePercent:
-        for (int c = 0; c < windowYears; ++c)
-            writeFormula(pSheet, line, c, namesSum(static_cast<lxw_col_t>(names.firstReceiptColumn + c)));
+        for (int c = 0; c < windowYears; ++c) {
+            if (related)
+                worksheet_write_number(pSheet, row, static_cast<lxw_col_t>(firstAmountColumn + c),
+                                       dollars(cells[c].value), formats.pAmount);
+            else
+                writeFormula(pSheet, line, c, namesSum(static_cast<lxw_col_t>(names.firstReceiptColumn + c)));
+        }
         writeFormula(pSheet, line, columnF, sumF);
         break;
     case FormedPercentage:

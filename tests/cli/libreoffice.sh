@@ -21,7 +21,7 @@ command -v soffice >/dev/null || { echo "libreoffice: soffice not installed; ski
 examples=$(realpath "$(dirname "$0")/../../examples")
 source "$(dirname "$0")/lib.bash"
 cli_setup "$1"
-cp "$examples/roles.tsv" "$examples/donations.tsv" .
+cp "$examples/roles.tsv" "$examples/donations.tsv" "$examples/persons.tsv" .
 
 # A profile of its own that recalculates every workbook it loads.
 mkdir -p profile/user
@@ -40,6 +40,7 @@ declare -A runs=(
   [whole]="-r 2022 --wholeDollars --fiscalStart=7"
   [first]="-r 2022 --firstYear=2019 --part=III"
   [partii]="-r 2021 --part=II"
+  [persons]="-r 2025 persons.tsv" # spellings joined and names related: one limit for each group
 )
 mkdir stripped recalculated
 for name in "${!runs[@]}"; do
