@@ -98,7 +98,7 @@ void analysisReport(const Analysis_t& analysis) {
                              "reports; the SCHEDULE A WORKSHEET below is the one for the return.\n");
     classicPrint(analysis.classic);
     if (analysis.worksheetInReport) {
-        worksheetPrint(analysis.worksheet);
+        worksheetPrint(analysis.worksheet, priorYearPrint);
         scheduleBPrint(analysis.scheduleB);
         if (analysis.worksheet.computed) worksheetPrintTrend(analysis.trend, analysis.worksheet.parts);
         messagesSendToReport("!\n");

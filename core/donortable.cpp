@@ -36,7 +36,6 @@
 #endif
 
 #include "messages.h"
-#include "persons.h"
 #include "settings.h"
 
 namespace {
@@ -77,6 +76,9 @@ struct LargeMonth {
     long sum;
 };
 std::vector<std::vector<LargeMonth>> largeByDonor;
+
+// What else is forgotten when the table is emptied (donorTableForgetWith).
+void (*pForgetWithTable)() = nullptr;
 
 // The entry of a month that has one.
 LargeMonth* largeMonth(unsigned donor, int month) {
@@ -1204,11 +1206,13 @@ void donorTableAddLargeAmounts(int yearIndex, std::vector<long>& sums) {
             if (taxYearOf(entry.month) == yearIndex) sums[donor] += entry.sum;
 }
 
+void donorTableForgetWith(void (*pForget)()) { pForgetWithTable = pForget; }
+
 void donorTableReset() {
     journal = TableJournal();
     std::vector<std::vector<LargeMonth>>().swap(largeByDonor);
     std::vector<NameLinkLine>().swap(links);
-    personsForget();
+    if (pForgetWithTable != nullptr) pForgetWithTable();
     allDonors.reset();
     monthBlocks.reset();
     numberOfDonors = 0;

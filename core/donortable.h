@@ -245,9 +245,14 @@ unsigned donorTableNamesInUse();
 // names the step of the analysis that asks.
 void checkDonorTable(const char* pCaller);
 
-// Empties the donor table: records, count and lookup state.  The settings
-// are not the table's and stay as they are.  Ends any journal.
+// Empties the donor table: records, count and lookup state, then calls the
+// function last given to donorTableForgetWith, if any, for what was made
+// from the table.  The settings are not the table's and stay as they are.
+// Ends any journal.
 void donorTableReset();
+// Names the function donorTableReset calls (null: none); persons.h gives
+// the one that forgets the joins and groups it made of the table.
+void donorTableForgetWith(void (*pForget)());
 
 // A journal of one reading that may yet be taken back (the window's read of
 // a list, which the user can cancel).  donorTableJournalBegin opens it on the

@@ -367,6 +367,7 @@ void personsForget() {
 void personsSettle() {
     if (donorTableJournalOpen()) return;
     personsForget();
+    donorTableForgetWith(personsForget); // what is found here goes with the table
     unsigned names = donorTableNamesInUse();
     const std::vector<NameLinkLine>& links = donorTableLinks();
     std::vector<Resolved> resolved;

@@ -388,8 +388,10 @@ long worksheetWholeDollars(long cents);
 // other), and the Part's statements for Part VI (its unusual grants by year
 // without their grantors, the nature and source of its other income, and
 // the facts-and-circumstances test when box 17a or 17b is checked); then the
-// unusual grants by name, as a record to keep.
-void worksheetPrint(const Worksheet_t& sheet);
+// unusual grants by name, as a record to keep.  printBeforeParts, when not
+// null, writes its part after the section's notes and before the grids
+// (the analysis gives priorYearPrint of prioryear.h).
+void worksheetPrint(const Worksheet_t& sheet, void (*printBeforeParts)(const Worksheet_t&) = nullptr);
 
 // Writes the grid of the Parts the sheet shows to pFile as CSV: a header
 // row, then one row per form line in form order.  True when every write

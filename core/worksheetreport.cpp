@@ -42,7 +42,6 @@
 #include "donortable.h"
 #include "messages.h"
 #include "persons.h"
-#include "prioryear.h"
 #include "worksheet.h"
 
 namespace {
@@ -532,7 +531,7 @@ void printTrendRow(ScheduleParts_t parts, const char* year, const char* partII14
 
 } // namespace
 
-void worksheetPrint(const Worksheet_t& sheet) {
+void worksheetPrint(const Worksheet_t& sheet, void (*printBeforeParts)(const Worksheet_t&)) {
     messagesSendToReport(messagesFormat("! SCHEDULE A WORKSHEET: %s by the rules of the IRS instructions\n",
                                         sheet.parts == SchedulePartII    ? "Part II"
                                         : sheet.parts == SchedulePartIII ? "Part III"
@@ -548,7 +547,7 @@ void worksheetPrint(const Worksheet_t& sheet) {
                              "line rounds the sum.\n");
     printFiscalYear(sheet);
     printFirstYearNotes(sheet);
-    priorYearPrint(sheet);
+    if (printBeforeParts != nullptr) printBeforeParts(sheet);
     const WorksheetFigures_t& figures = sheet.thisYear;
     int width = columnWidth(sheet);
 

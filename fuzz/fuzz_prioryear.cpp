@@ -108,6 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sheet.parts = (setting & SettingPartII)    ? SchedulePartII
                   : (setting & SettingPartIII) ? SchedulePartIII
                                                : ScheduleBothParts;
-    worksheetPrint(sheet);
+    worksheetPrint(sheet, priorYearPrint);
     return 0;
 }
