@@ -74,19 +74,24 @@ TEST_F(PriorYearTest, ColumnsAThroughDAgainstLastYearsReturn) {
 
     struct Case {
         WorksheetUnit_t unit;
-        const char* value; // of Part II line 1, column (d) of last year: 2023
+        int lastYears;     // the column of last year's Part II line 1 changed: 3 (d) 2023, 4 (e) 2024
+        const char* value; // its figure
         long filed;
-    } cases[] = {{WorksheetCents, "10000.00", 1000000}, {WorksheetWholeDollars, "10000", 1000000}};
+    } cases[] = {
+        {WorksheetCents, 3, "10000.00", 1000000},
+        {WorksheetWholeDollars, 3, "10000", 1000000},
+        {WorksheetCents, 4, "1.00", 100}, // this year's (d), the last column compared
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        ASSERT_TRUE(parse(withCell(lastYearsCsv(c.unit), "II,1,", 3, c.value), filed)) << reportText();
+        ASSERT_TRUE(parse(withCell(lastYearsCsv(c.unit), "II,1,", c.lastYears, c.value), filed)) << reportText();
         EXPECT_EQ(filed.unit, c.unit);
         Worksheet_t edited = computeWith(filed, WorksheetCents);
         ASSERT_EQ(edited.filed.differences.size(), 1u);
         const WorksheetDifference_t& difference = edited.filed.differences[0];
         EXPECT_EQ(difference.line, FormLineII1);
-        EXPECT_EQ(difference.column, 2); // (c) 2023 this year
-        EXPECT_EQ(difference.figure, 1020000);
+        EXPECT_EQ(difference.column, c.lastYears - 1); // this year's column of the same year
+        EXPECT_EQ(difference.figure, recomputed.thisYear.lines[FormLineII1][c.lastYears - 1].value);
         EXPECT_EQ(difference.filed, c.filed);
     }
 }

@@ -48,6 +48,22 @@ TEST_F(ScheduleBTest, LastYearsBox16bAppliesTheSpecialRule) {
     EXPECT_EQ(listed(scheduleB), (Listed{{"County", 10000000}, {"Big Donor", 700000}}));
 }
 
+// In whole dollars line 1h is entered rounded, and 2% of it decides: line
+// 1h of $300,000.49 is $300,000, 2% of it $6,000.00, which a total of
+// $6,000.00 reaches (2% of the cents would be $6,000.01).
+TEST_F(ScheduleBTest, Line1hInWholeDollarsIsRoundedFirst) {
+    bind("County", SourceGovernment);
+    give("County", 2025, 40000000);
+    give("Six Thousand", 2025, 600000);
+    Worksheet_t sheet = worksheetCompute(2025, -1, 0, WorksheetWholeDollars);
+    ScheduleB_t scheduleB = scheduleBCompute(sheet, 30000049, ScheduleBothParts);
+    ASSERT_TRUE(scheduleB.special) << checkedBoxes(sheet);
+    EXPECT_EQ(scheduleB.line1h, 30000000);
+    EXPECT_TRUE(scheduleB.line1hRounded);
+    EXPECT_EQ(scheduleB.threshold, 600000);
+    EXPECT_EQ(listed(scheduleB), (Listed{{"County", 40000000}, {"Six Thousand", 600000}}));
+}
+
 // The rule and the threshold, beside a donor of $7,000 and one of four
 // gifts of $1,000.  A: a county's $400,000 makes line 1h $411,000 and 2% of
 // it $8,220, above $5,000: the donor of $7,000 is left out.  B: with
