@@ -144,6 +144,18 @@ TEST_F(PersonsTest, JoinedSpellingsAreOneScheduleBContributor) {
     }
 }
 
+// A chain of spellings joins into the one name that only ever stands
+// second (Carl, though Bob sorts before it), and takes the kind bound to a
+// name in its middle.
+TEST_F(PersonsTest, AChainJoinsIntoItsLastNameWithTheKindOfAnyOfIt) {
+    read({"Bob\tOFFICER", "Zed\t1/1/2025\t10", "Bob\t1/1/2025\t20", "Carl\t1/1/2025\t30", "Zed\tSAME AS\tBob",
+          "Bob\tSAME AS\tCarl"});
+    personsSettle();
+    EXPECT_EQ(total("Carl"), 6000);
+    EXPECT_EQ(total("Bob"), 0);
+    EXPECT_EQ(allDonors[findDonor("Carl")].source, SourceOfficer);
+}
+
 TEST_F(PersonsTest, ASpellingTakesTheKindOfItsNameOrGivesItsOwn) {
     read({"Smith, John\tOFFICER", "Smith, John\t1/1/2025\t10", "John Smith\t1/1/2025\t5",
           "Smith, John\tSAME AS\tJohn Smith"});
@@ -164,12 +176,13 @@ TEST_F(PersonsTest, RefusesToJoinNamesBoundToDifferentKinds) {
 
 TEST_F(PersonsTest, LinksThatCannotBeUsedAreSaidAtTheirLine) {
     read({"John Doe\t1/1/2025\t10", "City\tGOVERNMENT", "City\t1/1/2025\t10", "Doe\tSAME AS\tdoe",
-          "John Doe\tRELATED\tJane Roe", "john doe\tSAME AS\tJohn Doe", "City\tRELATED\tJohn Doe"});
+          "John Doe\tRELATED\tJane Roe", "john doe\tSAME AS\tJohn Doe", "City\tRELATED\tJohn Doe",
+          "Arts Fund\tCHARITY", "Arts Fund\t1/1/2025\t10", "John Doe\tRELATED\tArts Fund"});
     personsSettle();
     std::vector<PanelPiece> atLines;
     for (const PanelPiece& piece : testHooks.pieces)
         if (piece.kind == kWarning || piece.kind == kError) atLines.push_back(piece);
-    ASSERT_EQ(atLines.size(), 5u) << allText();
+    ASSERT_EQ(atLines.size(), 6u) << allText();
     EXPECT_EQ(atLines[0].text, "Name Doe of the line Doe SAME AS doe appears nowhere in the lists; the line is not used");
     EXPECT_EQ(atLines[0].lineNumber, 4);
     EXPECT_EQ(atLines[1].text, "Name doe of the line Doe SAME AS doe appears nowhere in the lists; the line is not used");
@@ -181,6 +194,9 @@ TEST_F(PersonsTest, LinksThatCannotBeUsedAreSaidAtTheirLine) {
     EXPECT_EQ(atLines[4].text, "City (GOVERNMENT) and John Doe (DONOR) are not grouped: a governmental unit or a "
                                "public charity is no related person");
     EXPECT_EQ(atLines[4].lineNumber, 7);
+    EXPECT_EQ(atLines[5].text, "John Doe (DONOR) and Arts Fund (CHARITY) are not grouped: a governmental unit or a "
+                               "public charity is no related person");
+    EXPECT_EQ(atLines[5].lineNumber, 10);
     EXPECT_EQ(personsGroupCount(), 0u);
     EXPECT_EQ(total("John Doe"), 1000);
 }
