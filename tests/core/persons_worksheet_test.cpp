@@ -59,6 +59,27 @@ TEST_F(PersonsWorksheetTest, DoeProbeOneLimitForTheRelatedGroup) {
     EXPECT_EQ(group.donor, findDonor("John Doe"));
 }
 
+// A group exactly at its limit is not on line 5's statement; a cent over
+// it is: Ann $1,200 and Bea $800 related, line 11(f) $100,000, the limit
+// $2,000 (with Bea's cent, 11(f) $100,000.01 and the limit still $2,000.00).
+TEST_F(PersonsWorksheetTest, GroupExactlyAtItsLimitIsNotListed) {
+    struct Case {
+        const char* bea;
+        size_t listed;
+        long line5;
+    } cases[] = {{"800", 0, 0}, {"800.01", 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bea);
+        freshCase();
+        lines({"City Fund\tGOVERNMENT", "City Fund\t3/1/2025\t98000", "Ann\t3/1/2025\t1200",
+               std::string("Bea\t3/1/2025\t") + c.bea, "Ann\tRELATED\tBea"});
+        personsSettle();
+        Worksheet_t sheet = compute();
+        EXPECT_EQ(sheet.thisYear.overTwoPercent.size(), c.listed);
+        EXPECT_EQ(columnF(sheet, FormLineII5), c.line5);
+    }
+}
+
 // tests/fixtures/worksheet/related.tsv, checked by hand in its comments.
 TEST_F(PersonsWorksheetTest, RelatedGroupsInLinesFiveAndSevenA) {
     settings.finalYear = finalYear;
