@@ -351,4 +351,36 @@ TEST_F(SheetWorkbook, WorkbooksThatFail) {
     EXPECT_EQ(reader.readError(), EIO);
 }
 
+// A zip bomb by its ratio, just over the limit: a sheet of 100 MiB of
+// spaces deflates to about 100 KiB, and a part of 200 KiB that does not
+// compress and is never read makes the file about 300 KiB, so the sheet inflates to some
+// 350 times the file's size, above zipRatioLimit and below twice it.
+TEST_F(SheetWorkbook, ZipBombJustOverTheRatioIsRefused) {
+    static_assert(zipRatioLimit == 250, "the sizes below are chosen for this limit");
+    WorkbookParts parts = xlsxParts("");
+    for (auto& part : parts)
+        if (part.first == "xl/worksheets/sheet1.xml") {
+            size_t at = part.second.find("<sheetData>");
+            ASSERT_NE(at, std::string::npos);
+            part.second.insert(at + 11, std::string(size_t{100} << 20, ' '));
+        }
+    std::string padding(200 * 1024, '\0');
+    uint32_t state = 12345; // bytes that do not compress
+    for (char& c : padding) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
+    parts.push_back({"docProps/pad.bin", padding});
+    std::string bytes = workbookZip(parts);
+    ASSERT_FALSE(bytes.empty());
+    double ratio = static_cast<double>(size_t{100} << 20) / static_cast<double>(bytes.size());
+    ASSERT_GT(ratio, zipRatioLimit * 1.1) << bytes.size();
+    ASSERT_LT(ratio, zipRatioLimit * 1.9) << bytes.size();
+    MemoryByteSource source(bytes.data(), bytes.size(), 0);
+    SheetReader reader(source, SheetXlsx);
+    while (reader.next() != nullptr) {}
+    EXPECT_EQ(reader.readError(), EINVAL);
+    messagesSetInputFileName("list.xlsx", -1);
+    reader.reportReadError();
+    ASSERT_FALSE(testHooks.pieces.empty());
+    EXPECT_NE(testHooks.pieces.back().text.find("(a zip bomb)"), std::string::npos) << testHooks.pieces.back().text;
+}
+
 } // namespace
