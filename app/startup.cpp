@@ -90,20 +90,6 @@ const wxCmdLineEntryDesc cmdLineDesc[] = {
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0},
 };
 
-// The options that name a file the batch run writes; the window writes its
-// own where the user chooses, so -w refuses them.
-struct OutputOption {
-    const char* name;  // for the parser
-    const char* shown; // in the message
-};
-
-const OutputOption outputOptions[] = {
-    {"o", "-o/--output"},         // the report file
-    {"csv", "--csv"},             // the worksheet's CSV file
-    {"xlsx", "--xlsx"},           // the worksheet's workbook
-    {"scheduleB", "--scheduleB"}, // the Schedule B contributors' CSV file
-};
-
 // The files of the worksheet that a batch run writes, in the order it
 // writes them.
 struct WorksheetFile {
@@ -124,6 +110,20 @@ const WorksheetFile worksheetFiles[] = {
      [](FILE* pFile, const Analysis_t& analysis) { return scheduleBWriteCsv(pFile, analysis.scheduleB); }},
 };
 constexpr size_t worksheetFileCount = sizeof worksheetFiles / sizeof worksheetFiles[0];
+
+// An option that names a file the batch run writes: the report's and the
+// worksheet's; the window writes its own where the user chooses, so -w
+// refuses them.
+struct OutputOption {
+    const char* name;  // for the parser
+    std::string shown; // in the message
+};
+
+std::vector<OutputOption> outputOptions() {
+    std::vector<OutputOption> options = {{"o", "-o/--output"}};
+    for (const WorksheetFile& file : worksheetFiles) options.push_back({file.option, std::string("--") + file.option});
+    return options;
+}
 
 // Where the parser's texts go: the usage asked for on standard output, a
 // parse error and the usage after it on standard error.
@@ -337,14 +337,14 @@ int quindleMain(int argc, char** argv) {
 
     bool windowAsked = pCommandParser->Found("w");
     bool outputNamed = false;
-    for (const OutputOption& output : outputOptions) {
+    for (const OutputOption& output : outputOptions()) {
         if (!pCommandParser->Found(output.name)) continue;
         outputNamed = true;
         if (!windowAsked) continue;
         // The window saves its report and its worksheet itself, where the
         // user chooses.
         parserOutputTo(stderr);
-        wxMessageOutput::Get()->Printf("Options -w/--window and %s cannot be used together.\n", output.shown);
+        wxMessageOutput::Get()->Printf("Options -w/--window and %s cannot be used together.\n", output.shown.c_str());
         pCommandParser->Usage();
         return exitBadCommandLine;
     }
