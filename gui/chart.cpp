@@ -91,7 +91,7 @@ const wxString noPoints = "No final year has amounts to chart";
 long floorDiv(long a, long b) { return a / b - (a % b < 0 ? 1 : 0); }
 
 // Whether a trend point has a percentage in the series.
-bool defined(const WorksheetTrendPoint_t& point, const Series& series) {
+bool hasPercent(const WorksheetTrendPoint_t& point, const Series& series) {
     return (point.*series.percent).kind == CellPercent;
 }
 
@@ -117,7 +117,7 @@ wxCoord widestColumnText(wxDC& dc, const WorksheetTrend_t& trend) {
     for (const WorksheetTrendPoint_t& point : trend.points) {
         widest = std::max(widest, dc.GetTextExtent(yearText(point.finalYear)).x);
         for (const Series& series : seriesRules)
-            if (defined(point, series)) widest = std::max(widest, dc.GetTextExtent(cellText(point.*series.percent)).x);
+            if (hasPercent(point, series)) widest = std::max(widest, dc.GetTextExtent(cellText(point.*series.percent)).x);
     }
     return widest;
 }
@@ -127,7 +127,7 @@ ChartScale scaleOf(const WorksheetTrend_t& trend) {
     long lowest = 0, highest = 0;
     for (const WorksheetTrendPoint_t& point : trend.points)
         for (const Series& series : seriesRules)
-            if (defined(point, series)) {
+            if (hasPercent(point, series)) {
                 lowest = std::min(lowest, percentOf(point, series));
                 highest = std::max(highest, percentOf(point, series));
             }
@@ -217,7 +217,7 @@ void drawLine(wxDC& dc, const ChartLayout& layout, const WorksheetTrend_t& trend
     const std::vector<WorksheetTrendPoint_t>& points = trend.points;
     dc.SetPen(wxPen(series.colour, lineWidth));
     for (size_t i = 1; i < points.size(); ++i)
-        if (defined(points[i - 1], series) && defined(points[i], series))
+        if (hasPercent(points[i - 1], series) && hasPercent(points[i], series))
             dc.DrawLine(layout.x[i - 1], layout.y(percentOf(points[i - 1], series)), layout.x[i],
                         layout.y(percentOf(points[i], series)));
 }
@@ -231,13 +231,13 @@ void drawPoints(wxDC& dc, const ChartLayout& layout, const WorksheetTrend_t& tre
     dc.SetTextForeground(series.colour);
     for (size_t i = 0; i < trend.points.size(); ++i) {
         const WorksheetTrendPoint_t& point = trend.points[i];
-        if (!defined(point, series)) continue;
+        if (!hasPercent(point, series)) continue;
         long percent = percentOf(point, series);
         int y = layout.y(percent);
         drawPoint(dc, series, layout.x[i], y);
         if (!layout.labelled[i]) continue;
-        long otherPercent = defined(point, other) ? percentOf(point, other) : percent;
-        bool below = defined(point, other) && (otherPercent > percent || (otherPercent == percent && which == 1));
+        long otherPercent = hasPercent(point, other) ? percentOf(point, other) : percent;
+        bool below = hasPercent(point, other) && (otherPercent > percent || (otherPercent == percent && which == 1));
         int textY = below ? y + pointSize + 2 : y - pointSize - 2 - dc.GetCharHeight();
         // On the colour behind it, over any grid line or guide it meets.
         wxString text = cellText(point.*series.percent);

@@ -201,7 +201,7 @@ wxSize minimum(const wxSize& a, const wxSize& b) { return wxSize(std::min(a.x, b
 
 // The lists, by their full paths or by their names alone, joined with commas;
 // "none" for none.
-wxString listNames(const std::vector<wxString>& lists, bool fullPaths) {
+wxString listedFiles(const std::vector<wxString>& lists, bool fullPaths) {
     wxString names;
     for (const wxString& list : lists)
         names += (names.empty() ? "" : ", ") + (fullPaths ? list : wxFileName(list).GetFullName());
@@ -589,7 +589,7 @@ void MainFrame::OnSaveResults(wxCommandEvent&) {
     // The report begins with what it was made by and of.
     std::string text = ("! Saved by " + programName + " version " + programVersion + " on " +
                         wxDateTime::Now().Format("%Y-%m-%d %H:%M") + "\n! " + reportSettings + "\n! Lists read: " +
-                        listNames(reportLists, true) + "\n!\n")
+                        listedFiles(reportLists, true) + "\n!\n")
                            .utf8_string();
     for (const wxString& line : reportPanelLines(all)) text += line.utf8_string() + '\n';
     text += '\n'; // the panel's empty row after its last line, as ever
@@ -651,7 +651,7 @@ void MainFrame::OnPageSetup(wxCommandEvent&) {
 
 wxString MainFrame::printHeading() const {
     return reportSettings + "; printed " + wxDateTime::Now().FormatISODate() + "; lists " +
-           listNames(reportLists, false);
+           listedFiles(reportLists, false);
 }
 
 void MainFrame::orientPage() {
