@@ -1,10 +1,10 @@
 // The worksheet read from the table once (sorted totals with running sums,
 // the substantial-contributor years of every name) against the
 // straightforward computation that walks every name again for every figure,
-// on random tables small and large: every cell, every exact sum, every list
-// of the statements, every trend point and both Parts' headroom must be the
-// same, to the cent; and each headroom must hold at its edge when the
-// straightforward computation decides the box.
+// on random tables small and large, with related groups and without: every
+// cell, every exact sum, every list of the statements, every trend point and
+// both Parts' headroom must be the same, to the cent; and each headroom must
+// hold at its edge when the straightforward computation decides the box.
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "donortable.h"
+#include "persons.h"
 #include "table_support.h"
 #include "worksheet.h"
 #include "worksheet_internal.h"
@@ -21,6 +22,7 @@ namespace {
 
 // What a random table holds and which worksheet is asked of it.
 struct Draw {
+    long names; // "Name 0" to "Name names - 1"
     long finalYear;
     long firstYear; // -1: not given
     WorksheetUnit_t unit;
@@ -73,11 +75,38 @@ protected:
             }
         }
         Draw draw;
+        draw.names = names;
         draw.finalYear = pick(0, 19) == 0 ? pick(1890, 2160) : pick(from, to + 1);
         draw.firstYear = pick(0, 3) == 0 ? pick(from - 2, to) : -1;
         draw.unit = pick(0, 1) ? WorksheetWholeDollars : WorksheetCents;
         draw.gifts = {1, pick(1, 100000), pick(1, 100000000), pick(1, worksheetLargestGift), worksheetLargestGift};
         return draw;
+    }
+
+    // Links over the names of a random table, then settled: related groups
+    // of two to four names (chained, so that groups meet and merge), a few
+    // spellings joined into other names, now and then a link to a name that
+    // no list has.  Names of any kind are linked; the links that join
+    // conflicting kinds or group a governmental unit or a public charity
+    // are refused as they would be in a list.
+    void linkRandom(std::mt19937_64& random, long names, bool large) {
+        auto pick = [&random](long low, long high) {
+            return std::uniform_int_distribution<long>(low, high)(random);
+        };
+        auto name = [&](long n) { return "Name " + std::to_string(n); };
+        long line = 1;
+        for (long groups = pick(1, large ? 40 : 3); groups > 0; --groups) {
+            std::string previous = name(pick(0, names - 1));
+            for (long size = pick(2, 4); size > 1; --size) {
+                std::string next = name(pick(0, names - 1));
+                donorTableAddLink(next.c_str(), previous.c_str(), LinkRelated, line++, 0);
+                previous = next;
+            }
+        }
+        for (long spellings = pick(0, large ? 10 : 1); spellings > 0; --spellings)
+            donorTableAddLink(name(pick(0, names - 1)).c_str(), name(pick(0, names - 1)).c_str(), LinkSameAs, line++, 0);
+        if (pick(0, 9) == 0) donorTableAddLink("Nobody", name(pick(0, names - 1)).c_str(), LinkRelated, line++, 0);
+        stdoutOf([] { personsSettle(); }); // its messages are no part of the comparison
     }
 };
 
@@ -95,13 +124,10 @@ std::vector<long> edgeGifts(const Worksheet_t& sheet) {
         for (__int128 g = gift - 1; g <= gift + 1; ++g)
             if (g > 0 && g <= worksheetLargestGift) edges.push_back(static_cast<long>(g));
     };
-    int finalIndex = static_cast<int>(figures.finalYear - firstTableYear);
     for (const WorksheetContributor_t& entry : figures.contributors) {
         if (entry.sinceYear != figures.finalYear) continue;
-        long given = 0;
-        for (const YearAmount& year : allDonors[entry.donor].yearTotals)
-            if (year.yearIndex <= finalIndex) given += year.amount;
-        add(static_cast<__int128>(given) * 50 - figures.giftsToDate);
+        // A name's gifts to date, or its related group's.
+        add(static_cast<__int128>(entry.given) * 50 - figures.giftsToDate);
     }
     long line11 = figures.exactCents[FormLineII11][worksheetColumnF];
     for (const WorksheetExcess_t& entry : figures.overTwoPercent) add(static_cast<__int128>(entry.gifts) * 50 - line11);
@@ -140,13 +166,15 @@ bool sameAmounts(const long (&a)[worksheetColumns], const long (&b)[worksheetCol
 void expectSameFigures(const WorksheetFigures_t& fast, const WorksheetFigures_t& reference) {
     expectSameCells(fast, reference);
     expectSameList(fast.contributors, reference.contributors, "contributors", [](const auto& a, const auto& b) {
-        return a.donor == b.donor && a.sinceYear == b.sinceYear;
+        return a.donor == b.donor && a.sinceYear == b.sinceYear && a.given == b.given;
     });
     expectSameList(fast.overTwoPercent, reference.overTwoPercent, "line 5", [](const auto& a, const auto& b) {
-        return a.donor == b.donor && a.gifts == b.gifts && a.limit == b.limit && a.excess == b.excess;
+        return a.donor == b.donor && a.gifts == b.gifts && a.limit == b.limit && a.excess == b.excess &&
+               a.group == b.group;
     });
     expectSameList(fast.disqualified, reference.disqualified, "line 7a", [](const auto& a, const auto& b) {
-        return a.donor == b.donor && a.role == b.role && a.sinceYear == b.sinceYear && sameAmounts(a.amounts, b.amounts);
+        return a.donor == b.donor && a.role == b.role && a.sinceYear == b.sinceYear &&
+               sameAmounts(a.amounts, b.amounts) && a.relatedTo == b.relatedTo && a.relatedSince == b.relatedSince;
     });
     expectSameList(fast.largeReceipts, reference.largeReceipts, "line 7b", [](const auto& a, const auto& b) {
         return a.year == b.year && a.donor == b.donor && a.amount == b.amount && a.onePercent == b.onePercent &&
@@ -227,45 +255,57 @@ void expectEdge(const WorksheetHeadroom_t& headroom, long firstYear, std::mt1993
     }
 }
 
+// Every figure of the worksheet of a table by both ways: without a gift,
+// with the gifts drawn and at both sides of each headroom's edge; the whole
+// trend and both Parts' headroom, each headroom checked at its edge by the
+// straightforward computation.
+void expectSameWorksheets(const Draw& draw, std::mt19937_64& random) {
+    WorksheetTrend_t trend = worksheetTrend(draw.finalYear, draw.firstYear, draw.unit, WorksheetFromTable);
+    WorksheetTrend_t reference = worksheetTrend(draw.finalYear, draw.firstYear, draw.unit, WorksheetNameByName);
+    expectSamePoints(trend.points, reference.points);
+    std::vector<long> gifts = draw.gifts;
+    gifts.push_back(0);
+    for (long gift :
+         edgeGifts(worksheetCompute(draw.finalYear, draw.firstYear, 0, WorksheetCents, WorksheetNameByName)))
+        gifts.push_back(gift);
+    for (unsigned part = 0; part < WorksheetPartCount; ++part) {
+        SCOPED_TRACE(part == WorksheetPartII ? "Part II" : "Part III");
+        expectSameHeadroom(trend.headroom[part], reference.headroom[part]);
+        expectSameHeadroom(
+            worksheetHeadroom(static_cast<WorksheetPart_t>(part), draw.finalYear, draw.firstYear, draw.unit),
+            reference.headroom[part]);
+        expectEdge(trend.headroom[part], draw.firstYear, random);
+        if (trend.headroom[part].kind == HeadroomUpTo) {
+            gifts.push_back(trend.headroom[part].firstLoss);
+            gifts.push_back(trend.headroom[part].firstLoss - 1);
+        }
+    }
+    for (long gift : gifts) {
+        SCOPED_TRACE("gift " + std::to_string(gift));
+        expectSameSheet(worksheetCompute(draw.finalYear, draw.firstYear, gift, draw.unit, WorksheetFromTable),
+                        worksheetCompute(draw.finalYear, draw.firstYear, gift, draw.unit, WorksheetNameByName));
+    }
+}
+
 // Three hundred tables: 240 of a handful of names, where single names cross
-// every limit, and 60 of hundreds of names.  Each worksheet is compared
-// without a gift, with gifts small to the largest, and at both sides of
-// each headroom's edge; the whole trend and both Parts' headroom are
-// compared, each headroom checked at its edge by the straightforward
-// computation.
+// every limit, and 60 of hundreds of names.  Each is compared as drawn, and
+// again with random links over its names: related groups, which share one
+// limit and one contributor test and are disqualified together, and
+// spellings joined into other names.
 TEST_F(MethodsTest, TableAgreesWithNameByNameOnRandomTables) {
     std::mt19937_64 random(20261215);
+    std::mt19937_64 linking(20261216); // the links, apart, so that the tables drawn stay the same
     for (int table = 0; table < 300; ++table) {
         bool large = table % 5 == 4;
         Draw draw = fillRandom(random, large);
         SCOPED_TRACE("table " + std::to_string(table) + ", final year " + std::to_string(draw.finalYear) +
                      ", first year " + std::to_string(draw.firstYear) +
                      (draw.unit == WorksheetWholeDollars ? ", whole dollars" : ", cents"));
-
-        WorksheetTrend_t trend = worksheetTrend(draw.finalYear, draw.firstYear, draw.unit, WorksheetFromTable);
-        WorksheetTrend_t reference = worksheetTrend(draw.finalYear, draw.firstYear, draw.unit, WorksheetNameByName);
-        expectSamePoints(trend.points, reference.points);
-        std::vector<long> gifts = draw.gifts;
-        gifts.push_back(0);
-        for (long gift : edgeGifts(worksheetCompute(draw.finalYear, draw.firstYear, 0, WorksheetCents,
-                                                    WorksheetNameByName)))
-            gifts.push_back(gift);
-        for (unsigned part = 0; part < WorksheetPartCount; ++part) {
-            SCOPED_TRACE(part == WorksheetPartII ? "Part II" : "Part III");
-            expectSameHeadroom(trend.headroom[part], reference.headroom[part]);
-            expectSameHeadroom(
-                worksheetHeadroom(static_cast<WorksheetPart_t>(part), draw.finalYear, draw.firstYear, draw.unit),
-                reference.headroom[part]);
-            expectEdge(trend.headroom[part], draw.firstYear, random);
-            if (trend.headroom[part].kind == HeadroomUpTo) {
-                gifts.push_back(trend.headroom[part].firstLoss);
-                gifts.push_back(trend.headroom[part].firstLoss - 1);
-            }
-        }
-        for (long gift : gifts) {
-            SCOPED_TRACE("gift " + std::to_string(gift));
-            expectSameSheet(worksheetCompute(draw.finalYear, draw.firstYear, gift, draw.unit, WorksheetFromTable),
-                            worksheetCompute(draw.finalYear, draw.firstYear, gift, draw.unit, WorksheetNameByName));
+        expectSameWorksheets(draw, random);
+        {
+            SCOPED_TRACE("with links");
+            linkRandom(linking, draw.names, large);
+            expectSameWorksheets(draw, linking);
         }
         if (HasFailure()) break; // one table's differences are enough to read
     }
