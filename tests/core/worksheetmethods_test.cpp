@@ -5,8 +5,10 @@
 // cell, every exact sum, every list of the statements, every trend point and
 // both Parts' headroom must be the same, to the cent; and each headroom must
 // hold at its edge when the straightforward computation decides the box.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -88,24 +90,40 @@ protected:
     // spellings joined into other names, now and then a link to a name that
     // no list has.  Names of any kind are linked; the links that join
     // conflicting kinds or group a governmental unit or a public charity
-    // are refused as they would be in a list.
-    void linkRandom(std::mt19937_64& random, long names, bool large) {
+    // are refused as they would be in a list.  Some groups get a relative of
+    // their own with amounts about the final year, of a kind that only a
+    // group disqualifies (a payer of line 7b, a fund) or that disqualifies
+    // it, so that a group that becomes a substantial contributor in the
+    // final year meets the receipts and the disqualified persons it changes.
+    void linkRandom(std::mt19937_64& random, const Draw& draw, bool large) {
         auto pick = [&random](long low, long high) {
             return std::uniform_int_distribution<long>(low, high)(random);
         };
         auto name = [&](long n) { return "Name " + std::to_string(n); };
+        const FundingSource_t relatives[] = {SourceSales, SourceAdmissions, SourceRevenue, SourceNotUnrelated,
+                                             SourceDAF,   SourceOfficer,    SourceFamily,  SourceDonor};
         long line = 1;
         for (long groups = pick(1, large ? 40 : 3); groups > 0; --groups) {
-            std::string previous = name(pick(0, names - 1));
+            std::string previous = name(pick(0, draw.names - 1));
             for (long size = pick(2, 4); size > 1; --size) {
-                std::string next = name(pick(0, names - 1));
+                std::string next = name(pick(0, draw.names - 1));
                 donorTableAddLink(next.c_str(), previous.c_str(), LinkRelated, line++, 0);
                 previous = next;
             }
+            if (pick(0, 1) != 0) continue;
+            std::string relative = "Relative " + std::to_string(line);
+            bind(relative.c_str(), relatives[pick(0, 7)]);
+            for (long amounts = pick(1, 3); amounts > 0; --amounts) {
+                long year = std::min(std::max(draw.finalYear - pick(0, 2) / 2 * pick(0, 5), 1900L), 2155L);
+                // Mostly over the $5,000 floor of line 7b, to some million dollars.
+                double cents = std::exp(std::uniform_real_distribution<double>(12, 20)(random));
+                give(relative.c_str(), static_cast<int>(year), static_cast<long>(cents));
+            }
+            donorTableAddLink(relative.c_str(), previous.c_str(), LinkRelated, line++, 0);
         }
         for (long spellings = pick(0, large ? 10 : 1); spellings > 0; --spellings)
-            donorTableAddLink(name(pick(0, names - 1)).c_str(), name(pick(0, names - 1)).c_str(), LinkSameAs, line++, 0);
-        if (pick(0, 9) == 0) donorTableAddLink("Nobody", name(pick(0, names - 1)).c_str(), LinkRelated, line++, 0);
+            donorTableAddLink(name(pick(0, draw.names - 1)).c_str(), name(pick(0, draw.names - 1)).c_str(), LinkSameAs, line++, 0);
+        if (pick(0, 9) == 0) donorTableAddLink("Nobody", name(pick(0, draw.names - 1)).c_str(), LinkRelated, line++, 0);
         stdoutOf([] { personsSettle(); }); // its messages are no part of the comparison
     }
 };
@@ -255,10 +273,32 @@ void expectEdge(const WorksheetHeadroom_t& headroom, long firstYear, std::mt1993
     }
 }
 
-// Every figure of the worksheet of a table by both ways: without a gift,
-// with the gifts drawn and at both sides of each headroom's edge; the whole
-// trend and both Parts' headroom, each headroom checked at its edge by the
-// straightforward computation.
+// The sizes of the sets of names that the headroom search watches, of the
+// worksheet of the draw with a gift, read by method.
+WorksheetTally tallyOf(const Draw& draw, long gift, WorksheetMethod_t method) {
+    std::unique_ptr<WorksheetSource> source = worksheetSource(method);
+    if (draw.finalYear >= worksheetFirstFinalYear && draw.finalYear <= worksheetLastFinalYear)
+        source->cover(draw.finalYear - 1, draw.finalYear, -1);
+    WorksheetTally tally;
+    worksheetComputeGift(worksheetPrepare(*source, draw.finalYear, draw.firstYear, draw.unit, false), gift, false,
+                         &tally);
+    return tally;
+}
+
+void expectSameTally(const WorksheetTally& fast, const WorksheetTally& reference) {
+    EXPECT_EQ(fast.overLimit, reference.overLimit);
+    EXPECT_EQ(fast.newDonorOverLimit, reference.newDonorOverLimit);
+    EXPECT_EQ(fast.contributors, reference.contributors);
+    EXPECT_EQ(fast.newDonorContributor, reference.newDonorContributor);
+    EXPECT_EQ(fast.receiptsOverLimit, reference.receiptsOverLimit);
+    EXPECT_EQ(fast.onePercentLimit, reference.onePercentLimit);
+}
+
+// Every figure of the worksheet of a table by both ways, and the tally that
+// the headroom search reads: without a gift, with the gifts drawn and at
+// both sides of each headroom's edge; the whole trend and both Parts'
+// headroom, each headroom checked at its edge by the straightforward
+// computation.
 void expectSameWorksheets(const Draw& draw, std::mt19937_64& random) {
     WorksheetTrend_t trend = worksheetTrend(draw.finalYear, draw.firstYear, draw.unit, WorksheetFromTable);
     WorksheetTrend_t reference = worksheetTrend(draw.finalYear, draw.firstYear, draw.unit, WorksheetNameByName);
@@ -284,6 +324,7 @@ void expectSameWorksheets(const Draw& draw, std::mt19937_64& random) {
         SCOPED_TRACE("gift " + std::to_string(gift));
         expectSameSheet(worksheetCompute(draw.finalYear, draw.firstYear, gift, draw.unit, WorksheetFromTable),
                         worksheetCompute(draw.finalYear, draw.firstYear, gift, draw.unit, WorksheetNameByName));
+        expectSameTally(tallyOf(draw, gift, WorksheetFromTable), tallyOf(draw, gift, WorksheetNameByName));
     }
 }
 
@@ -304,7 +345,7 @@ TEST_F(MethodsTest, TableAgreesWithNameByNameOnRandomTables) {
         expectSameWorksheets(draw, random);
         {
             SCOPED_TRACE("with links");
-            linkRandom(linking, draw.names, large);
+            linkRandom(linking, draw, large);
             expectSameWorksheets(draw, linking);
         }
         if (HasFailure()) break; // one table's differences are enough to read
