@@ -28,6 +28,7 @@
 
 #include "analysis.h"
 #include "columns.h"
+#include "donortable.h"
 #include "formoptions.h"
 #include "host_hooks.h"
 #include "listreader.h"
@@ -431,6 +432,9 @@ int quindleMain(int argc, char** argv) {
     if (priorNamed && !takePriorYear(prior)) argumentsFailed = true;
 
     chooseColumns();
+    // Schedule B, which alone reads the single large amounts, comes with the
+    // worksheet.
+    donorTableKeepLargeAmounts(settings.worksheet || worksheetNamed);
     for (const NamedFile& input : inputs) readInputFile(input, argumentsFailed);
     messagesCheckOutput();
 
