@@ -27,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <new>
 
 #include <sys/mman.h>
@@ -70,31 +69,24 @@ unsigned long magnitudeTaken = 0;
 long* pPendingAmount = nullptr;
 long pendingValue = 0;
 
-// The single amounts of donorTableLargeAmount or more either way, in the
-// order credited, each with the record credited and its month index (as in
-// YearTotals); in blocks that never move, so that a credit costs no copy
-// and no allocation of its own.
-struct LargeCredit {
-    uint32_t donor;
-    uint16_t month;
-    long value;
+// The sums of the single amounts of donorTableLargeAmount or more either
+// way, by record index, each record's months in rising order.
+struct LargeMonth {
+    uint16_t month; // month index, as in YearTotals
+    long sum;
 };
-std::deque<LargeCredit> largeCredits;
+std::vector<std::vector<LargeMonth>> largeByDonor;
 bool keepLargeAmounts = true; // donorTableKeepLargeAmounts
-// Made by the first join of two records (donorTableMoveAmounts): the record
-// that each record's amounts went to, the record itself while they did not
-// go; a record beyond its end holds its own.  Following it from the record
-// of a credit ends at the record that holds the credit now.
-std::vector<uint32_t> largeOwner;
-
-// The record that holds the amounts credited to record donor.
-unsigned largeHolder(unsigned donor) {
-    while (donor < largeOwner.size() && largeOwner[donor] != donor) donor = largeOwner[donor];
-    return donor;
-}
 
 // What else is forgotten when the table is emptied (donorTableForgetWith).
 void (*pForgetWithTable)() = nullptr;
+
+// The entry of a month that has one.
+LargeMonth* largeMonth(unsigned donor, int month) {
+    std::vector<LargeMonth>& months = largeByDonor[donor];
+    return &*std::lower_bound(months.begin(), months.end(), month,
+                              [](const LargeMonth& entry, int m) { return entry.month < m; });
+}
 
 void settle() {
     if (pPendingAmount == nullptr) return;
@@ -916,7 +908,12 @@ struct TableJournal {
     unsigned donorsBefore = 0;
     size_t linksBefore = 0;
     unsigned long magnitudeBefore = 0;
-    size_t largeBefore = 0; // single large amounts
+    struct LargeCredit {
+        unsigned donor;
+        uint16_t month;
+        long value;
+    };
+    std::vector<LargeCredit> largeCredits; // to largeByDonor, in the order made
     std::vector<unsigned char> isKept; // by record in use at the start
     std::vector<Kept> kept;
     std::vector<uint16_t> months;
@@ -991,7 +988,6 @@ bool donorTableJournalBegin() {
     journal.donorsBefore = numberOfDonors;
     journal.linksBefore = links.size();
     journal.magnitudeBefore = magnitudeTaken;
-    journal.largeBefore = largeCredits.size();
     journal.open = true;
     return true;
 }
@@ -1010,7 +1006,9 @@ void donorTableJournalUndo() {
     numberOfDonors = journal.donorsBefore;
     links.resize(std::min(links.size(), journal.linksBefore));
     magnitudeTaken = journal.magnitudeBefore;
-    if (largeCredits.size() > journal.largeBefore) largeCredits.resize(journal.largeBefore);
+    for (auto credit = journal.largeCredits.rbegin(); credit != journal.largeCredits.rend(); ++credit)
+        if (credit->donor < journal.donorsBefore) largeMonth(credit->donor, credit->month)->sum -= credit->value;
+    if (largeByDonor.size() > journal.donorsBefore) largeByDonor.resize(journal.donorsBefore);
     std::memset(aheadHashes, 0, sizeof aheadHashes);
     aheadNext = 0;
     journal = TableJournal();
@@ -1056,19 +1054,29 @@ void processFundingAmount(const char* pDonor, size_t length, size_t readable, ti
 
 namespace {
 
-// Keeps a single large amount of a name; false, nothing changed, when
-// memory runs out.
+// Adds a single large amount of a name to its month, in the journal too
+// when one is open; false, nothing changed, when memory runs out.
 bool addLargeAmount(unsigned donor, int month, long value) {
     try {
-        largeCredits.push_back({donor, static_cast<uint16_t>(month), value});
+        if (journal.open) journal.largeCredits.reserve(journal.largeCredits.size() + 1);
+        if (largeByDonor.size() <= donor) largeByDonor.resize(donor + 1);
+        std::vector<LargeMonth>& months = largeByDonor[donor];
+        auto at = std::lower_bound(months.begin(), months.end(), month,
+                                   [](const LargeMonth& entry, int m) { return entry.month < m; });
+        if (at == months.end() || at->month != month) at = months.insert(at, {static_cast<uint16_t>(month), 0});
+        at->sum += value;
     } catch (const std::bad_alloc&) {
         return false;
     }
+    if (journal.open) journal.largeCredits.push_back({donor, static_cast<uint16_t>(month), value});
     return true;
 }
 
 // Takes back the last addLargeAmount, which succeeded.
-void dropLargeAmount() { largeCredits.pop_back(); }
+void dropLargeAmount(unsigned donor, int month, long value) {
+    largeMonth(donor, month)->sum -= value;
+    if (journal.open) journal.largeCredits.pop_back();
+}
 
 void credit(int index, const char* pDonor, time_t date, long value, long lineNumber, long position) {
     long monthIndex = 0;
@@ -1099,7 +1107,7 @@ void credit(int index, const char* pDonor, time_t date, long value, long lineNum
         return;
     }
     if (inTable && !donor.yearTotals.credit(static_cast<int>(monthIndex), value)) {
-        if (large) dropLargeAmount();
+        if (large) dropLargeAmount(static_cast<unsigned>(index), static_cast<int>(monthIndex), value);
         messagesSay(MessageTypeError, lineNumber, position, "No room to keep the amount for donor %s", pDonor);
         return;
     }
@@ -1144,13 +1152,25 @@ bool donorTableMoveAmounts(int from, int to) {
         messagesSay(MessageTypeError, 0, -1, "No room to join %s to %s", source.donorName, target.donorName);
         return false;
     }
-    // The single large amounts go with the months: from's, and those of
-    // the records joined into it, are to's from now on; to holds its own.
+    // The single large amounts go with the months: the months of both, in
+    // rising order, a month of both summed.
+    std::vector<LargeMonth> large;
+    bool moveLarge = static_cast<unsigned>(from) < largeByDonor.size() && !largeByDonor[from].empty();
     try {
-        if (largeOwner.size() < inUse) {
-            size_t made = largeOwner.size();
-            largeOwner.resize(inUse);
-            for (size_t k = made; k < inUse; ++k) largeOwner[k] = static_cast<uint32_t>(k);
+        if (moveLarge) {
+            if (largeByDonor.size() <= static_cast<unsigned>(to)) largeByDonor.resize(static_cast<unsigned>(to) + 1);
+            const std::vector<LargeMonth>& a = largeByDonor[from];
+            const std::vector<LargeMonth>& b = largeByDonor[to];
+            large.reserve(a.size() + b.size());
+            size_t i = 0, j = 0;
+            while (i < a.size() || j < b.size()) {
+                if (j == b.size() || (i < a.size() && a[i].month < b[j].month))
+                    large.push_back(a[i++]);
+                else if (i == a.size() || b[j].month < a[i].month)
+                    large.push_back(b[j++]);
+                else
+                    large.push_back({a[i].month, a[i++].sum + b[j++].sum});
+            }
         }
     } catch (const std::bad_alloc&) {
         messagesSay(MessageTypeError, 0, -1, "No room to join %s to %s", source.donorName, target.donorName);
@@ -1160,8 +1180,10 @@ bool donorTableMoveAmounts(int from, int to) {
         messagesSay(MessageTypeError, 0, -1, "No room to join %s to %s", source.donorName, target.donorName);
         return false;
     }
-    largeOwner[static_cast<size_t>(to)] = static_cast<uint32_t>(to);
-    largeOwner[static_cast<size_t>(from)] = static_cast<uint32_t>(to);
+    if (moveLarge) {
+        largeByDonor[to].swap(large);
+        std::vector<LargeMonth>().swap(largeByDonor[from]);
+    }
     target.totalDonations += source.totalDonations;
     source.totalDonations = 0;
     return true;
@@ -1180,11 +1202,9 @@ void checkDonorTable(const char* pCaller) {
 }
 
 void donorTableAddLargeAmounts(int yearIndex, std::vector<long>& sums) {
-    for (const LargeCredit& credit : largeCredits) {
-        if (taxYearOf(credit.month) != yearIndex) continue;
-        unsigned donor = largeHolder(credit.donor);
-        if (donor < sums.size()) sums[donor] += credit.value;
-    }
+    for (size_t donor = 0; donor < sums.size() && donor < largeByDonor.size(); ++donor)
+        for (const LargeMonth& entry : largeByDonor[donor])
+            if (taxYearOf(entry.month) == yearIndex) sums[donor] += entry.sum;
 }
 
 void donorTableKeepLargeAmounts(bool keep) { keepLargeAmounts = keep; }
@@ -1193,8 +1213,7 @@ void donorTableForgetWith(void (*pForget)()) { pForgetWithTable = pForget; }
 
 void donorTableReset() {
     journal = TableJournal();
-    std::deque<LargeCredit>().swap(largeCredits);
-    std::vector<uint32_t>().swap(largeOwner);
+    std::vector<std::vector<LargeMonth>>().swap(largeByDonor);
     std::vector<NameLinkLine>().swap(links);
     if (pForgetWithTable != nullptr) pForgetWithTable();
     allDonors.reset();

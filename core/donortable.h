@@ -192,10 +192,9 @@ bool setFundingSource(int index, long lineNumber, long position, FundingSource_t
 void processFundingAmount(const char* pDonor, time_t date, long value, long lineNumber, long position);
 
 // $1,000.00: single amounts of at least this much either way (gifts of
-// $1,000 or more, refunds of as much) are also kept one by one with their
-// name and month, apart from the name's totals, so that Schedule B can
-// count each contributor's gifts of $1,000 or more; they follow a name's
-// amounts into the name it is joined to (donorTableMoveAmounts).
+// $1,000 or more, refunds of as much) are also summed by name and month,
+// apart from the name's totals, so that Schedule B can count each
+// contributor's gifts of $1,000 or more.
 constexpr long donorTableLargeAmount = 100000;
 
 // Adds to sums[i], for each name i below sums.size(), the single amounts of
@@ -240,11 +239,7 @@ const std::vector<NameLinkLine>& donorTableLinks();
 
 // Moves every amount of record from into record to (months, total), which
 // leaves from with none; false, with an error naming both, when there is no
-// memory for the months.  The single large amounts of from, those credited
-// to it later too, are to's from then on (to's own stay to's, even where to
-// was moved before): a record once joined is to be joined again before
-// Schedule B reads them.  For persons.h, which joins spellings and moves
-// every spelling of a set into its name at each settling.
+// memory for the months.  For persons.h, which joins spellings.
 bool donorTableMoveAmounts(int from, int to);
 
 // Records counted in use that exist: numberOfDonors, unless records were
