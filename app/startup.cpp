@@ -28,7 +28,6 @@
 
 #include "analysis.h"
 #include "columns.h"
-#include "donortable.h"
 #include "formoptions.h"
 #include "host_hooks.h"
 #include "listreader.h"
@@ -432,9 +431,6 @@ int quindleMain(int argc, char** argv) {
     if (priorNamed && !takePriorYear(prior)) argumentsFailed = true;
 
     chooseColumns();
-    // Schedule B, which alone reads the single large amounts, comes with the
-    // worksheet.
-    donorTableKeepLargeAmounts(settings.worksheet || worksheetNamed);
     for (const NamedFile& input : inputs) readInputFile(input, argumentsFailed);
     messagesCheckOutput();
 

@@ -76,7 +76,6 @@ struct LargeMonth {
     long sum;
 };
 std::vector<std::vector<LargeMonth>> largeByDonor;
-bool keepLargeAmounts = true; // donorTableKeepLargeAmounts
 
 // What else is forgotten when the table is emptied (donorTableForgetWith).
 void (*pForgetWithTable)() = nullptr;
@@ -1101,7 +1100,7 @@ void credit(int index, const char* pDonor, time_t date, long value, long lineNum
     }
     DonorData_t& donor = allDonors[index];
     bool inTable = dated && monthIndex >= 0 && monthIndex < monthsInTable;
-    bool large = inTable && keepLargeAmounts && magnitude >= static_cast<unsigned long>(donorTableLargeAmount);
+    bool large = inTable && magnitude >= static_cast<unsigned long>(donorTableLargeAmount);
     if (large && !addLargeAmount(static_cast<unsigned>(index), static_cast<int>(monthIndex), value)) {
         messagesSay(MessageTypeError, lineNumber, position, "No room to keep the amount for donor %s", pDonor);
         return;
@@ -1206,8 +1205,6 @@ void donorTableAddLargeAmounts(int yearIndex, std::vector<long>& sums) {
         for (const LargeMonth& entry : largeByDonor[donor])
             if (taxYearOf(entry.month) == yearIndex) sums[donor] += entry.sum;
 }
-
-void donorTableKeepLargeAmounts(bool keep) { keepLargeAmounts = keep; }
 
 void donorTableForgetWith(void (*pForget)()) { pForgetWithTable = pForget; }
 

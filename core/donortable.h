@@ -206,13 +206,6 @@ constexpr long donorTableLargeAmount = 100000;
 // never added together first.
 void donorTableAddLargeAmounts(int yearIndex, std::vector<long>& sums);
 
-// Whether the amounts credited from now on are kept for
-// donorTableAddLargeAmounts (they are unless told otherwise): a run that
-// computes no Schedule B tells the table, before it reads the lists, that
-// it need not keep them, and must not ask for them after that.  The
-// table's emptying leaves it as it is.
-void donorTableKeepLargeAmounts(bool keep);
-
 // The lines that link two names (persons.h): another spelling, a related
 // person, or two names that are different people.
 enum NameLink_t : unsigned {

@@ -303,21 +303,6 @@ TEST_F(DonorTableTest, KeepsEachSingleAmountOfAThousandOrMore) {
     EXPECT_EQ(afterReset, std::vector<long>(3, 0));
 }
 
-// A run that computes no Schedule B keeps no single large amounts, and
-// its totals are the same; the amounts credited after the table is told to
-// keep them again are kept.
-TEST_F(DonorTableTest, LargeAmountsKeptOnlyWhenAskedFor) {
-    donorTableKeepLargeAmounts(false);
-    processFundingAmount("Ann", localDate(2024, 3, 1), 250000, 1, -1);
-    processFundingAmount("Ann", localDate(2024, 4, 1), -100000, 2, -1);
-    donorTableKeepLargeAmounts(true);
-    processFundingAmount("Ann", localDate(2024, 5, 1), 120000, 3, -1);
-    std::vector<long> sums(1, 0);
-    donorTableAddLargeAmounts(2024 - 1900, sums);
-    EXPECT_EQ(sums[0], 120000);
-    EXPECT_EQ(allDonors[0].totalDonations, 270000);
-}
-
 TEST_F(DonorTableTest, ChangingTheStartRederivesEveryTotal) {
     struct Amount {
         const char* name;
