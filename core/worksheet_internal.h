@@ -120,8 +120,10 @@ public:
     long giftsToDate = 0;
     WorksheetTally tally;
     // Line 5: the sum of each limited name's gifts of (a) to (e) (and the new
-    // donor's) over limit, each such name listed in *pList in table order,
-    // the new donor last.
+    // donor's) over limit, a related group's limited names' gifts together
+    // (persons.h) over one limit, each such name listed in *pList in table
+    // order, then the new donor, then each such group in the order of the
+    // groups, under its first name.
     virtual long overLimit(long limit, std::vector<WorksheetExcess_t>* pList) = 0;
     // Line 7a: the amounts of the disqualified persons of the line's kinds
     // of each column (a) to (e), a substantial contributor's from its year

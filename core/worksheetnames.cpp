@@ -7,12 +7,10 @@
 // every name is gathered again for each final year asked (its amounts of
 // the window, the year it became a substantial contributor before the
 // final year), copied again with each new gift, and walked again for each
-// line.  Its cost grows with the names times the figures asked.  It also
-// reads the related groups of persons.h: a group has one 2% limit on line
-// 5, is one person for the substantial-contributor test, and each of its
-// names is disqualified from the year the first of them is; the table's
-// way, whose sorted totals are of single names, hands a table with groups
-// to it.
+// line.  Its cost grows with the names times the figures asked.  Both ways
+// read the related groups of persons.h: a group has one 2% limit on line 5,
+// is one person for the substantial-contributor test, and each of its names
+// is disqualified from the year the first of them is.
 //
 // From the table: two passes over the names answer every final year from
 // one range.  The first sums the amounts by kind and by year, which gives
@@ -36,6 +34,13 @@
 // behind lines 5, 7a and 7b, the contributors, the unusual grants and the
 // other income) are kept in table order for one final year and the year
 // before; a gift only takes names off them and adds the new donor last.
+// The related groups are read before the names, each as one person: its
+// window totals among the names', its year as a substantial contributor
+// (its contributors newcomers of that year together), and the year from
+// which its names are disqualified, which the second pass then applies to
+// each name in table order.  A gift that pushes a group out of the
+// contributors of its first year as one also puts its names' receipts of
+// that year back on line 7b.
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -72,7 +77,8 @@ struct PersonAmounts {
 // Calls visit(const PersonAmounts&) for every person of the table in table
 // order, with its amounts of the year indexes up to lastIndex.  Every name
 // below the first empty one is a person of its own; this is the one place
-// that makes persons of the names, for both ways of reading them.
+// that makes persons of the names, for both ways of reading them; each way
+// joins the names of a related group for the tests that take it as one.
 template <class Visit> void forEachPerson(int lastIndex, Visit visit) {
     unsigned names = donorTableNamesInUse();
     YearAmount entries[yearsInTable];
@@ -85,6 +91,15 @@ template <class Visit> void forEachPerson(int lastIndex, Visit visit) {
         }
         visit(PersonAmounts{static_cast<int>(n), donor.source, entries, count});
     }
+}
+
+// The amount of record donor in year index yearIndex (0: none).
+long amountIn(int donor, int yearIndex) {
+    for (const YearAmount& entry : allDonors[donor].yearTotals) {
+        if (entry.yearIndex == yearIndex) return entry.amount;
+        if (entry.yearIndex > yearIndex) break;
+    }
+    return 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -453,6 +468,7 @@ struct Newcomers {
         long given;  // gifts to date
         long amount; // of the final year, on line 7a (0 when its kind is not)
         int donor;
+        int group;   // its related group; -1: none
     };
     std::vector<Entry> entries;
     std::vector<long> amountSums; // amountSums[k]: of the first k
@@ -503,11 +519,31 @@ private:
     std::vector<NamedAmount> windowNames[2];
     WorksheetFigures_t listed[2];
     unsigned lineKinds7a = 0, lineKinds7b = 0;
+    // The related groups (persons.h), each one person for line 5 and the
+    // substantial-contributor test, read before the names.
+    struct Group {
+        int since = -1;          // the year index from which its names are substantial contributors; -1: none
+        long given = 0;          // the amounts of those that may be, up to since
+        int byRole = -1;         // its first name disqualified by its kind; -1: none
+        int byContributor = -1;  // its first name that may become a substantial contributor; -1: none
+        // The year index from which its names are disqualified persons, as
+        // of final year index f: INT_MIN every year, INT_MAX none.
+        int from(int f) const { return byRole >= 0 ? INT_MIN : since >= 0 && since <= f ? since : INT_MAX; }
+    };
+    std::vector<Group> groups;
+    // Line 5's groups above the floor in the statements years, in the order
+    // of the groups.
+    struct GroupTotal {
+        int group;
+        long amount;
+    };
+    std::vector<GroupTotal> groupTotals[2];
 
+    void readGroups();
     void readPerson(const PersonAmounts& person);
     void slideWindows(const PersonAmounts& person);
     int contributorSince(const PersonAmounts& person, long& given, long& amount) const;
-    void listStatements(const PersonAmounts& person, int since);
+    void listStatements(const PersonAmounts& person, int since, const Group* pGroup);
     long minimumFrom[yearsInTable] = {}; // the least of giftsTo from a year to the last
 };
 
@@ -572,9 +608,10 @@ void WorksheetTable::cover(long from, long to, long statementsYear) {
     long least = giftsTo[last];
     for (int y = last; y >= 0; --y) minimumFrom[y] = least = std::min(least, giftsTo[y]);
 
-    long limitedPersons = 0;
+    readGroups();
+    long limitedPersons = 0; // of no group
     forEachPerson(last, [&](const PersonAmounts& person) {
-        if (worksheetKindRules[person.kind].limited) ++limitedPersons;
+        if (worksheetKindRules[person.kind].limited && personsGroupOf(person.donor) < 0) ++limitedPersons;
         readPerson(person);
     });
     for (long& count : untouched) count += limitedPersons; // less those with an amount in the window
@@ -585,40 +622,122 @@ void WorksheetTable::cover(long from, long to, long statementsYear) {
     for (int y = 1; y <= last; ++y) contributorsBefore[y] += contributorsBefore[y - 1];
 }
 
+// The related groups, one person each, before the names: the sum of its
+// limited names' amounts of each final year's window on line 5 (every group,
+// with an amount in the window or without, the sum above the floor kept);
+// the year from which the names that may become substantial contributors
+// are, by their amounts together, each counted and each a newcomer of that
+// year with the group's gifts to date; and the first names that make the
+// group disqualified.
+void WorksheetTable::readGroups() {
+    unsigned names = donorTableNamesInUse();
+    groups.assign(personsGroupCount(), Group{});
+    long limited[yearsInTable], contributed[yearsInTable];
+    for (unsigned g = 0; g < groups.size(); ++g) {
+        Group& group = groups[g];
+        const std::vector<int>& members = personsGroupMembers(static_cast<int>(g));
+        std::fill(limited, limited + last + 1, 0L);
+        std::fill(contributed, contributed + last + 1, 0L);
+        int contributors = 0;
+        for (int member : members) {
+            if (static_cast<unsigned>(member) >= names) continue;
+            const DonorData_t& donor = allDonors[member];
+            const WorksheetKindRule& rule = worksheetKindRules[donor.source];
+            if (rule.role != nullptr && group.byRole < 0) group.byRole = member;
+            if (!rule.limited && !rule.contributor) continue;
+            if (rule.contributor) {
+                ++contributors;
+                if (group.byContributor < 0) group.byContributor = member;
+            }
+            for (const YearAmount& entry : donor.yearTotals) {
+                if (entry.yearIndex > last) break;
+                if (rule.limited) limited[entry.yearIndex] += entry.amount;
+                if (rule.contributor) contributed[entry.yearIndex] += entry.amount;
+            }
+        }
+
+        if (contributors > 0) {
+            YearAmount entries[yearsInTable];
+            int count = 0;
+            for (int y = 0; y <= last; ++y)
+                if (contributed[y] != 0) entries[count++] = {y, contributed[y]};
+            long amount = 0;
+            group.since = contributorSince(PersonAmounts{-1, SourceDonor, entries, count}, group.given, amount);
+        }
+        if (group.since >= 0) {
+            if (group.since + 1 < yearsInTable) contributorsBefore[group.since + 1] += contributors;
+            if (group.since >= first) {
+                // The group's amounts of the year on line 7a leave it with its
+                // first contributor, when only its contributors disqualify it.
+                long onLine7a = 0;
+                for (int member : members) {
+                    if (group.byRole >= 0 || static_cast<unsigned>(member) >= names) break;
+                    if (!(lineKinds7a & kindBit(allDonors[member].source))) continue;
+                    onLine7a += amountIn(member, group.since);
+                }
+                for (int member : members) {
+                    if (static_cast<unsigned>(member) >= names || !worksheetKindRules[allDonors[member].source].contributor)
+                        continue;
+                    long amount = member == group.byContributor ? onLine7a : 0;
+                    newcomers[group.since - first].entries.push_back({group.given, amount, member, static_cast<int>(g)});
+                }
+            }
+        }
+
+        for (int f = first; f <= last; ++f) {
+            long total = 0; // of the window of f
+            for (int y = std::max(0, f - columnE); y <= f; ++y) total += limited[y];
+            SortedAmounts& window = windows[f - first];
+            if (total <= window.floor) continue;
+            window.amounts.push_back(total);
+            if (f == statements || f == statements - 1) groupTotals[f == statements].push_back({static_cast<int>(g), total});
+        }
+    }
+}
+
 // What the second pass takes of one person, its amounts of the years up to
-// the last final year.
+// the last final year.  A name of a related group is on line 5 and tested
+// as a substantial contributor with its group (readGroups), and is a
+// disqualified person from the year its group is.
 void WorksheetTable::readPerson(const PersonAmounts& person) {
     int donor = person.donor;
     FundingSource_t kind = person.kind;
     const YearAmount* entries = person.entries;
     int count = person.count;
     const WorksheetKindRule& rule = worksheetKindRules[kind];
+    int groupIndex = groups.empty() ? -1 : personsGroupOf(donor);
+    const Group* pGroup = groupIndex >= 0 ? &groups[static_cast<size_t>(groupIndex)] : nullptr;
     bool onLine7a = (lineKinds7a & kindBit(kind)) != 0;
-    if (rule.limited) slideWindows(person);
+    if (rule.limited && !pGroup) slideWindows(person);
     int since = -1; // the year index from which it is a substantial contributor
-    if (rule.contributor) {
+    if (rule.contributor && pGroup) {
+        since = pGroup->since;
+    } else if (rule.contributor) {
         long given = 0, amount = 0;
         since = contributorSince(person, given, amount);
         if (since >= 0) {
             // contributorsBefore counts, until summed, the names from each year.
             if (since + 1 < yearsInTable) ++contributorsBefore[since + 1];
-            if (since >= first) newcomers[since - first].entries.push_back({given, onLine7a ? amount : 0, donor});
+            if (since >= first) newcomers[since - first].entries.push_back({given, onLine7a ? amount : 0, donor, -1});
         }
     }
-    if (onLine7a && (rule.role != nullptr || since >= 0)) {
+    // The year index from which it is a disqualified person: INT_MIN every
+    // year, INT_MAX none.
+    int from = pGroup ? pGroup->from(last) : rule.role != nullptr ? INT_MIN : since >= 0 ? since : INT_MAX;
+    if (onLine7a && from != INT_MAX) {
         for (int k = 0; k < count; ++k)
-            if (entries[k].yearIndex >= first - columnE && (rule.role != nullptr || entries[k].yearIndex >= since))
+            if (entries[k].yearIndex >= first - columnE && entries[k].yearIndex >= from)
                 disqualified[entries[k].yearIndex] += entries[k].amount;
     }
     if (lineKinds7b & kindBit(kind)) {
-        for (int k = 0; k < count; ++k) {
+        for (int k = 0; k < count && entries[k].yearIndex < from; ++k) {
             int y = entries[k].yearIndex - (first - columnE);
             if (y < 0 || entries[k].amount <= receipts[y].floor) continue;
             receipts[y].amounts.push_back(entries[k].amount);
             receiptNames[y].push_back({donor, entries[k].amount});
         }
     }
-    if (statements != -1) listStatements(person, since);
+    if (statements != -1) listStatements(person, since, pGroup);
 }
 
 // Line 5: the person's window total of each final year whose window holds
@@ -680,9 +799,10 @@ int WorksheetTable::contributorSince(const PersonAmounts& person, long& given, l
 }
 
 // The person's entries on the statements of the two final years kept,
-// without a gift: as a substantial contributor, a disqualified person and a
-// name listed for Part VI.
-void WorksheetTable::listStatements(const PersonAmounts& person, int since) {
+// without a gift: as a substantial contributor, a disqualified person (by
+// itself, or through its group from the year the group is one) and a name
+// listed for Part VI.
+void WorksheetTable::listStatements(const PersonAmounts& person, int since, const Group* pGroup) {
     int donor = person.donor;
     FundingSource_t kind = person.kind;
     const YearAmount* entries = person.entries;
@@ -699,15 +819,30 @@ void WorksheetTable::listStatements(const PersonAmounts& person, int since) {
         bool contributor = since >= 0 && since <= s;
         if (contributor) {
             long given = 0;
-            for (int k = 0; k < count && entries[k].yearIndex <= since; ++k) given += entries[k].amount;
+            if (pGroup) {
+                given = pGroup->given;
+            } else {
+                for (int k = 0; k < count && entries[k].yearIndex <= since; ++k) given += entries[k].amount;
+            }
             figures.contributors.push_back({donor, firstTableYear + since, given});
         }
-        if ((lineKinds7a & kindBit(kind)) && (rule.role != nullptr || contributor)) {
+        // Disqualified from: by itself, and through its group when earlier.
+        int from = rule.role != nullptr ? INT_MIN : contributor ? since : INT_MAX;
+        int relatedTo = -1;
+        if (pGroup && pGroup->from(s) < from) {
+            from = pGroup->from(s);
+            relatedTo = from == INT_MIN ? pGroup->byRole : pGroup->byContributor;
+        }
+        if ((lineKinds7a & kindBit(kind)) && from != INT_MAX) {
             long sinceYear = contributor ? firstTableYear + since : -1;
             WorksheetDisqualified_t entry = {donor, rule.role, sinceYear, {}};
+            if (relatedTo >= 0) {
+                entry.relatedTo = relatedTo;
+                entry.relatedSince = firstTableYear + (from == INT_MIN ? 0 : from);
+            }
             bool any = false;
             for (int c = 0; c < windowYears; ++c) {
-                if (contributor && s - columnE + c < since) continue;
+                if (s - columnE + c < from) continue;
                 entry.amounts[c] = window[c];
                 entry.amounts[columnF] += window[c];
                 any = any || window[c] != 0;
@@ -738,10 +873,15 @@ public:
         const Newcomers& year = table.newcomers[at];
         staying = year.staying(giftsToDate);
         pushedOut = year.amountSums.back() - year.amountSums[staying];
-        if (statements)
-            for (size_t k = static_cast<size_t>(staying); k < year.entries.size(); ++k)
-                pushedOutNames.push_back(year.entries[k].donor);
+        for (size_t k = static_cast<size_t>(staying); k < year.entries.size(); ++k) {
+            const Newcomers::Entry& entry = year.entries[k];
+            if (statements) pushedOutNames.push_back(entry.donor);
+            if (entry.group >= 0 && entry.donor == table.groups[static_cast<size_t>(entry.group)].byContributor)
+                receiptsBack(entry.group);
+        }
         std::sort(pushedOutNames.begin(), pushedOutNames.end());
+        std::sort(backReceipts.begin(), backReceipts.end(),
+                  [](const NamedAmount& a, const NamedAmount& b) { return a.donor < b.donor; });
         tally.contributors = table.contributorsBefore[f] + staying;
         tally.newDonorContributor = gift > 0 && substantial(gift, giftsToDate);
     }
@@ -760,6 +900,10 @@ public:
             for (const NamedAmount& name : table.windowNames[f == table.statements])
                 if (name.amount > limit) pList->push_back({name.donor, name.amount, limit, name.amount - limit});
             if (tally.newDonorOverLimit) pList->push_back({worksheetNewDonor, gift, limit, gift - limit});
+            for (const WorksheetTable::GroupTotal& group : table.groupTotals[f == table.statements])
+                if (group.amount > limit)
+                    pList->push_back({personsGroupMembers(group.group).front(), group.amount, limit,
+                                      group.amount - limit, group.group});
         }
         return static_cast<long>(total);
     }
@@ -769,8 +913,18 @@ public:
         bool newDonor = tally.newDonorContributor && (table.lineKinds7a & kindBit(SourceDonor));
         sums[columnE] += (newDonor ? gift : 0) - pushedOut;
         if (!pList) return;
-        for (const WorksheetDisqualified_t& entry : table.listed[f == table.statements].disqualified)
-            if (!wasPushedOut(entry.donor, entry.sinceYear)) pList->push_back(entry);
+        for (WorksheetDisqualified_t entry : table.listed[f == table.statements].disqualified) {
+            // A name that the gift pushed out of the contributors stays
+            // disqualified only through its group from an earlier year; a
+            // name disqualified through a group's contributor so pushed out
+            // is not.
+            if (wasPushedOut(entry.donor, entry.sinceYear)) {
+                if (entry.relatedTo < 0) continue;
+                entry.sinceYear = -1;
+            }
+            if (entry.relatedTo >= 0 && wasPushedOut(entry.relatedTo, entry.relatedSince)) continue;
+            pList->push_back(entry);
+        }
         if (newDonor) pList->push_back({worksheetNewDonor, nullptr, firstTableYear + f, {0, 0, 0, 0, gift, gift}});
     }
 
@@ -778,15 +932,29 @@ public:
         int y = f - table.first + column;
         long payers = 0;
         long excess = static_cast<long>(table.receipts[y].over(limit, payers));
+        // The receipts of the final year of the names that are no
+        // disqualified persons once the gift pushed their group out.
+        const std::vector<NamedAmount> none;
+        const std::vector<NamedAmount>& back = column == columnE ? backReceipts : none;
+        for (const NamedAmount& name : back) {
+            if (name.amount <= limit) continue;
+            excess += name.amount - limit;
+            ++payers;
+        }
         if (column == columnE) {
             tally.receiptsOverLimit = payers;
             tally.onePercentLimit = onePercent == limit;
         }
         if (pList) {
             long year = firstTableYear + f - columnE + column;
-            for (const NamedAmount& name : table.receiptNames[y])
+            const std::vector<NamedAmount>& kept = table.receiptNames[y];
+            size_t k = 0, b = 0; // both in table order
+            while (k < kept.size() || b < back.size()) {
+                bool fromBack = b < back.size() && (k == kept.size() || back[b].donor < kept[k].donor);
+                const NamedAmount& name = fromBack ? back[b++] : kept[k++];
                 if (name.amount > limit)
                     pList->push_back({year, name.donor, name.amount, onePercent, limit, name.amount - limit});
+            }
         }
         return excess;
     }
@@ -808,6 +976,22 @@ private:
     long staying = 0;   // newcomers that stay substantial contributors with the gift
     long pushedOut = 0; // the amounts on line 7a of those that do not
     std::vector<int> pushedOutNames; // those, in table order, for the statements
+    std::vector<NamedAmount> backReceipts; // in table order, of the final year (receiptsBack)
+
+    // A related group that the gift pushed out of the substantial
+    // contributors of the final year, its first year as one: when its
+    // contributors alone disqualify it, the final year's receipts of its
+    // names of line 7b's kinds are line 7b's again.
+    void receiptsBack(int group) {
+        if (table.groups[static_cast<size_t>(group)].byRole >= 0) return;
+        for (int member : personsGroupMembers(group)) {
+            if (static_cast<unsigned>(member) >= donorTableNamesInUse() ||
+                !(table.lineKinds7b & kindBit(allDonors[member].source)))
+                continue;
+            long amount = amountIn(member, f);
+            if (amount != 0) backReceipts.push_back({member, amount});
+        }
+    }
 
     // Whether the gift pushed a name out of the substantial contributors of
     // the final year.
@@ -840,8 +1024,6 @@ void worksheetListWindowNames(long finalYear, std::vector<WorksheetName_t>& name
 }
 
 std::unique_ptr<WorksheetSource> worksheetSource(WorksheetMethod_t method) {
-    // The table's sorted totals are of single names: related groups, which
-    // share one limit and one contributor test, are read name by name.
-    if (method == WorksheetNameByName || personsGroupCount() > 0) return std::make_unique<NameByName>();
+    if (method == WorksheetNameByName) return std::make_unique<NameByName>();
     return std::make_unique<WorksheetTable>();
 }

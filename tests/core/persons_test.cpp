@@ -144,6 +144,37 @@ TEST_F(PersonsTest, JoinedSpellingsAreOneScheduleBContributor) {
     }
 }
 
+// The gifts of $1,000 or more follow the joins of every settling: those of
+// a spelling read after its name was joined, and those of a set whose name
+// changes when a later list closes a cycle (Bo, the name at first, joined
+// into Al, the first of the cycle in letter order).
+TEST_F(PersonsTest, ScheduleBFollowsTheJoinsOfEachSettling) {
+    struct Case {
+        std::vector<std::string> first, second;
+        const char* name;
+        const char* spelling;
+    } cases[] = {
+        {{"Al\tSAME AS\tBo", "Bo\t4/1/2025\t2000", "Al\t4/2/2025\t3000"}, {"Al\t5/1/2025\t1200"}, "Bo", "Al"},
+        {{"Al\tSAME AS\tBo", "Bo\t4/1/2025\t2000", "Al\t4/2/2025\t3000"},
+         {"Bo\tSAME AS\tAl", "Al\t5/1/2025\t1200"},
+         "Al",
+         "Bo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        analysisReset();
+        testHooks = TestHooks();
+        read(c.first);
+        personsSettle();
+        read(c.second);
+        personsSettle();
+        std::vector<long> totals = scheduleBTotals(2025);
+        EXPECT_EQ(totals[static_cast<size_t>(findDonor(c.name))], 620000);
+        EXPECT_EQ(totals[static_cast<size_t>(findDonor(c.spelling))], 0);
+        EXPECT_EQ(total(c.name), 620000);
+    }
+}
+
 // A chain of spellings joins into the one name that only ever stands
 // second (Carl, though Bob sorts before it), and takes the kind bound to a
 // name in its middle.

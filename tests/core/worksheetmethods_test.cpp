@@ -1,17 +1,20 @@
 // The worksheet read from the table once (sorted totals with running sums,
 // the substantial-contributor years of every name) against the
 // straightforward computation that walks every name again for every figure,
-// on random tables small and large: every cell, every exact sum, every list
-// of the statements, every trend point and both Parts' headroom must be the
-// same, to the cent; and each headroom must hold at its edge when the
-// straightforward computation decides the box.
+// on random tables small and large, with related groups and without: every
+// cell, every exact sum, every list of the statements, every trend point and
+// both Parts' headroom must be the same, to the cent; and each headroom must
+// hold at its edge when the straightforward computation decides the box.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "donortable.h"
+#include "persons.h"
 #include "table_support.h"
 #include "worksheet.h"
 #include "worksheet_internal.h"
@@ -21,6 +24,7 @@ namespace {
 
 // What a random table holds and which worksheet is asked of it.
 struct Draw {
+    long names; // "Name 0" to "Name names - 1"
     long finalYear;
     long firstYear; // -1: not given
     WorksheetUnit_t unit;
@@ -73,11 +77,54 @@ protected:
             }
         }
         Draw draw;
+        draw.names = names;
         draw.finalYear = pick(0, 19) == 0 ? pick(1890, 2160) : pick(from, to + 1);
         draw.firstYear = pick(0, 3) == 0 ? pick(from - 2, to) : -1;
         draw.unit = pick(0, 1) ? WorksheetWholeDollars : WorksheetCents;
         draw.gifts = {1, pick(1, 100000), pick(1, 100000000), pick(1, worksheetLargestGift), worksheetLargestGift};
         return draw;
+    }
+
+    // Links over the names of a random table, then settled: related groups
+    // of two to four names (chained, so that groups meet and merge), a few
+    // spellings joined into other names, now and then a link to a name that
+    // no list has.  Names of any kind are linked; the links that join
+    // conflicting kinds or group a governmental unit or a public charity
+    // are refused as they would be in a list.  Some groups get a relative of
+    // their own with amounts about the final year, of a kind that only a
+    // group disqualifies (a payer of line 7b, a fund) or that disqualifies
+    // it, so that a group that becomes a substantial contributor in the
+    // final year meets the receipts and the disqualified persons it changes.
+    void linkRandom(std::mt19937_64& random, const Draw& draw, bool large) {
+        auto pick = [&random](long low, long high) {
+            return std::uniform_int_distribution<long>(low, high)(random);
+        };
+        auto name = [&](long n) { return "Name " + std::to_string(n); };
+        const FundingSource_t relatives[] = {SourceSales, SourceAdmissions, SourceRevenue, SourceNotUnrelated,
+                                             SourceDAF,   SourceOfficer,    SourceFamily,  SourceDonor};
+        long line = 1;
+        for (long groups = pick(1, large ? 40 : 3); groups > 0; --groups) {
+            std::string previous = name(pick(0, draw.names - 1));
+            for (long size = pick(2, 4); size > 1; --size) {
+                std::string next = name(pick(0, draw.names - 1));
+                donorTableAddLink(next.c_str(), previous.c_str(), LinkRelated, line++, 0);
+                previous = next;
+            }
+            if (pick(0, 1) != 0) continue;
+            std::string relative = "Relative " + std::to_string(line);
+            bind(relative.c_str(), relatives[pick(0, 7)]);
+            for (long amounts = pick(1, 3); amounts > 0; --amounts) {
+                long year = std::min(std::max(draw.finalYear - pick(0, 2) / 2 * pick(0, 5), 1900L), 2155L);
+                // Mostly over the $5,000 floor of line 7b, to some million dollars.
+                double cents = std::exp(std::uniform_real_distribution<double>(12, 20)(random));
+                give(relative.c_str(), static_cast<int>(year), static_cast<long>(cents));
+            }
+            donorTableAddLink(relative.c_str(), previous.c_str(), LinkRelated, line++, 0);
+        }
+        for (long spellings = pick(0, large ? 10 : 1); spellings > 0; --spellings)
+            donorTableAddLink(name(pick(0, draw.names - 1)).c_str(), name(pick(0, draw.names - 1)).c_str(), LinkSameAs, line++, 0);
+        if (pick(0, 9) == 0) donorTableAddLink("Nobody", name(pick(0, draw.names - 1)).c_str(), LinkRelated, line++, 0);
+        stdoutOf([] { personsSettle(); }); // its messages are no part of the comparison
     }
 };
 
@@ -95,13 +142,10 @@ std::vector<long> edgeGifts(const Worksheet_t& sheet) {
         for (__int128 g = gift - 1; g <= gift + 1; ++g)
             if (g > 0 && g <= worksheetLargestGift) edges.push_back(static_cast<long>(g));
     };
-    int finalIndex = static_cast<int>(figures.finalYear - firstTableYear);
     for (const WorksheetContributor_t& entry : figures.contributors) {
         if (entry.sinceYear != figures.finalYear) continue;
-        long given = 0;
-        for (const YearAmount& year : allDonors[entry.donor].yearTotals)
-            if (year.yearIndex <= finalIndex) given += year.amount;
-        add(static_cast<__int128>(given) * 50 - figures.giftsToDate);
+        // A name's gifts to date, or its related group's.
+        add(static_cast<__int128>(entry.given) * 50 - figures.giftsToDate);
     }
     long line11 = figures.exactCents[FormLineII11][worksheetColumnF];
     for (const WorksheetExcess_t& entry : figures.overTwoPercent) add(static_cast<__int128>(entry.gifts) * 50 - line11);
@@ -140,13 +184,15 @@ bool sameAmounts(const long (&a)[worksheetColumns], const long (&b)[worksheetCol
 void expectSameFigures(const WorksheetFigures_t& fast, const WorksheetFigures_t& reference) {
     expectSameCells(fast, reference);
     expectSameList(fast.contributors, reference.contributors, "contributors", [](const auto& a, const auto& b) {
-        return a.donor == b.donor && a.sinceYear == b.sinceYear;
+        return a.donor == b.donor && a.sinceYear == b.sinceYear && a.given == b.given;
     });
     expectSameList(fast.overTwoPercent, reference.overTwoPercent, "line 5", [](const auto& a, const auto& b) {
-        return a.donor == b.donor && a.gifts == b.gifts && a.limit == b.limit && a.excess == b.excess;
+        return a.donor == b.donor && a.gifts == b.gifts && a.limit == b.limit && a.excess == b.excess &&
+               a.group == b.group;
     });
     expectSameList(fast.disqualified, reference.disqualified, "line 7a", [](const auto& a, const auto& b) {
-        return a.donor == b.donor && a.role == b.role && a.sinceYear == b.sinceYear && sameAmounts(a.amounts, b.amounts);
+        return a.donor == b.donor && a.role == b.role && a.sinceYear == b.sinceYear &&
+               sameAmounts(a.amounts, b.amounts) && a.relatedTo == b.relatedTo && a.relatedSince == b.relatedSince;
     });
     expectSameList(fast.largeReceipts, reference.largeReceipts, "line 7b", [](const auto& a, const auto& b) {
         return a.year == b.year && a.donor == b.donor && a.amount == b.amount && a.onePercent == b.onePercent &&
@@ -227,45 +273,80 @@ void expectEdge(const WorksheetHeadroom_t& headroom, long firstYear, std::mt1993
     }
 }
 
-// Three hundred tables: 240 of a handful of names, where single names cross
-// every limit, and 60 of hundreds of names.  Each worksheet is compared
-// without a gift, with gifts small to the largest, and at both sides of
-// each headroom's edge; the whole trend and both Parts' headroom are
-// compared, each headroom checked at its edge by the straightforward
+// The sizes of the sets of names that the headroom search watches, of the
+// worksheet of the draw with a gift, read by method.
+WorksheetTally tallyOf(const Draw& draw, long gift, WorksheetMethod_t method) {
+    std::unique_ptr<WorksheetSource> source = worksheetSource(method);
+    if (draw.finalYear >= worksheetFirstFinalYear && draw.finalYear <= worksheetLastFinalYear)
+        source->cover(draw.finalYear - 1, draw.finalYear, -1);
+    WorksheetTally tally;
+    worksheetComputeGift(worksheetPrepare(*source, draw.finalYear, draw.firstYear, draw.unit, false), gift, false,
+                         &tally);
+    return tally;
+}
+
+void expectSameTally(const WorksheetTally& fast, const WorksheetTally& reference) {
+    EXPECT_EQ(fast.overLimit, reference.overLimit);
+    EXPECT_EQ(fast.newDonorOverLimit, reference.newDonorOverLimit);
+    EXPECT_EQ(fast.contributors, reference.contributors);
+    EXPECT_EQ(fast.newDonorContributor, reference.newDonorContributor);
+    EXPECT_EQ(fast.receiptsOverLimit, reference.receiptsOverLimit);
+    EXPECT_EQ(fast.onePercentLimit, reference.onePercentLimit);
+}
+
+// Every figure of the worksheet of a table by both ways, and the tally that
+// the headroom search reads: without a gift, with the gifts drawn and at
+// both sides of each headroom's edge; the whole trend and both Parts'
+// headroom, each headroom checked at its edge by the straightforward
 // computation.
+void expectSameWorksheets(const Draw& draw, std::mt19937_64& random) {
+    WorksheetTrend_t trend = worksheetTrend(draw.finalYear, draw.firstYear, draw.unit, WorksheetFromTable);
+    WorksheetTrend_t reference = worksheetTrend(draw.finalYear, draw.firstYear, draw.unit, WorksheetNameByName);
+    expectSamePoints(trend.points, reference.points);
+    std::vector<long> gifts = draw.gifts;
+    gifts.push_back(0);
+    for (long gift :
+         edgeGifts(worksheetCompute(draw.finalYear, draw.firstYear, 0, WorksheetCents, WorksheetNameByName)))
+        gifts.push_back(gift);
+    for (unsigned part = 0; part < WorksheetPartCount; ++part) {
+        SCOPED_TRACE(part == WorksheetPartII ? "Part II" : "Part III");
+        expectSameHeadroom(trend.headroom[part], reference.headroom[part]);
+        expectSameHeadroom(
+            worksheetHeadroom(static_cast<WorksheetPart_t>(part), draw.finalYear, draw.firstYear, draw.unit),
+            reference.headroom[part]);
+        expectEdge(trend.headroom[part], draw.firstYear, random);
+        if (trend.headroom[part].kind == HeadroomUpTo) {
+            gifts.push_back(trend.headroom[part].firstLoss);
+            gifts.push_back(trend.headroom[part].firstLoss - 1);
+        }
+    }
+    for (long gift : gifts) {
+        SCOPED_TRACE("gift " + std::to_string(gift));
+        expectSameSheet(worksheetCompute(draw.finalYear, draw.firstYear, gift, draw.unit, WorksheetFromTable),
+                        worksheetCompute(draw.finalYear, draw.firstYear, gift, draw.unit, WorksheetNameByName));
+        expectSameTally(tallyOf(draw, gift, WorksheetFromTable), tallyOf(draw, gift, WorksheetNameByName));
+    }
+}
+
+// Three hundred tables: 240 of a handful of names, where single names cross
+// every limit, and 60 of hundreds of names.  Each is compared as drawn, and
+// again with random links over its names: related groups, which share one
+// limit and one contributor test and are disqualified together, and
+// spellings joined into other names.
 TEST_F(MethodsTest, TableAgreesWithNameByNameOnRandomTables) {
     std::mt19937_64 random(20261215);
+    std::mt19937_64 linking(20261216); // the links, apart, so that the tables drawn stay the same
     for (int table = 0; table < 300; ++table) {
         bool large = table % 5 == 4;
         Draw draw = fillRandom(random, large);
         SCOPED_TRACE("table " + std::to_string(table) + ", final year " + std::to_string(draw.finalYear) +
                      ", first year " + std::to_string(draw.firstYear) +
                      (draw.unit == WorksheetWholeDollars ? ", whole dollars" : ", cents"));
-
-        WorksheetTrend_t trend = worksheetTrend(draw.finalYear, draw.firstYear, draw.unit, WorksheetFromTable);
-        WorksheetTrend_t reference = worksheetTrend(draw.finalYear, draw.firstYear, draw.unit, WorksheetNameByName);
-        expectSamePoints(trend.points, reference.points);
-        std::vector<long> gifts = draw.gifts;
-        gifts.push_back(0);
-        for (long gift : edgeGifts(worksheetCompute(draw.finalYear, draw.firstYear, 0, WorksheetCents,
-                                                    WorksheetNameByName)))
-            gifts.push_back(gift);
-        for (unsigned part = 0; part < WorksheetPartCount; ++part) {
-            SCOPED_TRACE(part == WorksheetPartII ? "Part II" : "Part III");
-            expectSameHeadroom(trend.headroom[part], reference.headroom[part]);
-            expectSameHeadroom(
-                worksheetHeadroom(static_cast<WorksheetPart_t>(part), draw.finalYear, draw.firstYear, draw.unit),
-                reference.headroom[part]);
-            expectEdge(trend.headroom[part], draw.firstYear, random);
-            if (trend.headroom[part].kind == HeadroomUpTo) {
-                gifts.push_back(trend.headroom[part].firstLoss);
-                gifts.push_back(trend.headroom[part].firstLoss - 1);
-            }
-        }
-        for (long gift : gifts) {
-            SCOPED_TRACE("gift " + std::to_string(gift));
-            expectSameSheet(worksheetCompute(draw.finalYear, draw.firstYear, gift, draw.unit, WorksheetFromTable),
-                            worksheetCompute(draw.finalYear, draw.firstYear, gift, draw.unit, WorksheetNameByName));
+        expectSameWorksheets(draw, random);
+        {
+            SCOPED_TRACE("with links");
+            linkRandom(linking, draw, large);
+            expectSameWorksheets(draw, linking);
         }
         if (HasFailure()) break; // one table's differences are enough to read
     }
