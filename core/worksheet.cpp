@@ -11,8 +11,9 @@
 // kinds and from what the names answer through a reader (WorksheetNames):
 // the excesses over the limits of lines 5 and 7b and the amounts of
 // disqualified persons, each limit formed here from the lines before it.
-// The readers (worksheetnames.cpp) walk every name, or answer from the table
-// read once; the forming is the same.  Every sum is in whole cents; every
+// The readers (worksheetnames.cpp, which also makes the worksheet of a final
+// year from the table) walk every name, or answer from the table read once;
+// the forming is the same.  Every sum is in whole cents; every
 // test compares exact ratios of cents.  In whole dollars the cells that sum
 // amounts are entered rounded (their exact sums kept beside them), and every
 // other line is formed from what was entered, by the same rules.  A new gift
@@ -586,22 +587,6 @@ public:
     void listNames(WorksheetFigures_t&) override {}
 };
 
-// The worksheet of finalYear from a source that covers it and the year
-// before, with the boxes of the exact cents beside those of whole dollars,
-// and with last year's return as filed when pFiled is not null.
-Worksheet_t sheetFrom(const WorksheetSource& source, long finalYear, long firstYear, long newGift,
-                      WorksheetUnit_t unit, const WorksheetFiled_t* pFiled) {
-    Worksheet_t sheet =
-        worksheetComputeGift(worksheetPrepare(source, finalYear, firstYear, unit, true, pFiled), newGift, true);
-    if (unit == WorksheetWholeDollars && sheet.computed) {
-        Worksheet_t exact = worksheetComputeGift(
-            worksheetPrepare(source, finalYear, firstYear, WorksheetCents, false, pFiled), newGift, false);
-        for (unsigned part = 0; part < WorksheetPartCount; ++part)
-            sheet.exactCentsBox[part] = worksheetCheckedBox(exact.thisYear, static_cast<WorksheetPart_t>(part));
-    }
-    return sheet;
-}
-
 } // namespace
 
 unsigned worksheetLineKinds(FormLine_t line) {
@@ -659,18 +644,16 @@ Worksheet_t worksheetComputeGift(const WorksheetPreparation_t& prepared, long ne
     return sheet;
 }
 
-Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit,
-                             const WorksheetFiled_t* pFiled) {
-    return worksheetCompute(finalYear, firstYear, newGift, unit, WorksheetFromTable, pFiled);
-}
-
-Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit,
-                             WorksheetMethod_t method, const WorksheetFiled_t* pFiled) {
-    std::unique_ptr<WorksheetSource> source = worksheetSource(method);
-    if (finalYear >= worksheetFirstFinalYear && finalYear <= worksheetLastFinalYear)
-        source->cover(finalYear - 1, finalYear, finalYear);
-    Worksheet_t sheet = sheetFrom(*source, finalYear, firstYear, newGift, unit, pFiled);
-    if (sheet.computed) worksheetListWindowNames(finalYear, sheet.thisYear.names);
+Worksheet_t worksheetFromSource(const WorksheetSource& source, long finalYear, long firstYear, long newGift,
+                                WorksheetUnit_t unit, const WorksheetFiled_t* pFiled) {
+    Worksheet_t sheet =
+        worksheetComputeGift(worksheetPrepare(source, finalYear, firstYear, unit, true, pFiled), newGift, true);
+    if (unit == WorksheetWholeDollars && sheet.computed) {
+        Worksheet_t exact = worksheetComputeGift(
+            worksheetPrepare(source, finalYear, firstYear, WorksheetCents, false, pFiled), newGift, false);
+        for (unsigned part = 0; part < WorksheetPartCount; ++part)
+            sheet.exactCentsBox[part] = worksheetCheckedBox(exact.thisYear, static_cast<WorksheetPart_t>(part));
+    }
     return sheet;
 }
 

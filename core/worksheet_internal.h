@@ -159,11 +159,6 @@ public:
 // while the table does not change.
 std::unique_ptr<WorksheetSource> worksheetSource(WorksheetMethod_t method);
 
-// Appends to names every name of the table with an amount in the window of
-// finalYear (one of the years a worksheet is computed for), in table order,
-// with its kind and its amounts of columns (a) to (e) and their sum in (f).
-void worksheetListWindowNames(long finalYear, std::vector<WorksheetName_t>& names);
-
 // The limits that the figures of a final year without a new gift, formed
 // from the sums of kinds alone, give Part II line 5 and Part III line 7b in
 // each column (a) to (e).  A new gift only raises them.
@@ -195,5 +190,12 @@ WorksheetPreparation_t worksheetPrepare(const WorksheetSource& source, long fina
 // figures goes to *pTally when that is not null.
 Worksheet_t worksheetComputeGift(const WorksheetPreparation_t& prepared, long newGift, bool statements,
                                  WorksheetTally* pTally = nullptr);
+
+// The worksheet of finalYear from a source that covers it and the year
+// before (with its statements, without the window's names), with the boxes
+// of the exact cents beside those of whole dollars, and with last year's
+// return as filed when pFiled is not null.
+Worksheet_t worksheetFromSource(const WorksheetSource& source, long finalYear, long firstYear, long newGift,
+                                WorksheetUnit_t unit, const WorksheetFiled_t* pFiled);
 
 #endif

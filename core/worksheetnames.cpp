@@ -1,7 +1,7 @@
 // The names as the worksheet reads them (worksheet_internal.h): what forming
 // the figures of a final year asks of them, answered two ways from the
 // donor table (amounts by tax year of the names below the first empty one,
-// in cents).
+// in cents), and the worksheet of a final year read so (worksheetCompute).
 //
 // Name by name, the straightforward computation kept as the reference:
 // every name is gathered again for each final year asked (its amounts of
@@ -1005,9 +1005,10 @@ std::unique_ptr<WorksheetNames> WorksheetTable::names(long finalYear, long newGi
     return std::make_unique<TableNames>(*this, static_cast<int>(finalYear - firstTableYear), newGift, statements);
 }
 
-} // namespace
-
-void worksheetListWindowNames(long finalYear, std::vector<WorksheetName_t>& names) {
+// Appends to names every name of the table with an amount in the window of
+// finalYear, in table order, with its kind and its amounts of columns (a)
+// to (e) and their sum in (f).
+void listWindowNames(long finalYear, std::vector<WorksheetName_t>& names) {
     int finalIndex = static_cast<int>(finalYear - firstTableYear);
     int firstIndex = finalIndex - (windowYears - 1);
     forEachPerson(finalIndex, [&](const PersonAmounts& person) {
@@ -1023,7 +1024,24 @@ void worksheetListWindowNames(long finalYear, std::vector<WorksheetName_t>& name
     });
 }
 
+} // namespace
+
 std::unique_ptr<WorksheetSource> worksheetSource(WorksheetMethod_t method) {
     if (method == WorksheetNameByName) return std::make_unique<NameByName>();
     return std::make_unique<WorksheetTable>();
+}
+
+Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit,
+                             const WorksheetFiled_t* pFiled) {
+    return worksheetCompute(finalYear, firstYear, newGift, unit, WorksheetFromTable, pFiled);
+}
+
+Worksheet_t worksheetCompute(long finalYear, long firstYear, long newGift, WorksheetUnit_t unit,
+                             WorksheetMethod_t method, const WorksheetFiled_t* pFiled) {
+    std::unique_ptr<WorksheetSource> source = worksheetSource(method);
+    if (finalYear >= worksheetFirstFinalYear && finalYear <= worksheetLastFinalYear)
+        source->cover(finalYear - 1, finalYear, finalYear);
+    Worksheet_t sheet = worksheetFromSource(*source, finalYear, firstYear, newGift, unit, pFiled);
+    if (sheet.computed) listWindowNames(finalYear, sheet.thisYear.names);
+    return sheet;
 }
