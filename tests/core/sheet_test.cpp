@@ -47,8 +47,8 @@ TEST(SheetCells, NumbersKeepTheirDigits) {
     };
     for (const Case& c : cases) {
         char out[sheetNumberSize] = "untouched";
-        bool number = sheetNumberText(c.value, std::strlen(c.value), out);
-        EXPECT_EQ(number, c.text != nullptr) << c.value;
+        size_t length = sheetNumberText(c.value, std::strlen(c.value), out);
+        EXPECT_EQ(length, c.text ? std::strlen(c.text) : 0) << c.value;
         EXPECT_STREQ(out, c.text ? c.text : "untouched") << c.value;
     }
 }
@@ -76,7 +76,7 @@ TEST(SheetCells, SerialNumbersAreDaysInEitherSystem) {
     };
     for (const Case& c : cases) {
         char out[sheetDateSize] = "untouched";
-        EXPECT_EQ(sheetSerialDate(c.serial, c.date1904, out), c.date != nullptr) << c.serial;
+        EXPECT_EQ(sheetSerialDate(c.serial, c.date1904, out), c.date ? std::strlen(c.date) : 0) << c.serial;
         EXPECT_STREQ(out, c.date ? c.date : "untouched") << c.serial << (c.date1904 ? " (1904)" : "");
     }
     char out[sheetDateSize];
@@ -153,7 +153,8 @@ TEST_F(SheetWorkbook, XlsxCellsAsTheWorkbookHoldsThem) {
     const std::string strings =
         "<si><t>Ada Lovelace</t></si>"
         "<si><r><t>Bob </t></r><r><rPr><b/></rPr><t>Builder</t></r><rPh sb=\"0\" eb=\"1\"><t>phonetic</t></rPh></si>"
-        "<si><t xml:space=\"preserve\"> Amount </t></si>";
+        "<si><t xml:space=\"preserve\"> Amount </t></si>"
+        "<si><t>Dee\tDee\nJr</t></si>"; // a tab and a line feed: spaces in the row
     const std::string styles =
         "<numFmts><numFmt numFmtId=\"164\" formatCode=\"dd&quot;.&quot;mm&quot;.&quot;yyyy\"/>"
         "<numFmt numFmtId=\"165\" formatCode=\"&quot;$&quot;#,##0.00\"/></numFmts>"
@@ -181,8 +182,8 @@ TEST_F(SheetWorkbook, XlsxCellsAsTheWorkbookHoldsThem) {
         {"<row r=\"2\"><c r=\"C2\"><v>7</v></c><c r=\"A2\" t=\"s\"><v>2</v></c></row>"
          "<row><c><v>1</v></c><c><v>2</v></c></row>"
          "<row r=\"1\"><c r=\"A1\"><f>1+1</f></c></row><row r=\"9\"/><row r=\"10\"><c r=\"B10\"/></row>"
-         "<row r=\"11\"><c r=\"B11\" t=\"inlineStr\"><is><t>x\ty</t></is></c></row>",
-         "2: \t\t7\t Amount \n3: 1\t2\n11: \tx y\nend rows 11, error 0"},
+         "<row r=\"11\"><c r=\"B11\" t=\"inlineStr\"><is><t>x\ty</t></is></c><c t=\"s\"><v>3</v></c></row>",
+         "2: \t\t7\t Amount \n3: 1\t2\n11: \tx y\tDee Dee Jr\nend rows 11, error 0"},
     };
     for (const Case& c : cases) EXPECT_EQ(readBothWays(xlsxParts(c.rows, strings, styles), SheetXlsx), c.records) << c.rows;
 
