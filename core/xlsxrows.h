@@ -18,6 +18,8 @@
 #define QUINDLE_CORE_XLSXROWS_H
 
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,9 +90,12 @@ private:
         bool hasValue;
     };
 
-    static bool sameName(const Attribute& a, const Attribute& b);
+    static bool sameName(const Attribute& a, const Attribute& b) {
+        return a.nameSize == b.nameSize && a.nameSize != 0 && a.pName[0] == b.pName[0] &&
+               (a.nameSize == 1 || std::memcmp(a.pName + 1, b.pName + 1, a.nameSize - 1) == 0);
+    }
     Scan plainRow(const char*& p, const char* pEnd);
-    Scan plainAttributes(const char*& p, const char* pEnd, Attribute wanted[3], bool& empty);
+    Scan plainAttributes(const char*& p, const char* pEnd, Attribute wanted[3], size_t wantedCount, bool& empty);
     void tellPlain();
     Scan scanRow(const char*& p, const char* pEnd);
     Scan scanElement(const char*& p, const char* pEnd, int level);
@@ -105,7 +110,11 @@ private:
     XlsxRowSink* pSink;
     Attribute plainRowNumber{};
     std::vector<PlainCell> plainCells;
-    std::string bytes; // read and not yet scanned from at
+    // Read and not yet scanned from at: filled bytes, a NUL after them, in
+    // room for a row cut short and a chunk read after it.
+    static constexpr size_t chunkSize = 64 * 1024;
+    std::unique_ptr<char[]> bytes;
+    size_t filled = 0;
     size_t at = 0;
     bool atEnd = false;
     std::vector<Event> events;
