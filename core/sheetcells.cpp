@@ -306,6 +306,17 @@ void SheetRow::putText(const char* pText, size_t size, bool plain) {
 uint64_t SheetRow::addCell(uint64_t column, uint64_t repeated, const char* pText, size_t size, bool plain) {
     column = std::max(column, lastColumn);
     if (size == 0 || repeated == 0) return saturatingAdd(column, repeated);
+    uint64_t tabs = lastColumn == 0 ? column : column - lastColumn + 1;
+    if (repeated == 1 && pWhole == nullptr && tabs < recordTextLimit && size < recordTextLimit &&
+        total + tabs + size <= recordTextLimit) { // the common cell: written whole, as below, without the counting
+        char* p = buffer + total;
+        for (uint64_t i = 0; i < tabs; ++i) *p++ = '\t';
+        std::memcpy(p, pText, size);
+        if (!plain) sheetPlainText(p, size);
+        total += static_cast<size_t>(tabs) + size;
+        lastColumn = saturatingAdd(column, 1);
+        return lastColumn;
+    }
     for (uint64_t done = 0; done < repeated; ++done) {
         bool counting = total >= recordTextLimit && !(pWhole && pWhole->size() < wholeLimit);
         if (counting && done > 0) { // past every limit, each further one adds a tab and the text

@@ -126,6 +126,24 @@ TEST(SheetCells, RowsAreTabSeparatedLines) {
     EXPECT_EQ(whole, row.text());
     EXPECT_EQ(row.length(), std::strlen(row.text()));
 
+    // The same cells where no whole text is kept, one said to be plain.
+    SheetRow alone;
+    alone.clear();
+    alone.addCell(1, 1, "Ada\tLee", 7);
+    alone.addCell(1, 1, "again", 5, true);
+    alone.addCell(5, 1, "", 0);
+    alone.addCell(6, 2, "x\r\ny", 4);
+    EXPECT_STREQ(alone.text(), row.text());
+    EXPECT_EQ(alone.length(), row.length());
+    // Cells that fill what a record keeps to its last character, and one past it.
+    alone.clear();
+    alone.addCell(0, 1, std::string(500, 'a').c_str(), 500);
+    alone.addCell(3, 1, "b\tc\r\nef", 7); // after two empty columns: 510 in all
+    EXPECT_EQ(std::string(alone.text()), std::string(500, 'a') + "\t\t\tb c  ef");
+    alone.addCell(4, 1, "d", 1);
+    EXPECT_EQ(std::string(alone.text()), std::string(500, 'a') + "\t\t\tb c  ef");
+    EXPECT_EQ(alone.length(), size_t{512});
+
     // A row far past what a record keeps: its length counted, not written.
     row.keepWhole(nullptr);
     row.clear();
