@@ -183,7 +183,7 @@ XlsxRows::Scan XlsxRows::plainRow(const char*& p, const char* pEnd) {
     if (std::memcmp(q, "<row", 4) != 0 || isNameChar(q[4])) return Unsure;
     q += 4;
     plainCells.clear();
-    Attribute wanted[1] = {{"r", 1, nullptr, 0}};
+    Value wanted[1] = {{nullptr, 0}};
     bool empty = false;
     Scan scan = plainAttributes(q, pEnd, wanted, 1, empty);
     if (scan != Scanned) return scan;
@@ -197,21 +197,20 @@ XlsxRows::Scan XlsxRows::plainRow(const char*& p, const char* pEnd) {
         }
         if (q[0] != '<' || q[1] != 'c' || isNameChar(q[2])) return Unsure;
         q += 2;
-        plainCells.push_back({{"r", 1, nullptr, 0}, {"t", 1, nullptr, 0}, {"s", 1, nullptr, 0}, nullptr, 0, false});
+        plainCells.push_back({});
         PlainCell& cell = plainCells.back();
         bool emptyCell = false;
-        scan = plainAttributes(q, pEnd, &cell.r, 3, emptyCell);
+        scan = plainAttributes(q, pEnd, cell.attributes, 3, emptyCell);
         if (scan != Scanned) return scan;
         if (!emptyCell) {
             if (pEnd - q < 4) return NeedMore;
             if (std::memcmp(q, "<v>", 3) == 0) {
                 q += 3;
-                cell.pValue = q;
+                cell.value.p = q;
                 skipPlainTo0(q);
                 if (pEnd - q < 8) return NeedMore;
                 if (std::memcmp(q, "</v>", 4) != 0) return Unsure;
-                cell.valueSize = static_cast<size_t>(q - cell.pValue);
-                cell.hasValue = true;
+                cell.value.size = static_cast<size_t>(q - cell.value.p);
                 q += 4;
             }
             if (pEnd - q < 4) return NeedMore;
@@ -228,7 +227,7 @@ XlsxRows::Scan XlsxRows::plainRow(const char*& p, const char* pEnd) {
 // wants r alone); empty: it ends in "/>".  An attribute given twice is for
 // expat to refuse: names of one letter are told apart by a bit each, the
 // few longer ones by comparing them.
-XlsxRows::Scan XlsxRows::plainAttributes(const char*& p, const char* pEnd, Attribute wanted[3], size_t wantedCount,
+XlsxRows::Scan XlsxRows::plainAttributes(const char*& p, const char* pEnd, Value wanted[3], size_t wantedCount,
                                          bool& empty) {
     constexpr size_t most = 8;
     Attribute seen[most]; // those of longer names
@@ -265,10 +264,7 @@ XlsxRows::Scan XlsxRows::plainAttributes(const char*& p, const char* pEnd, Attri
             if (letters & bit) return Unsure;
             letters |= bit;
             size_t slot = *pName == 'r' ? 0 : *pName == 't' ? 1 : *pName == 's' ? 2 : 3;
-            if (slot < wantedCount) {
-                wanted[slot].pValue = pValue;
-                wanted[slot].valueSize = valueSize;
-            }
+            if (slot < wantedCount) wanted[slot] = {pValue, valueSize};
             continue;
         }
         Attribute& attribute = seen[longer];
@@ -280,10 +276,12 @@ XlsxRows::Scan XlsxRows::plainAttributes(const char*& p, const char* pEnd, Attri
 }
 
 void XlsxRows::tellPlain() {
-    pSink->sinkRow(plainRowNumber.pValue, plainRowNumber.valueSize);
-    for (const PlainCell& cell : plainCells)
-        pSink->sinkCell(cell.r.pValue, cell.r.valueSize, cell.t.pValue, cell.t.valueSize, cell.s.pValue,
-                        cell.s.valueSize, cell.pValue, cell.valueSize, cell.hasValue);
+    pSink->sinkRow(plainRowNumber.p, plainRowNumber.size);
+    for (const PlainCell& cell : plainCells) {
+        const Value* pAttributes = cell.attributes;
+        pSink->sinkCell(pAttributes[0].p, pAttributes[0].size, pAttributes[1].p, pAttributes[1].size, pAttributes[2].p,
+                        pAttributes[2].size, cell.value.p, cell.value.size, cell.value.p != nullptr);
+    }
     pSink->sinkRowEnd();
 }
 

@@ -83,11 +83,13 @@ private:
         const char* pValue;
         size_t valueSize;
     };
+    struct Value { // of a plain row's attribute or v element: null when absent
+        const char* p;
+        size_t size;
+    };
     struct PlainCell {
-        Attribute r, t, s;
-        const char* pValue;
-        size_t valueSize;
-        bool hasValue;
+        Value attributes[3]; // r, t and s
+        Value value;
     };
 
     static bool sameName(const Attribute& a, const Attribute& b) {
@@ -95,7 +97,7 @@ private:
                (a.nameSize == 1 || std::memcmp(a.pName + 1, b.pName + 1, a.nameSize - 1) == 0);
     }
     Scan plainRow(const char*& p, const char* pEnd);
-    Scan plainAttributes(const char*& p, const char* pEnd, Attribute wanted[3], size_t wantedCount, bool& empty);
+    Scan plainAttributes(const char*& p, const char* pEnd, Value wanted[3], size_t wantedCount, bool& empty);
     void tellPlain();
     Scan scanRow(const char*& p, const char* pEnd);
     Scan scanElement(const char*& p, const char* pEnd, int level);
@@ -108,7 +110,7 @@ private:
     XmlStream& stream;
     XmlHandler& handler;
     XlsxRowSink* pSink;
-    Attribute plainRowNumber{};
+    Value plainRowNumber{};
     std::vector<PlainCell> plainCells;
     // Read and not yet scanned from at: filled bytes, a NUL after them, in
     // room for a row cut short and a chunk read after it.
