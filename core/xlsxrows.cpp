@@ -131,7 +131,10 @@ const Entity predefinedEntities[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"q
 } // namespace
 
 void XlsxRows::begin() {
-    if (!bytes) bytes.reset(new char[rowLimit + chunkSize + 1]);
+    if (!bytes) {
+        capacity = 2 * chunkSize + 1;
+        bytes.reset(new char[capacity]);
+    }
     filled = 0;
     bytes[0] = '\0';
     at = 0;
@@ -167,6 +170,13 @@ XlsxRows::Step XlsxRows::next() {
         std::memmove(bytes.get(), bytes.get() + at, filled - at);
         filled -= at;
         at = 0;
+        if (filled + chunkSize + 1 > capacity) { // a long row: more room, up to what one may take
+            size_t larger = std::min(2 * capacity, rowLimit + chunkSize + 1);
+            std::unique_ptr<char[]> moved(new char[larger]);
+            std::memcpy(moved.get(), bytes.get(), filled);
+            bytes = std::move(moved);
+            capacity = larger;
+        }
         long got = stream.readRaw(bytes.get() + filled, chunkSize);
         if (got < 0) return RowsFailed;
         filled += static_cast<size_t>(got);

@@ -113,9 +113,10 @@ private:
     Value plainRowNumber{};
     std::vector<PlainCell> plainCells;
     // Read and not yet scanned from at: filled bytes, a NUL after them, in
-    // room for a row cut short and a chunk read after it.
+    // room (capacity bytes) for a row cut short and a chunk read after it.
     static constexpr size_t chunkSize = 64 * 1024;
     std::unique_ptr<char[]> bytes;
+    size_t capacity = 0;
     size_t filled = 0;
     size_t at = 0;
     bool atEnd = false;

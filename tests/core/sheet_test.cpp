@@ -14,6 +14,7 @@
 #include "sheetcells.h"
 #include "sheetreader.h"
 #include "test_hooks.h"
+#include "xlsxrows.h"
 
 namespace {
 
@@ -258,6 +259,62 @@ TEST_F(SheetWorkbook, QuickPathGivesWayWithoutLosingOrRepeatingRows) {
         std::string read = readBothWays(parts, SheetXlsx);
         EXPECT_NE(read.find("error " + std::to_string(EINVAL)), std::string::npos) << sheet;
     }
+}
+
+TEST_F(SheetWorkbook, LongRowsReadWhole) {
+    // Rows longer than what the quick path reads at a time, one of them
+    // longer than it takes at all (read by expat from there), between short
+    // ones: each cut to what a record keeps, its length counted.
+    auto row = [](int number, size_t size) {
+        std::string r = std::to_string(number);
+        return "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"str\"><v>" + std::string(size, 'x') + "</v></c></row>";
+    };
+    std::string rows = row(1, 3) + row(2, 200000) + row(3, 700000) + row(4, 3) + row(5, 1100000) + row(6, 3);
+    std::string kept(recordTextLimit, 'x');
+    EXPECT_EQ(readBothWays(xlsxParts(rows), SheetXlsx),
+              "1: xxx\n2: " + kept + " [200000]\n3: " + kept + " [700000]\n4: xxx\n5: " + kept + " [" +
+                  std::to_string(recordFieldLimit) + "]\n6: xxx\nend rows 6, error 0");
+}
+
+// The quick path itself takes long rows as plain rows (not giving way to
+// expat), and gives way at a row far longer than its limit.
+TEST_F(SheetWorkbook, QuickPathTakesLongRowsUpToItsLimit) {
+    struct Seen : XmlHandler, XlsxRowSink {
+        XmlStream* pStream = nullptr;
+        std::vector<size_t> values; // sizes of the values of plain cells
+        void startElement(const char* pName, const char**) override {
+            if (std::strcmp(pName, "sheetData") == 0) {
+                EXPECT_TRUE(pStream->handOff());
+            }
+        }
+        void endElement(const char*) override {}
+        void sinkRow(const char*, size_t) override {}
+        void sinkCell(const char*, size_t, const char*, size_t, const char*, size_t, const char* pValue, size_t size,
+                      bool hasValue) override {
+            EXPECT_TRUE(hasValue);
+            EXPECT_EQ(std::string(pValue, size), std::string(size, 'x'));
+            values.push_back(size);
+        }
+        void sinkRowEnd() override {}
+    };
+    auto row = [](size_t size) { return "<row><c t=\"str\"><v>" + std::string(size, 'x') + "</v></c></row>"; };
+    const size_t longest = XlsxRows::rowLimit - 100; // with its tags, a row the quick path surely takes
+    std::string bytes =
+        workbookZip(xlsxParts(row(3) + row(200000) + row(3) + row(longest) + row(3) + row(2 * XlsxRows::rowLimit)));
+    MemoryByteSource source(bytes.data(), bytes.size(), 0);
+    ZipArchive archive;
+    ASSERT_TRUE(archive.open(source));
+    Seen seen;
+    XmlStream stream(archive, seen);
+    seen.pStream = &stream;
+    XlsxRows rows(stream, seen, &seen);
+    ASSERT_TRUE(stream.begin("xl/worksheets/sheet1.xml"));
+    ASSERT_EQ(stream.run(), XmlStream::XmlHandedOff);
+    rows.begin();
+    XlsxRows::Step step;
+    while ((step = rows.next()) == XlsxRows::RowRead) {}
+    EXPECT_EQ(step, XlsxRows::RowsUnsure);
+    EXPECT_EQ(seen.values, (std::vector<size_t>{3, 200000, 3, longest, 3}));
 }
 
 TEST_F(SheetWorkbook, OdsCellsRepeatsAndText) {
