@@ -70,17 +70,18 @@ bool parseDecimal(const char* p, size_t size, Decimal& number) {
     return true;
 }
 
-// The plain decimal text of a number taken apart; false when it would not fit.
-bool writeDecimal(const Decimal& number, char* pOut) {
+// The plain decimal text of a number taken apart, its length; 0 when it
+// would not fit.
+size_t writeDecimal(const Decimal& number, char* pOut) {
     std::string text = number.negative ? "-" : "";
     long count = static_cast<long>(number.digits.size());
     if (number.point <= 0) {
-        if (-number.point > static_cast<long>(sheetNumberSize)) return false;
+        if (-number.point > static_cast<long>(sheetNumberSize)) return 0;
         text += "0.";
         text.append(static_cast<size_t>(-number.point), '0');
         text += number.digits;
     } else if (number.point >= count) {
-        if (number.point > static_cast<long>(sheetNumberSize)) return false;
+        if (number.point > static_cast<long>(sheetNumberSize)) return 0;
         text += number.digits;
         text.append(static_cast<size_t>(number.point - count), '0');
     } else {
@@ -88,9 +89,9 @@ bool writeDecimal(const Decimal& number, char* pOut) {
         text += '.';
         text.append(number.digits, static_cast<size_t>(number.point), std::string::npos);
     }
-    if (text.size() >= sheetNumberSize) return false;
+    if (text.size() >= sheetNumberSize) return 0;
     std::memcpy(pOut, text.c_str(), text.size() + 1);
-    return true;
+    return text.size();
 }
 
 // Days since 1 January 1970 as year, month and day.
@@ -119,8 +120,8 @@ const FormatRange builtinDateFormats[] = {
 };
 
 // "M/D/YYYY" into pOut, of sheetDateSize bytes (a date is written for
-// every date cell, so without the cost of a format).
-void writeDate(long year, int month, int day, char* pOut) {
+// every date cell, so without the cost of a format); its length.
+size_t writeDate(long year, int month, int day, char* pOut) {
     char* p = pOut;
     if (month >= 10) *p++ = '1';
     *p++ = static_cast<char>('0' + month % 10);
@@ -128,13 +129,17 @@ void writeDate(long year, int month, int day, char* pOut) {
     if (day >= 10) *p++ = static_cast<char>('0' + day / 10);
     *p++ = static_cast<char>('0' + day % 10);
     *p++ = '/';
-    for (long divisor = 1000; divisor > 0; divisor /= 10) *p++ = static_cast<char>('0' + year / divisor % 10);
+    *p++ = static_cast<char>('0' + year / 1000 % 10); // divisions by constants, no loop
+    *p++ = static_cast<char>('0' + year / 100 % 10);
+    *p++ = static_cast<char>('0' + year / 10 % 10);
+    *p++ = static_cast<char>('0' + year % 10);
     *p = '\0';
+    return static_cast<size_t>(p - pOut);
 }
 
 } // namespace
 
-bool sheetNumberText(const char* pValue, size_t size, char* pOut) {
+size_t sheetNumberText(const char* pValue, size_t size, char* pOut) {
     // The common case at once: digits with a point perhaps, few enough to
     // be exact, written as they stand.
     size_t digits = 0, points = 0, i = pValue[0] == '-' ? 1 : 0;
@@ -152,10 +157,10 @@ bool sheetNumberText(const char* pValue, size_t size, char* pOut) {
         pValue[pValue[0] == '-'] != '.') {
         std::memcpy(pOut, pValue, size);
         pOut[size] = '\0';
-        return true;
+        return size;
     }
     Decimal number;
-    if (!parseDecimal(pValue, size, number)) return false;
+    if (!parseDecimal(pValue, size, number)) return 0;
     if (number.significant > exactDigits) {
         double value = 0;
         std::from_chars_result read = std::from_chars(pValue + (pValue[0] == '+'), pValue + size, value);
@@ -169,13 +174,23 @@ bool sheetNumberText(const char* pValue, size_t size, char* pOut) {
     return writeDecimal(number, pOut);
 }
 
-bool sheetSerialDate(const char* pNumber, bool date1904, char* pOut) {
-    if (pNumber[0] == '-') return false;
+namespace {
+
+// The whole days of a date serial number (plain decimal text); -1 for a
+// negative number or a day after 9999.
+long serialDays(const char* pNumber) {
+    if (pNumber[0] == '-') return -1;
     long serial = 0;
     for (const char* p = pNumber; *p >= '0' && *p <= '9'; ++p) {
         serial = serial * 10 + (*p - '0');
-        if (serial > lastSerialDay) return false;
+        if (serial > lastSerialDay) return -1;
     }
+    return serial;
+}
+
+// The date of serial day (0 to lastSerialDay) into pOut, its length; 0 for
+// a day after 9999.
+size_t serialDayDate(long serial, bool date1904, char* pOut) {
     // 1899-12-30 is day -25569 from 1970; 1904-01-01 is day -24107.
     long year = 0;
     int month = 0, day = 0;
@@ -188,9 +203,15 @@ bool sheetSerialDate(const char* pNumber, bool date1904, char* pOut) {
     } else {
         civilFromDays(serial - 25569 + (serial < 60 ? 1 : 0), year, month, day);
     }
-    if (year > 9999) return false;
-    writeDate(year, month, day, pOut);
-    return true;
+    if (year > 9999) return 0;
+    return writeDate(year, month, day, pOut);
+}
+
+} // namespace
+
+size_t sheetSerialDate(const char* pNumber, bool date1904, char* pOut) {
+    long serial = serialDays(pNumber);
+    return serial < 0 ? 0 : serialDayDate(serial, date1904, pOut);
 }
 
 bool sheetIsoDate(const char* pValue, size_t size, char* pOut) {
@@ -262,26 +283,40 @@ void SheetRow::put(char c, uint64_t count) {
     total = static_cast<size_t>(std::min<uint64_t>(saturatingAdd(total, count), SIZE_MAX));
 }
 
-void SheetRow::putText(const char* pText, size_t size) {
+void sheetPlainText(char* pText, size_t size) {
+    for (char* p = pText; p < pText + size; ++p)
+        if (*p == '\t' || *p == '\r' || *p == '\n') *p = ' ';
+}
+
+void SheetRow::putText(const char* pText, size_t size, bool plain) {
     size_t from = total;
     if (total < recordTextLimit) {
         size_t n = std::min(size, recordTextLimit - total);
         std::memcpy(buffer + total, pText, n);
-        for (char* p = buffer + total; p < buffer + total + n; ++p)
-            if (*p == '\t' || *p == '\r' || *p == '\n') *p = ' ';
+        if (!plain) sheetPlainText(buffer + total, n);
     }
     if (pWhole && pWhole->size() < wholeLimit) {
         size_t at = pWhole->size();
         pWhole->append(pText, std::min(size, wholeLimit - at));
-        for (size_t i = at; i < pWhole->size(); ++i)
-            if ((*pWhole)[i] == '\t' || (*pWhole)[i] == '\r' || (*pWhole)[i] == '\n') (*pWhole)[i] = ' ';
+        if (!plain) sheetPlainText(&(*pWhole)[at], pWhole->size() - at);
     }
     total = from > SIZE_MAX - size ? SIZE_MAX : from + size;
 }
 
-uint64_t SheetRow::addCell(uint64_t column, uint64_t repeated, const char* pText, size_t size) {
+uint64_t SheetRow::addCell(uint64_t column, uint64_t repeated, const char* pText, size_t size, bool plain) {
     column = std::max(column, lastColumn);
     if (size == 0 || repeated == 0) return saturatingAdd(column, repeated);
+    uint64_t tabs = lastColumn == 0 ? column : column - lastColumn + 1;
+    if (repeated == 1 && pWhole == nullptr && tabs < recordTextLimit && size < recordTextLimit &&
+        total + tabs + size <= recordTextLimit) { // the common cell: written whole, as below, without the counting
+        char* p = buffer + total;
+        for (uint64_t i = 0; i < tabs; ++i) *p++ = '\t';
+        std::memcpy(p, pText, size);
+        if (!plain) sheetPlainText(p, size);
+        total += static_cast<size_t>(tabs) + size;
+        lastColumn = saturatingAdd(column, 1);
+        return lastColumn;
+    }
     for (uint64_t done = 0; done < repeated; ++done) {
         bool counting = total >= recordTextLimit && !(pWhole && pWhole->size() < wholeLimit);
         if (counting && done > 0) { // past every limit, each further one adds a tab and the text
@@ -292,7 +327,7 @@ uint64_t SheetRow::addCell(uint64_t column, uint64_t repeated, const char* pText
         }
         uint64_t at = saturatingAdd(column, done);
         put('\t', lastColumn == 0 ? at : at - lastColumn + 1);
-        putText(pText, size);
+        putText(pText, size, plain);
         lastColumn = saturatingAdd(at, 1);
     }
     lastColumn = std::max(lastColumn, saturatingAdd(column, repeated));

@@ -26,9 +26,10 @@ constexpr size_t sheetNumberSize = 48;
 // digits in pOut (sheetNumberSize bytes): the digits as written, the
 // exponent carried out by moving the point; a text of more than 15
 // significant digits (a binary value's every digit) as the shortest
-// decimal that is the same binary value.  False, with pOut untouched, for
-// a text that is no such number or whose digits would not fit.
-bool sheetNumberText(const char* pValue, size_t size, char* pOut);
+// decimal that is the same binary value.  Returns the length of the text
+// written; 0, with pOut untouched, for a text that is no such number or
+// whose digits would not fit.
+size_t sheetNumberText(const char* pValue, size_t size, char* pOut);
 
 // Room for a date as the sheet functions write it, and its NUL.
 constexpr size_t sheetDateSize = 16;
@@ -38,14 +39,18 @@ constexpr size_t sheetDateSize = 16;
 // "M/D/YYYY" in pOut (sheetDateSize bytes), the shape the classifier reads
 // quickest: in the 1900 system unless date1904.  Day 0 of the 1900 system
 // is written "1/0/1900" and day 60 "2/29/1900", both of which the
-// classifier refuses as no date.  False, with pOut untouched, for a
-// negative number or a day after 9999.
-bool sheetSerialDate(const char* pNumber, bool date1904, char* pOut);
+// classifier refuses as no date.  Returns the length of the date written;
+// 0, with pOut untouched, for a negative number or a day after 9999.
+size_t sheetSerialDate(const char* pNumber, bool date1904, char* pOut);
 
 // A date written "YYYY-MM-DD", with or without a time after a "T", as
 // "M/D/YYYY" in pOut (sheetDateSize bytes); false, with pOut untouched,
 // for any other text, or a year before 1900.
 bool sheetIsoDate(const char* pValue, size_t size, char* pOut);
+
+// The size bytes at pText with each tab, carriage return and line feed
+// turned into a space, as a row holds a cell's text.
+void sheetPlainText(char* pText, size_t size);
 
 // Whether a number format shows its number as a date or a time: a custom
 // format by its code (a day, month, year, hour or second letter outside
@@ -70,8 +75,10 @@ public:
     // Adds the cell in 0-based column, repeated times over the columns from
     // there, with the size bytes at pText; a column at or before one
     // already filled is taken as the next one.  Returns the column after
-    // the last one it took.
-    uint64_t addCell(uint64_t column, uint64_t repeated, const char* pText, size_t size);
+    // the last one it took.  Plain: the caller knows the text holds no tab,
+    // carriage return or line feed (a number, a date, a text already
+    // passed through sheetPlainText), which spares looking for them.
+    uint64_t addCell(uint64_t column, uint64_t repeated, const char* pText, size_t size, bool plain = false);
     // Whether no cell with text has been added.
     bool empty() const { return lastColumn == 0; }
     // The row's text, NUL-terminated at its first 510 characters, with
@@ -84,7 +91,7 @@ public:
 
 private:
     void put(char c, uint64_t count);
-    void putText(const char* pText, size_t size);
+    void putText(const char* pText, size_t size, bool plain);
 
     char buffer[recordTextLimit + 1 + recordSlack];
     size_t total = 0;        // characters of the whole row

@@ -68,6 +68,18 @@ bool skipSpace(const char*& p, const char* pEnd) {
     return p != pFrom;
 }
 
+// The plain row's scans run over bytes that end in a NUL, which is in no
+// class, so that a run of a class stops at their end without a bound.
+void skipSpaceTo0(const char*& p) {
+    while (isSpace(*p)) ++p;
+}
+void skipNameTo0(const char*& p) {
+    while (isNameChar(*p)) ++p;
+}
+void skipPlainTo0(const char*& p) {
+    while (isPlain(*p)) ++p;
+}
+
 // Whether XML allows the character.
 bool isXmlChar(uint32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
@@ -119,7 +131,12 @@ const Entity predefinedEntities[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"q
 } // namespace
 
 void XlsxRows::begin() {
-    bytes.clear();
+    if (!bytes) {
+        capacity = 2 * chunkSize + 1;
+        bytes.reset(new char[capacity]);
+    }
+    filled = 0;
+    bytes[0] = '\0';
     at = 0;
     atEnd = false;
 }
@@ -129,34 +146,41 @@ XlsxRows::Step XlsxRows::next() {
         events.clear();
         scratch.clear();
         attributes.clear();
-        const char* p = bytes.data() + at;
-        const char* pEnd = bytes.data() + bytes.size();
+        const char* p = bytes.get() + at;
+        const char* pEnd = bytes.get() + filled;
         Scan scan = pSink ? plainRow(p, pEnd) : Unsure;
         if (scan == Scanned) {
-            at = static_cast<size_t>(p - bytes.data());
+            at = static_cast<size_t>(p - bytes.get());
             tellPlain();
             return RowRead;
         }
-        p = bytes.data() + at;
+        p = bytes.get() + at;
         if (scan != NeedMore) scan = scanRow(p, pEnd);
         if (scan == Scanned) {
-            at = static_cast<size_t>(p - bytes.data());
+            at = static_cast<size_t>(p - bytes.get());
             tell();
             return RowRead;
         }
         if (scan == Ended) {
-            at = static_cast<size_t>(p - bytes.data());
+            at = static_cast<size_t>(p - bytes.get());
             handler.endElement("sheetData");
-            return stream.takeBack(bytes.data() + at, bytes.size() - at) ? RowsEnded : RowsFailed;
+            return stream.takeBack(bytes.get() + at, filled - at) ? RowsEnded : RowsFailed;
         }
-        if (scan == Unsure || atEnd || bytes.size() - at > rowLimit) return RowsUnsure;
-        bytes.erase(0, at);
+        if (scan == Unsure || atEnd || filled - at > rowLimit) return RowsUnsure;
+        std::memmove(bytes.get(), bytes.get() + at, filled - at);
+        filled -= at;
         at = 0;
-        size_t kept = bytes.size();
-        bytes.resize(kept + 64 * 1024);
-        long got = stream.readRaw(&bytes[kept], 64 * 1024);
+        if (filled + chunkSize + 1 > capacity) { // a long row: more room, up to what one may take
+            size_t larger = std::min(2 * capacity, rowLimit + chunkSize + 1);
+            std::unique_ptr<char[]> moved(new char[larger]);
+            std::memcpy(moved.get(), bytes.get(), filled);
+            bytes = std::move(moved);
+            capacity = larger;
+        }
+        long got = stream.readRaw(bytes.get() + filled, chunkSize);
         if (got < 0) return RowsFailed;
-        bytes.resize(kept + static_cast<size_t>(got));
+        filled += static_cast<size_t>(got);
+        bytes[filled] = '\0';
         atEnd = got == 0;
     }
 }
@@ -164,18 +188,18 @@ XlsxRows::Step XlsxRows::next() {
 // Whitespace, then a plain row: Unsure for any other.
 XlsxRows::Scan XlsxRows::plainRow(const char*& p, const char* pEnd) {
     const char* q = p;
-    skipSpace(q, pEnd);
+    skipSpaceTo0(q);
     if (pEnd - q < 5) return NeedMore;
     if (std::memcmp(q, "<row", 4) != 0 || isNameChar(q[4])) return Unsure;
     q += 4;
     plainCells.clear();
-    Attribute wanted[3] = {{"r", 1, nullptr, 0}, {"", 0, nullptr, 0}, {"", 0, nullptr, 0}};
+    Value wanted[1] = {{nullptr, 0}};
     bool empty = false;
-    Scan scan = plainAttributes(q, pEnd, wanted, empty);
+    Scan scan = plainAttributes(q, pEnd, wanted, 1, empty);
     if (scan != Scanned) return scan;
     plainRowNumber = wanted[0];
     while (!empty) {
-        skipSpace(q, pEnd);
+        skipSpaceTo0(q);
         if (pEnd - q < 6) return NeedMore;
         if (std::memcmp(q, "</row>", 6) == 0) {
             q += 6;
@@ -183,47 +207,47 @@ XlsxRows::Scan XlsxRows::plainRow(const char*& p, const char* pEnd) {
         }
         if (q[0] != '<' || q[1] != 'c' || isNameChar(q[2])) return Unsure;
         q += 2;
-        PlainCell cell{{"r", 1, nullptr, 0}, {"t", 1, nullptr, 0}, {"s", 1, nullptr, 0}, nullptr, 0, false};
+        plainCells.push_back({});
+        PlainCell& cell = plainCells.back();
         bool emptyCell = false;
-        scan = plainAttributes(q, pEnd, &cell.r, emptyCell);
+        scan = plainAttributes(q, pEnd, cell.attributes, 3, emptyCell);
         if (scan != Scanned) return scan;
         if (!emptyCell) {
             if (pEnd - q < 4) return NeedMore;
             if (std::memcmp(q, "<v>", 3) == 0) {
                 q += 3;
-                cell.pValue = q;
-                while (q < pEnd && isPlain(*q)) ++q;
+                cell.value.p = q;
+                skipPlainTo0(q);
                 if (pEnd - q < 8) return NeedMore;
                 if (std::memcmp(q, "</v>", 4) != 0) return Unsure;
-                cell.valueSize = static_cast<size_t>(q - cell.pValue);
-                cell.hasValue = true;
+                cell.value.size = static_cast<size_t>(q - cell.value.p);
                 q += 4;
             }
             if (pEnd - q < 4) return NeedMore;
             if (std::memcmp(q, "</c>", 4) != 0) return Unsure;
             q += 4;
         }
-        plainCells.push_back(cell);
     }
     p = q;
     return Scanned;
 }
 
-bool XlsxRows::sameName(const Attribute& a, const Attribute& b) {
-    if (a.nameSize != b.nameSize || a.nameSize == 0 || a.pName[0] != b.pName[0]) return false;
-    return a.nameSize == 1 || std::memcmp(a.pName + 1, b.pName + 1, a.nameSize - 1) == 0;
-}
-
-// The attributes of a plain start tag up to its end, the values of those
-// named in wanted (a name of "" wants none) kept there; empty: it ends in
-// "/>".
-XlsxRows::Scan XlsxRows::plainAttributes(const char*& p, const char* pEnd, Attribute wanted[3], bool& empty) {
+// The attributes of a plain start tag up to its end, the values of r, t
+// and s kept in wanted[0], [1] and [2], as far as wantedCount goes (a row
+// wants r alone); empty: it ends in "/>".  An attribute given twice is for
+// expat to refuse: names of one letter are told apart by a bit each, the
+// few longer ones by comparing them.
+XlsxRows::Scan XlsxRows::plainAttributes(const char*& p, const char* pEnd, Value wanted[3], size_t wantedCount,
+                                         bool& empty) {
     constexpr size_t most = 8;
-    Attribute seen[most];
-    size_t count = 0;
+    Attribute seen[most]; // those of longer names
+    size_t count = 0, longer = 0;
+    uint64_t letters = 0; // bit c % 64 for each name of the one letter c (two letters share a bit: unsure)
     const char* q = p;
     for (;;) {
-        bool spaced = skipSpace(q, pEnd);
+        const char* pSpace = q;
+        skipSpaceTo0(q);
+        bool spaced = q != pSpace;
         if (q == pEnd) return NeedMore;
         if (*q == '>' || *q == '/') {
             if (*q == '/' && (q + 1 == pEnd || q[1] != '>')) return q + 1 == pEnd ? NeedMore : Unsure;
@@ -232,35 +256,42 @@ XlsxRows::Scan XlsxRows::plainAttributes(const char*& p, const char* pEnd, Attri
             return Scanned;
         }
         if (!spaced || !isNameStart(*q) || count == most) return Unsure;
-        Attribute& attribute = seen[count];
-        attribute.pName = q;
-        while (q < pEnd && isNameChar(*q)) ++q;
+        const char* pName = q;
+        skipNameTo0(q);
         if (pEnd - q < 2) return NeedMore;
         if (q[0] != '=' || q[1] != '"') return Unsure;
-        attribute.nameSize = static_cast<size_t>(q - attribute.pName);
+        size_t nameSize = static_cast<size_t>(q - pName);
         q += 2;
-        attribute.pValue = q;
-        while (q < pEnd && isPlain(*q)) ++q;
+        const char* pValue = q;
+        skipPlainTo0(q);
         if (q == pEnd) return NeedMore;
         if (*q != '"') return Unsure;
-        attribute.valueSize = static_cast<size_t>(q - attribute.pValue);
+        size_t valueSize = static_cast<size_t>(q - pValue);
         ++q;
-        for (size_t i = 0; i < count; ++i)
-            if (sameName(seen[i], attribute)) return Unsure; // an attribute given twice: for expat to refuse
-        for (int i = 0; i < 3; ++i)
-            if (sameName(wanted[i], attribute)) {
-                wanted[i].pValue = attribute.pValue;
-                wanted[i].valueSize = attribute.valueSize;
-            }
         ++count;
+        if (nameSize == 1) {
+            uint64_t bit = uint64_t{1} << (static_cast<unsigned char>(*pName) % 64);
+            if (letters & bit) return Unsure;
+            letters |= bit;
+            size_t slot = *pName == 'r' ? 0 : *pName == 't' ? 1 : *pName == 's' ? 2 : 3;
+            if (slot < wantedCount) wanted[slot] = {pValue, valueSize};
+            continue;
+        }
+        Attribute& attribute = seen[longer];
+        attribute = {pName, nameSize, pValue, valueSize};
+        for (size_t i = 0; i < longer; ++i)
+            if (sameName(seen[i], attribute)) return Unsure;
+        ++longer;
     }
 }
 
 void XlsxRows::tellPlain() {
-    pSink->sinkRow(plainRowNumber.pValue, plainRowNumber.valueSize);
-    for (const PlainCell& cell : plainCells)
-        pSink->sinkCell(cell.r.pValue, cell.r.valueSize, cell.t.pValue, cell.t.valueSize, cell.s.pValue,
-                        cell.s.valueSize, cell.pValue, cell.valueSize, cell.hasValue);
+    pSink->sinkRow(plainRowNumber.p, plainRowNumber.size);
+    for (const PlainCell& cell : plainCells) {
+        const Value* pAttributes = cell.attributes;
+        pSink->sinkCell(pAttributes[0].p, pAttributes[0].size, pAttributes[1].p, pAttributes[1].size, pAttributes[2].p,
+                        pAttributes[2].size, cell.value.p, cell.value.size, cell.value.p != nullptr);
+    }
     pSink->sinkRowEnd();
 }
 

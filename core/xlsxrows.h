@@ -18,6 +18,8 @@
 #define QUINDLE_CORE_XLSXROWS_H
 
 #include <cstddef>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,16 +83,21 @@ private:
         const char* pValue;
         size_t valueSize;
     };
+    struct Value { // of a plain row's attribute or v element: null when absent
+        const char* p;
+        size_t size;
+    };
     struct PlainCell {
-        Attribute r, t, s;
-        const char* pValue;
-        size_t valueSize;
-        bool hasValue;
+        Value attributes[3]; // r, t and s
+        Value value;
     };
 
-    static bool sameName(const Attribute& a, const Attribute& b);
+    static bool sameName(const Attribute& a, const Attribute& b) {
+        return a.nameSize == b.nameSize && a.nameSize != 0 && a.pName[0] == b.pName[0] &&
+               (a.nameSize == 1 || std::memcmp(a.pName + 1, b.pName + 1, a.nameSize - 1) == 0);
+    }
     Scan plainRow(const char*& p, const char* pEnd);
-    Scan plainAttributes(const char*& p, const char* pEnd, Attribute wanted[3], bool& empty);
+    Scan plainAttributes(const char*& p, const char* pEnd, Value wanted[3], size_t wantedCount, bool& empty);
     void tellPlain();
     Scan scanRow(const char*& p, const char* pEnd);
     Scan scanElement(const char*& p, const char* pEnd, int level);
@@ -103,9 +110,14 @@ private:
     XmlStream& stream;
     XmlHandler& handler;
     XlsxRowSink* pSink;
-    Attribute plainRowNumber{};
+    Value plainRowNumber{};
     std::vector<PlainCell> plainCells;
-    std::string bytes; // read and not yet scanned from at
+    // Read and not yet scanned from at: filled bytes, a NUL after them, in
+    // room (capacity bytes) for a row cut short and a chunk read after it.
+    static constexpr size_t chunkSize = 64 * 1024;
+    std::unique_ptr<char[]> bytes;
+    size_t capacity = 0;
+    size_t filled = 0;
     size_t at = 0;
     bool atEnd = false;
     std::vector<Event> events;

@@ -233,7 +233,7 @@ private:
     void startRow(const char* pR, size_t rSize);
     void startCell(const char* pR, size_t rSize, const char* pT, size_t tSize, const char* pS, size_t sSize);
     void startValue();
-    void endCell();
+    void endCell(const char* pValue, size_t size);
     void endRow();
     void sinkRow(const char* pR, size_t rSize) override { startRow(pR, rSize); }
     void sinkCell(const char* pR, size_t rSize, const char* pT, size_t tSize, const char* pS, size_t sSize,
@@ -294,6 +294,7 @@ SheetFound_t XlsxParser::openSheet(const char* pChosen, std::string& name, std::
                                          " shared strings, more than a sheet can use");
             return SheetFailed;
         }
+        sheetPlainText(&strings.pool[0], strings.pool.size()); // as a row holds them, once for every cell
     }
     return stream.begin(sheetParts[static_cast<size_t>(chosen)].c_str()) ? SheetFound : SheetFailed;
 }
@@ -355,7 +356,9 @@ void XlsxParser::startCell(const char* pR, size_t rSize, const char* pT, size_t 
             column = column * 26 + static_cast<uint64_t>(pR[i] - 'A' + 1);
         if (column > 0) cellColumn = column - 1;
     }
-    if (pT != nullptr) {
+    if (tSize == 1 && pT[0] == 's') { // the common case at once
+        cellType = CellShared;
+    } else if (pT != nullptr) {
         for (const CellTypeName& type : cellTypes)
             if (std::strlen(type.name) == tSize && std::memcmp(type.name, pT, tSize) == 0) cellType = type.type;
     }
@@ -377,13 +380,15 @@ void XlsxParser::endRow() {
 void XlsxParser::sinkCell(const char* pR, size_t rSize, const char* pT, size_t tSize, const char* pS, size_t sSize,
                           const char* pValue, size_t valueSize, bool hasValue) {
     startCell(pR, rSize, pT, tSize, pS, sSize);
-    if (hasValue) {
-        startValue();
-        characters(pValue, valueSize);
-        collecting = false;
-    }
-    if (inCell) endCell();
+    if (!inCell) return;
     inCell = false;
+    // What the events of v would collect: its text, but none in an inline string's cell.
+    bool collected = hasValue && cellType != CellInline;
+    if (collected) {
+        endCell(pValue, std::min(valueSize, recordFieldLimit));
+    } else {
+        endCell("", 0);
+    }
 }
 
 void XlsxParser::startElement(const char* pName, const char** ppAttributes) {
@@ -429,7 +434,7 @@ void XlsxParser::endElement(const char* pName) {
     if ((pName[0] == 'v' || pName[0] == 't') && pName[1] == '\0') {
         collecting = false;
     } else if (pName[0] == 'c' && pName[1] == '\0') {
-        if (inCell) endCell();
+        if (inCell) endCell(value.data(), value.size());
         inCell = false;
     } else if (std::strcmp(pName, "row") == 0) {
         endRow();
@@ -445,41 +450,51 @@ void XlsxParser::characters(const char* pText, size_t size) {
     if (value.size() < recordFieldLimit) value.append(pText, std::min(size, recordFieldLimit - value.size()));
 }
 
-// The cell's value as the classifier reads it, placed in the row.
-void XlsxParser::endCell() {
-    const char* pText = value.data();
-    size_t size = value.size();
+// The cell's value (the size bytes at pValue: the text of v, or of is)
+// as the classifier reads it, placed in the row.
+void XlsxParser::endCell(const char* pValue, size_t size) {
+    const char* pText = pValue;
+    bool plain = false; // no tab, carriage return or line feed in it
     char number[sheetNumberSize], date[sheetDateSize];
     switch (cellType) {
     case CellShared: {
         size_t index = 0;
-        bool valid = !value.empty() && value.size() <= 12;
-        for (char c : value) {
-            if (c < '0' || c > '9') valid = false;
+        bool valid = size > 0 && size <= 12;
+        for (size_t i = 0; i < size && valid; ++i) {
+            char c = pValue[i];
+            valid = c >= '0' && c <= '9';
             index = index * 10 + static_cast<size_t>(c - '0');
         }
         if (!valid || index >= strings.starts.size() - 1) {
-            archive.fail(ZipDamaged, "its sheet refers to shared string " + value.substr(0, 40) + ", which it does not have");
+            std::string written(pValue, std::min<size_t>(size, 40));
+            archive.fail(ZipDamaged, "its sheet refers to shared string " + written + ", which it does not have");
             stream.pause();
             return;
         }
         pText = strings.pool.data() + strings.starts[index];
         size = strings.starts[index + 1] - strings.starts[index];
+        plain = true;
         break;
     }
-    case CellBoolean: pText = value == "1" ? "TRUE" : "FALSE"; size = std::strlen(pText); break;
+    case CellBoolean:
+        pText = size == 1 && pValue[0] == '1' ? "TRUE" : "FALSE";
+        size = std::strlen(pText);
+        plain = true;
+        break;
     case CellNumber:
-        if (sheetNumberText(value.data(), value.size(), number)) {
+        if (size_t length = sheetNumberText(pValue, size, number)) {
             bool isDate = cellStyle < styles.dateFormat.size() && styles.dateFormat[cellStyle];
-            pText = isDate && sheetSerialDate(number, date1904, date) ? date : number;
-            size = std::strlen(pText);
+            size_t dateLength = isDate ? sheetSerialDate(number, date1904, date) : 0;
+            pText = dateLength > 0 ? date : number;
+            size = dateLength > 0 ? dateLength : length;
+            plain = true;
         }
         break;
     case CellInline:
     case CellText:
     default: break;
     }
-    nextColumn = row.addCell(cellColumn, 1, pText, size);
+    nextColumn = row.addCell(cellColumn, 1, pText, size, plain);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "sheetcells.h"
 #include "sheetreader.h"
 #include "test_hooks.h"
+#include "xlsxrows.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ TEST(SheetCells, NumbersKeepTheirDigits) {
     };
     for (const Case& c : cases) {
         char out[sheetNumberSize] = "untouched";
-        bool number = sheetNumberText(c.value, std::strlen(c.value), out);
-        EXPECT_EQ(number, c.text != nullptr) << c.value;
+        size_t length = sheetNumberText(c.value, std::strlen(c.value), out);
+        EXPECT_EQ(length, c.text ? std::strlen(c.text) : 0) << c.value;
         EXPECT_STREQ(out, c.text ? c.text : "untouched") << c.value;
     }
 }
@@ -76,7 +77,7 @@ TEST(SheetCells, SerialNumbersAreDaysInEitherSystem) {
     };
     for (const Case& c : cases) {
         char out[sheetDateSize] = "untouched";
-        EXPECT_EQ(sheetSerialDate(c.serial, c.date1904, out), c.date != nullptr) << c.serial;
+        EXPECT_EQ(sheetSerialDate(c.serial, c.date1904, out), c.date ? std::strlen(c.date) : 0) << c.serial;
         EXPECT_STREQ(out, c.date ? c.date : "untouched") << c.serial << (c.date1904 ? " (1904)" : "");
     }
     char out[sheetDateSize];
@@ -126,6 +127,24 @@ TEST(SheetCells, RowsAreTabSeparatedLines) {
     EXPECT_EQ(whole, row.text());
     EXPECT_EQ(row.length(), std::strlen(row.text()));
 
+    // The same cells where no whole text is kept, one said to be plain.
+    SheetRow alone;
+    alone.clear();
+    alone.addCell(1, 1, "Ada\tLee", 7);
+    alone.addCell(1, 1, "again", 5, true);
+    alone.addCell(5, 1, "", 0);
+    alone.addCell(6, 2, "x\r\ny", 4);
+    EXPECT_STREQ(alone.text(), row.text());
+    EXPECT_EQ(alone.length(), row.length());
+    // Cells that fill what a record keeps to its last character, and one past it.
+    alone.clear();
+    alone.addCell(0, 1, std::string(500, 'a').c_str(), 500);
+    alone.addCell(3, 1, "b\tc\r\nef", 7); // after two empty columns: 510 in all
+    EXPECT_EQ(std::string(alone.text()), std::string(500, 'a') + "\t\t\tb c  ef");
+    alone.addCell(4, 1, "d", 1);
+    EXPECT_EQ(std::string(alone.text()), std::string(500, 'a') + "\t\t\tb c  ef");
+    EXPECT_EQ(alone.length(), size_t{512});
+
     // A row far past what a record keeps: its length counted, not written.
     row.keepWhole(nullptr);
     row.clear();
@@ -153,7 +172,8 @@ TEST_F(SheetWorkbook, XlsxCellsAsTheWorkbookHoldsThem) {
     const std::string strings =
         "<si><t>Ada Lovelace</t></si>"
         "<si><r><t>Bob </t></r><r><rPr><b/></rPr><t>Builder</t></r><rPh sb=\"0\" eb=\"1\"><t>phonetic</t></rPh></si>"
-        "<si><t xml:space=\"preserve\"> Amount </t></si>";
+        "<si><t xml:space=\"preserve\"> Amount </t></si>"
+        "<si><t>Dee\tDee\nJr</t></si>"; // a tab and a line feed: spaces in the row
     const std::string styles =
         "<numFmts><numFmt numFmtId=\"164\" formatCode=\"dd&quot;.&quot;mm&quot;.&quot;yyyy\"/>"
         "<numFmt numFmtId=\"165\" formatCode=\"&quot;$&quot;#,##0.00\"/></numFmts>"
@@ -181,8 +201,8 @@ TEST_F(SheetWorkbook, XlsxCellsAsTheWorkbookHoldsThem) {
         {"<row r=\"2\"><c r=\"C2\"><v>7</v></c><c r=\"A2\" t=\"s\"><v>2</v></c></row>"
          "<row><c><v>1</v></c><c><v>2</v></c></row>"
          "<row r=\"1\"><c r=\"A1\"><f>1+1</f></c></row><row r=\"9\"/><row r=\"10\"><c r=\"B10\"/></row>"
-         "<row r=\"11\"><c r=\"B11\" t=\"inlineStr\"><is><t>x\ty</t></is></c></row>",
-         "2: \t\t7\t Amount \n3: 1\t2\n11: \tx y\nend rows 11, error 0"},
+         "<row r=\"11\"><c r=\"B11\" t=\"inlineStr\"><is><t>x\ty</t></is></c><c t=\"s\"><v>3</v></c></row>",
+         "2: \t\t7\t Amount \n3: 1\t2\n11: \tx y\tDee Dee Jr\nend rows 11, error 0"},
     };
     for (const Case& c : cases) EXPECT_EQ(readBothWays(xlsxParts(c.rows, strings, styles), SheetXlsx), c.records) << c.rows;
 
@@ -239,6 +259,62 @@ TEST_F(SheetWorkbook, QuickPathGivesWayWithoutLosingOrRepeatingRows) {
         std::string read = readBothWays(parts, SheetXlsx);
         EXPECT_NE(read.find("error " + std::to_string(EINVAL)), std::string::npos) << sheet;
     }
+}
+
+TEST_F(SheetWorkbook, LongRowsReadWhole) {
+    // Rows longer than what the quick path reads at a time, one of them
+    // longer than it takes at all (read by expat from there), between short
+    // ones: each cut to what a record keeps, its length counted.
+    auto row = [](int number, size_t size) {
+        std::string r = std::to_string(number);
+        return "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"str\"><v>" + std::string(size, 'x') + "</v></c></row>";
+    };
+    std::string rows = row(1, 3) + row(2, 200000) + row(3, 700000) + row(4, 3) + row(5, 1100000) + row(6, 3);
+    std::string kept(recordTextLimit, 'x');
+    EXPECT_EQ(readBothWays(xlsxParts(rows), SheetXlsx),
+              "1: xxx\n2: " + kept + " [200000]\n3: " + kept + " [700000]\n4: xxx\n5: " + kept + " [" +
+                  std::to_string(recordFieldLimit) + "]\n6: xxx\nend rows 6, error 0");
+}
+
+// The quick path itself takes long rows as plain rows (not giving way to
+// expat), and gives way at a row far longer than its limit.
+TEST_F(SheetWorkbook, QuickPathTakesLongRowsUpToItsLimit) {
+    struct Seen : XmlHandler, XlsxRowSink {
+        XmlStream* pStream = nullptr;
+        std::vector<size_t> values; // sizes of the values of plain cells
+        void startElement(const char* pName, const char**) override {
+            if (std::strcmp(pName, "sheetData") == 0) {
+                EXPECT_TRUE(pStream->handOff());
+            }
+        }
+        void endElement(const char*) override {}
+        void sinkRow(const char*, size_t) override {}
+        void sinkCell(const char*, size_t, const char*, size_t, const char*, size_t, const char* pValue, size_t size,
+                      bool hasValue) override {
+            EXPECT_TRUE(hasValue);
+            EXPECT_EQ(std::string(pValue, size), std::string(size, 'x'));
+            values.push_back(size);
+        }
+        void sinkRowEnd() override {}
+    };
+    auto row = [](size_t size) { return "<row><c t=\"str\"><v>" + std::string(size, 'x') + "</v></c></row>"; };
+    const size_t longest = XlsxRows::rowLimit - 100; // with its tags, a row the quick path surely takes
+    std::string bytes =
+        workbookZip(xlsxParts(row(3) + row(200000) + row(3) + row(longest) + row(3) + row(2 * XlsxRows::rowLimit)));
+    MemoryByteSource source(bytes.data(), bytes.size(), 0);
+    ZipArchive archive;
+    ASSERT_TRUE(archive.open(source));
+    Seen seen;
+    XmlStream stream(archive, seen);
+    seen.pStream = &stream;
+    XlsxRows rows(stream, seen, &seen);
+    ASSERT_TRUE(stream.begin("xl/worksheets/sheet1.xml"));
+    ASSERT_EQ(stream.run(), XmlStream::XmlHandedOff);
+    rows.begin();
+    XlsxRows::Step step;
+    while ((step = rows.next()) == XlsxRows::RowRead) {}
+    EXPECT_EQ(step, XlsxRows::RowsUnsure);
+    EXPECT_EQ(seen.values, (std::vector<size_t>{3, 200000, 3, longest, 3}));
 }
 
 TEST_F(SheetWorkbook, OdsCellsRepeatsAndText) {
