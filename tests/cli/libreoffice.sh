@@ -10,6 +10,12 @@
 # year; whole dollars in a fiscal year; Part III alone within the first
 # five years, where the form stops at its box; Part II alone, a year
 # earlier; line 1h given, 2% of it above $5,000 and not a whole cent.
+# Then small lists of tests/fixtures/cli at the edges of the formulas:
+# public support exactly a third of the support, in cents, five years
+# after the first year, with nothing in last year's window
+# (book_boundary.tsv); the first name over the line 5 limit that truncates
+# to the cent, a payer over line 7b's limit in one year (book_limits.tsv);
+# box 16b checked, so the special rule of Schedule B (book_16b.tsv).
 # The Schedule B sheet, exported the same way, must list the contributors
 # of the --scheduleB file of the run, figure for figure, under the
 # threshold and the 2% of line 1h that the report (with --form) says; a run
@@ -23,9 +29,10 @@
 set -u
 command -v soffice >/dev/null || { echo "libreoffice: soffice not installed; skipped"; exit 77; }
 examples=$(realpath "$(dirname "$0")/../../examples")
+fixtures=$(realpath "$(dirname "$0")/../fixtures/cli")
 source "$(dirname "$0")/lib.bash"
 cli_setup "$1"
-cp "$examples/roles.tsv" "$examples/donations.tsv" "$examples/persons.tsv" .
+cp "$examples/roles.tsv" "$examples/donations.tsv" "$examples/persons.tsv" "$fixtures"/book_*.tsv .
 
 # A profile of its own that recalculates every workbook it loads.
 mkdir -p profile/user
@@ -46,11 +53,17 @@ declare -A runs=(
   [partii]="-r 2021 --part=II"
   [persons]="-r 2025 persons.tsv" # spellings joined and names related: one limit for each group
   [given]="-r 2022 --contributions=300000.01"
+  [boundary]="-r 2021 --firstYear=2016"
+  [limits]="-r 2025"
+  [sixteenb]="-r 2025 --contributions=300000.01"
 )
+# The lists of a run: the examples unless named here.
+declare -A lists=([boundary]=book_boundary.tsv [limits]=book_limits.tsv [sixteenb]=book_16b.tsv)
 mkdir stripped recalculated
 for name in "${!runs[@]}"; do
   # shellcheck disable=SC2086 # the options are words
-  run "$name" ${runs[$name]} --form -o "$name.txt" --csv="$name.csv" --xlsx="$name.xlsx" --scheduleB="$name-b.csv" roles.tsv donations.tsv
+  run "$name" ${runs[$name]} --form -o "$name.txt" --csv="$name.csv" --xlsx="$name.xlsx" --scheduleB="$name-b.csv" \
+    ${lists[$name]:-roles.tsv donations.tsv}
   expect_status "$name" 0
   mkdir "parts-$name"
   (cd "parts-$name" && unzip -q "../$name.xlsx" && sed -i 's#</f><v>[^<]*</v>#</f>#g' xl/worksheets/*.xml &&

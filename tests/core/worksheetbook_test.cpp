@@ -6,6 +6,7 @@
 // is tested against LibreOffice by tests/cli/libreoffice.sh.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@
 
 #include "bytesource.h"
 #include "persons.h"
+#include "reader_support.h"
 #include "scheduleb.h"
 #include "sheetreader.h"
 #include "worksheet_support.h"
@@ -148,15 +150,26 @@ TEST_F(WorksheetBookTest, CachedResultsAreTheWorksheetsFigures) {
 
 // Only the amounts of the lists are values: every other cell of a line,
 // column (f) of the lines of the lists too, holds a formula; with related
-// groups, lines 5 and 7b are the worksheet's values (their years; 7b(f)
-// still adds them).
+// groups, one or more, lines 5 and 7b are the worksheet's values (their
+// years; 7b(f) still adds them).
 TEST_F(WorksheetBookTest, EveryFigureTheFormComputesIsAFormula) {
-    for (bool related : {false, true}) {
-        SCOPED_TRACE(related ? "related groups" : "no related groups");
+    struct Case {
+        const char* list;
+        std::vector<std::string> links;
+        unsigned groups;
+    } cases[] = {
+        {"small.tsv", {}, 0},
+        {"small.tsv", {"Ann Ash\tRELATED\tBo Birch"}, 1},
+        {"related.tsv", {}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " and " + std::to_string(c.links.size()) + " more links");
         freshCase();
-        readList(related ? "related.tsv" : "small.tsv");
+        readList(c.list);
+        readLines(c.links);
         personsSettle();
-        ASSERT_EQ(personsGroupCount() > 0, related);
+        ASSERT_EQ(personsGroupCount(), c.groups);
+        bool related = c.groups > 0;
         std::string bytes = bookOf(compute());
         for (unsigned part = 0; part < WorksheetPartCount; ++part) {
             std::map<std::string, bool> cells = formulaCells(bytes, static_cast<int>(part) + 1);
@@ -179,6 +192,35 @@ TEST_F(WorksheetBookTest, EveryFigureTheFormComputesIsAFormula) {
                 }
                 ++row;
             }
+        }
+    }
+}
+
+// The names sheet: the excesses cached under "Line 5: over 2%" add up to
+// line 5 and those under "Line 7b: YEAR" to that year's column of line 7b,
+// and the years of the amounts' headings are those of the Parts' columns.
+TEST_F(WorksheetBookTest, NamesSheetsExcessesAddUpToLines5And7b) {
+    for (const char* list : {"small.tsv", "receipts.tsv", "large_donor.tsv"}) {
+        SCOPED_TRACE(list);
+        freshCase();
+        readList(list);
+        Worksheet_t sheet = compute();
+        std::vector<std::string> rows = rowsOf(bookOf(sheet), "Names");
+        ASSERT_GT(rows.size(), 4u);
+        std::vector<std::string> headings = cellsOf(rows[3]);
+        std::map<std::string, long> sums;
+        for (size_t row = 4; row < rows.size(); ++row) {
+            std::vector<std::string> cells = cellsOf(rows[row]);
+            for (size_t c = 0; c < cells.size() && c < headings.size(); ++c)
+                sums[headings[c]] += std::llround(std::strtod(cells[c].c_str(), nullptr) * 100);
+        }
+        EXPECT_EQ(sums["Line 5: over 2%"], sheet.thisYear.lines[FormLineII5][worksheetColumnF].value);
+        for (int c = 0; c < windowYears; ++c) {
+            long year = sheet.thisYear.lines[FormLineIIIyear][c].value;
+            EXPECT_NE(std::find(headings.begin(), headings.end(), "(" + std::string(1, static_cast<char>('a' + c)) +
+                                                                      ") " + std::to_string(year)),
+                      headings.end());
+            EXPECT_EQ(sums["Line 7b: " + std::to_string(year)], sheet.thisYear.lines[FormLineIII7b][c].value) << year;
         }
     }
 }
