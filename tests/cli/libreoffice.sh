@@ -14,7 +14,9 @@
 # public support exactly a third of the support, in cents, five years
 # after the first year, with nothing in last year's window
 # (book_boundary.tsv); the first name over the line 5 limit that truncates
-# to the cent, a payer over line 7b's limit in one year (book_limits.tsv);
+# to the cent, a payer over line 7b's limit in one year (book_limits.tsv),
+# and the same list two years earlier, where neither this year nor last
+# year has any support to test;
 # box 16b checked, so the special rule of Schedule B (book_16b.tsv).
 # The Schedule B sheet, exported the same way, must list the contributors
 # of the --scheduleB file of the run, figure for figure, under the
@@ -55,10 +57,12 @@ declare -A runs=(
   [given]="-r 2022 --contributions=300000.01"
   [boundary]="-r 2021 --firstYear=2016"
   [limits]="-r 2025"
+  [nosupport]="-r 2023"
   [sixteenb]="-r 2025 --contributions=300000.01"
 )
 # The lists of a run: the examples unless named here.
-declare -A lists=([boundary]=book_boundary.tsv [limits]=book_limits.tsv [sixteenb]=book_16b.tsv)
+declare -A lists=([boundary]=book_boundary.tsv [limits]=book_limits.tsv [nosupport]=book_limits.tsv
+  [sixteenb]=book_16b.tsv)
 mkdir stripped recalculated
 for name in "${!runs[@]}"; do
   # shellcheck disable=SC2086 # the options are words
