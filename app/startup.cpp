@@ -105,7 +105,7 @@ const WorksheetFile worksheetFiles[] = {
     {"csv", "--csv=", "Worksheet CSV file", "the worksheet CSV file", "no CSV file written",
      [](FILE* pFile, const Analysis_t& analysis) { return worksheetWriteCsv(pFile, analysis.worksheet); }},
     {"xlsx", "--xlsx=", "Worksheet workbook", "the worksheet workbook", "no workbook written",
-     [](FILE* pFile, const Analysis_t& analysis) { return worksheetWriteWorkbook(pFile, analysis.worksheet); }},
+     [](FILE* pFile, const Analysis_t& analysis) { return worksheetWriteWorkbook(pFile, analysis.worksheet, analysis.scheduleB); }},
     {"scheduleB", "--scheduleB=", "Schedule B CSV file", "the Schedule B CSV file", "no CSV file written",
      [](FILE* pFile, const Analysis_t& analysis) { return scheduleBWriteCsv(pFile, analysis.scheduleB); }},
 };

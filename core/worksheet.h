@@ -398,15 +398,21 @@ void worksheetPrint(const Worksheet_t& sheet, void (*printBeforeParts)(const Wor
 // succeeded; the caller names the file in any error.
 bool worksheetWriteCsv(FILE* pFile, const Worksheet_t& sheet);
 
+struct ScheduleB_t; // scheduleb.h
+
 // Writes the Parts the sheet shows to pFile as an .xlsx workbook: a sheet
 // per Part laid out as the form, each line the form computes a formula
-// over the cells it adds with the worksheet's own figure as its result, and
-// a sheet of the names with their amounts of the five years and their
-// excess on Part II line 5 and Part III line 7b as formulas.  A sheet not
-// computed is written as its headings and a line that says so.  True when
-// every write succeeded; otherwise false with errno set (EIO when the
-// workbook library failed); the caller names the file in any error.
-bool worksheetWriteWorkbook(FILE* pFile, const Worksheet_t& sheet);
+// over the cells it adds with the worksheet's own figure as its result, a
+// sheet of the names with their amounts of the five years and their
+// excess on Part II line 5 and Part III line 7b as formulas, and, when
+// scheduleB (computed from the same sheet) lists contributors, a sheet
+// "Schedule B": line 1h, the rule's threshold as formulas over it and over
+// Part II's boxes, and the contributors in the order and with the totals
+// of its CSV file.  A sheet not computed is written as its headings and a
+// line that says so.  True when every write succeeded; otherwise false
+// with errno set (EIO when the workbook library failed); the caller names
+// the file in any error.
+bool worksheetWriteWorkbook(FILE* pFile, const Worksheet_t& sheet, const ScheduleB_t& scheduleB);
 
 // Writes one field of a CSV record (RFC 4180), quoted when it holds a
 // comma, a double quote or a line break, then a comma, or CR LF when it is

@@ -36,6 +36,14 @@
 // follow: with related groups in the table, line 5 and line 7b are the
 // worksheet's figures as values, and the report's statements show how they
 // were found.
+// The Schedule B sheet, written when Schedule B lists contributors, holds
+// line 1h (a value, as the report takes it), 2% of it rounded up to the
+// cent, whether the special rule applies (Part II's box 13, 16a or 16b
+// checked in the Part II sheet; no when Part III alone is filed, for then
+// there is no Part II sheet), the threshold, and the answer to Form 990
+// Part IV line 2 as formulas, then the contributors as its CSV file lists
+// them: number, name and total (values: the totals count single gifts,
+// which the workbook does not hold), in whole dollars rounded to the dollar.
 // Every formula is written with the worksheet's own figure as its result:
 // amounts as cents / 100, percentages as the exact ratio, boxes as text.
 #include <xlsxwriter.h>
@@ -53,6 +61,7 @@
 
 #include "donortable.h"
 #include "persons.h"
+#include "scheduleb.h"
 #include "worksheet.h"
 
 namespace {
@@ -81,6 +90,18 @@ constexpr lxw_col_t firstNameAmountColumn = 3; // (a) to (e), then (f)
 
 const char* const sheetNames[WorksheetPartCount] = {"Part II", "Part III"};
 const char namesSheet[] = "Names";
+const char scheduleBSheet[] = "Schedule B";
+
+// The layout of the Schedule B sheet: a caption in B, its figure in C; the
+// contributors from contributorRow on, number, name and total in A to C.
+constexpr lxw_row_t line1hRow = 2;
+constexpr lxw_row_t twoPercentRow = 3;
+constexpr lxw_row_t specialRuleRow = 4;
+constexpr lxw_row_t thresholdRow = 5;
+constexpr lxw_row_t requiredRow = 6;
+constexpr lxw_row_t contributorsHeadingRow = 8;
+constexpr lxw_row_t firstContributorRow = 9;
+constexpr lxw_col_t figureColumn = 2;
 
 // How much of a reference stays when a formula is copied elsewhere.
 enum Fixed {
@@ -155,11 +176,11 @@ struct NamesLayout {
 // The workbook being written.
 class Book {
 public:
-    Book(lxw_workbook* pBook, const Worksheet_t& sheet)
-        : pBook(pBook), sheet(sheet), figures(sheet.thisYear), whole(sheet.unit == WorksheetWholeDollars),
-          formats(makeFormats(pBook, whole)) {}
+    Book(lxw_workbook* pBook, const Worksheet_t& sheet, const ScheduleB_t& scheduleB)
+        : pBook(pBook), sheet(sheet), scheduleB(scheduleB), figures(sheet.thisYear),
+          whole(sheet.unit == WorksheetWholeDollars), formats(makeFormats(pBook, whole)) {}
 
-    // The Part sheets shown, then the names sheet.
+    // The Part sheets shown, then the names sheet and Schedule B's.
     void write();
 
 private:
@@ -192,9 +213,11 @@ private:
     void writeLastYear(lxw_worksheet* pSheet, WorksheetPart_t part);
     void layOutNames();
     void writeNames();
+    void writeScheduleB();
 
     lxw_workbook* pBook;
     const Worksheet_t& sheet;
+    const ScheduleB_t& scheduleB;
     const WorksheetFigures_t& figures;
     bool whole;
     bool related = personsGroupCount() > 0; // lines 5 and 7b as values (see the top of this file)
@@ -245,6 +268,7 @@ void Book::write() {
         if (worksheetShowsPart(sheet.parts, static_cast<WorksheetPart_t>(part)))
             writePart(static_cast<WorksheetPart_t>(part));
     writeNames();
+    if (scheduleB.computed && !scheduleB.contributors.empty()) writeScheduleB();
 }
 
 void Book::writePart(WorksheetPart_t partShown) {
@@ -577,9 +601,83 @@ void Book::writeNames() {
     printedAcross(pSheet, namesHeadingRow, namesHeadingRow);
 }
 
+void Book::writeScheduleB() {
+    lxw_worksheet* pSheet = workbook_add_worksheet(pBook, scheduleBSheet);
+    worksheet_set_column(pSheet, numberColumn, numberColumn, 6, nullptr);
+    worksheet_set_column(pSheet, captionColumn, captionColumn, 62, nullptr);
+    worksheet_set_column(pSheet, figureColumn, figureColumn, 15, nullptr);
+    char text[160];
+    std::snprintf(text, sizeof text, "Schedule B (Schedule of Contributors), %ld", scheduleB.year);
+    worksheet_write_string(pSheet, titleRow, numberColumn, text, formats.pTitle);
+    worksheet_write_string(pSheet, unitRow, numberColumn,
+                           whole ? "Totals in whole dollars; each total counts the gifts of $1,000 or more"
+                                 : "Totals in dollars and cents; each total counts the gifts of $1,000 or more",
+                           nullptr);
+
+    std::snprintf(text, sizeof text, "Form 990 Part VIII line 1h (%s)",
+                  scheduleB.line1hGiven ? "as given" : "the contributions in the lists");
+    worksheet_write_string(pSheet, line1hRow, captionColumn, text, nullptr);
+    worksheet_write_number(pSheet, line1hRow, figureColumn, dollars(scheduleB.line1h), formats.pAmount);
+    std::string line1h = ref(line1hRow, figureColumn, nullptr, FixedBoth);
+
+    // 2% of line 1h rounded up to the cent, over its whole cents so that no
+    // double's last bit turns an exact cent into the next.
+    worksheet_write_string(pSheet, twoPercentRow, captionColumn, "2% of line 1h, rounded up to the cent", nullptr);
+    std::string twoPercent = "IF(" + line1h + ">0,ROUNDUP(ROUND(" + line1h + "*100,0)/50,0)/100,0)";
+    worksheet_write_formula_num(pSheet, twoPercentRow, figureColumn, twoPercent.c_str(), formats.pCents,
+                                dollars(scheduleB.twoPercent));
+
+    worksheet_write_string(pSheet, specialRuleRow, captionColumn,
+                           "Special rule of a 33 1/3% organization: Part II box 13, 16a or 16b checked", nullptr);
+    const char* special = scheduleB.special ? "Yes" : "No";
+    if (scheduleB.partIIIalone) {
+        worksheet_write_string(pSheet, specialRuleRow, figureColumn, "No (Part III is filed)", formats.pBox);
+    } else {
+        std::string checked;
+        for (FormLine_t box : {FormLineII13, FormLineII16a, FormLineII16b})
+            checked += (checked.empty() ? "" : ",") + cell(box, columnF, sheetNames[WorksheetPartII]) + "=\"X\"";
+        std::string formula = "IF(OR(" + checked + "),\"Yes\",\"No\")";
+        worksheet_write_formula_str(pSheet, specialRuleRow, figureColumn, formula.c_str(), formats.pBox, special);
+    }
+
+    worksheet_write_string(pSheet, thresholdRow, captionColumn,
+                           "Threshold: the greater of $5,000 and 2% of line 1h under the special rule, else $5,000",
+                           nullptr);
+    std::string floor = std::to_string(scheduleBFloor / 100);
+    std::string threshold = "IF(" + ref(specialRuleRow, figureColumn, nullptr, FixedBoth) + "=\"Yes\",MAX(" + floor +
+                            "," + ref(twoPercentRow, figureColumn, nullptr, FixedBoth) + ")," + floor + ")";
+    worksheet_write_formula_num(pSheet, thresholdRow, figureColumn, threshold.c_str(), formats.pCents,
+                                dollars(scheduleB.threshold));
+
+    lxw_row_t lastRow = static_cast<lxw_row_t>(firstContributorRow + scheduleB.contributors.size() - 1);
+    worksheet_write_string(pSheet, requiredRow, captionColumn, "Form 990 Part IV line 2, Schedule B required",
+                           nullptr);
+    std::string required = "IF(COUNT(" + range(firstContributorRow, figureColumn, lastRow, figureColumn) +
+                           ")>0,\"Yes\",\"No\")";
+    worksheet_write_formula_str(pSheet, requiredRow, figureColumn, required.c_str(), formats.pBox, "Yes");
+
+    const char* headings[] = {"No.", "Name", "Total"};
+    for (lxw_col_t c = 0; c < 3; ++c)
+        worksheet_write_string(pSheet, contributorsHeadingRow, c, headings[c], formats.pHeading);
+    lxw_row_t row = firstContributorRow;
+    for (const ScheduleBContributor_t& entry : scheduleB.contributors) {
+        worksheet_write_number(pSheet, row, numberColumn, static_cast<double>(row - firstContributorRow + 1), nullptr);
+        worksheet_write_string(pSheet, row, captionColumn, allDonors[entry.donor].donorName, nullptr);
+        worksheet_write_number(pSheet, row, figureColumn,
+                               dollars(whole ? worksheetWholeDollars(entry.total) : entry.total), formats.pAmount);
+        ++row;
+    }
+    worksheet_write_string(pSheet, row + 1, numberColumn,
+                           "Addresses and the type of each contribution (person, payroll, noncash) are not in the "
+                           "lists: complete them from the organization's records.",
+                           nullptr);
+    worksheet_freeze_panes(pSheet, firstContributorRow, 0);
+    printedAcross(pSheet, contributorsHeadingRow, contributorsHeadingRow);
+}
+
 } // namespace
 
-bool worksheetWriteWorkbook(FILE* pFile, const Worksheet_t& sheet) {
+bool worksheetWriteWorkbook(FILE* pFile, const Worksheet_t& sheet, const ScheduleB_t& scheduleB) {
     const char* pFolder = std::getenv("TMPDIR");
     std::string folder = pFolder && *pFolder ? pFolder : "/tmp";
     std::string path = folder + "/quindle-workbook-XXXXXX";
@@ -595,7 +693,7 @@ bool worksheetWriteWorkbook(FILE* pFile, const Worksheet_t& sheet) {
         char title[] = "Schedule A worksheet";
         properties.title = title;
         workbook_set_properties(pBook, &properties);
-        Book(pBook, sheet).write();
+        Book(pBook, sheet, scheduleB).write();
         written = workbook_close(pBook) == LXW_NO_ERROR;
     }
     int error = written ? 0 : errno != 0 ? errno : EIO;

@@ -243,7 +243,7 @@ const WorksheetSave worksheetSaves[] = {
      [](FILE* pFile, const Analysis_t& analysis) { return worksheetWriteCsv(pFile, analysis.worksheet); }},
     // the worksheet with its formulas
     {CommandSaveWorkbook, workbookFile,
-     [](FILE* pFile, const Analysis_t& analysis) { return worksheetWriteWorkbook(pFile, analysis.worksheet); }},
+     [](FILE* pFile, const Analysis_t& analysis) { return worksheetWriteWorkbook(pFile, analysis.worksheet, analysis.scheduleB); }},
     // the Schedule B contributors
     {CommandSaveScheduleB, scheduleBFile,
      [](FILE* pFile, const Analysis_t& analysis) { return scheduleBWriteCsv(pFile, analysis.scheduleB); }},

@@ -3,7 +3,8 @@
 tests and puts the source back.  A tool for a person reviewing the tests;
 never run by CTest or CI.
 
-    python3 tests/slips/run.py [--only ID,...] [--core-only] [SLIPS.tsv]
+    python3 tests/slips/run.py [--only ID,...] [--core-only] [--core-filter GTEST-FILTER]
+                               [--whole REGEX] [--timeout SECONDS] [SLIPS.tsv]
 
 SLIPS.tsv (tests/slips/slips.tsv by default) holds one slip a line, four
 fields separated by tabs:
@@ -19,7 +20,13 @@ it writes the slip, builds the core tests and the quindle program in
 build/ (configured already, as scripts/build.sh does), runs
 build/tests/core_tests and, unless --core-only, the whole runs
 `ctest -R '^(cli|golden)'` without cli.window_mode (it needs quindle-gui),
-then writes the file back as it was, whatever happened.  One line per slip
+then writes the file back as it was, whatever happened.  --core-filter
+runs only the core tests a gtest filter names and --whole only the whole
+runs a ctest regular expression names, for a file that only some tests
+reach (the workbook writer: `--core-filter 'WorksheetBook*' --whole
+'cli.(libreoffice|hostile|command_line)'`).  Each whole run may take 120
+seconds; --timeout gives a longer limit (cli.libreoffice starts LibreOffice
+three times and can need more on a loaded machine).  One line per slip
 goes to standard output and to build/slips-results.tsv: ID, whether it
 built, the core tests that failed, the whole runs that failed ("-" for
 none: the slip survived).
@@ -67,8 +74,11 @@ def build():
     return code == 0, out
 
 
-def core_failures():
-    code, out = run([os.path.join(BUILD, "tests", "core_tests")], 300)
+def core_failures(gtest_filter):
+    command = [os.path.join(BUILD, "tests", "core_tests")]
+    if gtest_filter:
+        command.append("--gtest_filter=" + gtest_filter)
+    code, out = run(command, 300)
     if code == "timeout":
         return ["(timeout)"]
     failed = sorted(set(re.findall(r"^\[  FAILED  \] (\S+\.\S+?)(?:,| \(|$)", out, re.M)))
@@ -77,8 +87,9 @@ def core_failures():
     return failed
 
 
-def whole_run_failures():
-    code, out = run(["ctest", "-j2", "--timeout", "120", "-R", "^(cli|golden)", "-E", "window_mode"], 900, cwd=BUILD)
+def whole_run_failures(regex, timeout):
+    code, out = run(["ctest", "-j2", "--timeout", str(timeout), "-R", regex, "-E", "window_mode"], 900 + 4 * timeout,
+                    cwd=BUILD)
     if code == "timeout":
         return ["(timeout)"]
     return sorted(set(re.findall(r"^\s*\d+ - (\S+) \(", out, re.M)))
@@ -94,6 +105,9 @@ def main():
     parser.add_argument("slips", nargs="?", default=os.path.join(ROOT, "tests", "slips", "slips.tsv"))
     parser.add_argument("--only", help="comma-separated IDs to run")
     parser.add_argument("--core-only", action="store_true", help="skip the whole runs")
+    parser.add_argument("--core-filter", help="gtest filter of the core tests to run (default: all)")
+    parser.add_argument("--whole", default="^(cli|golden)", help="ctest regular expression of the whole runs")
+    parser.add_argument("--timeout", type=int, default=120, help="seconds each whole run may take")
     args = parser.parse_args()
     slips = read_slips(args.slips)
     if args.only:
@@ -116,8 +130,8 @@ def main():
                 if not built:
                     line = f"{slip_id}\t{name}\tdoes not build"
                 else:
-                    core = core_failures()
-                    whole = [] if args.core_only else whole_run_failures()
+                    core = core_failures(args.core_filter)
+                    whole = [] if args.core_only else whole_run_failures(args.whole, args.timeout)
                     line = f"{slip_id}\t{name}\tbuilt\t{' '.join(core) or '-'}\t{' '.join(whole) or '-'}"
             finally:
                 with open(path, "w", encoding="utf-8") as f:

@@ -383,8 +383,11 @@ TEST_F(WorksheetControlsTest, SaveWorksheetWritesTheLastCalculation) {
         bool sameBytes;
     } saves[] = {
         {CommandSaveWorksheet, worksheetWriteCsv, "Save worksheet as CSV", "worksheet-2022.csv", "*.csv", true},
-        {CommandSaveWorkbook, worksheetWriteWorkbook, "Save worksheet as workbook", "worksheet-2022.xlsx", "*.xlsx",
-         false},
+        {CommandSaveWorkbook,
+         [](FILE* pFile, const Worksheet_t& sheet) {
+             return worksheetWriteWorkbook(pFile, sheet, scheduleBCompute(sheet, -1, ScheduleBothParts));
+         },
+         "Save worksheet as workbook", "worksheet-2022.xlsx", "*.xlsx", false},
     };
     wxMenuBar* pMenus = pFrame->GetMenuBar();
     for (const Save& save : saves) EXPECT_FALSE(pMenus->IsEnabled(save.command)) << "nothing calculated yet";
@@ -423,7 +426,7 @@ TEST_F(WorksheetControlsTest, SaveWorksheetWritesTheLastCalculation) {
                 << saved;
         } else {
             for (const char* part : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml",
-                                     "xl/worksheets/sheet3.xml", "xl/sharedStrings.xml"})
+                                     "xl/worksheets/sheet3.xml", "xl/worksheets/sheet4.xml", "xl/sharedStrings.xml"})
                 EXPECT_EQ(zipMember(saved, part), zipMember(expected, part)) << part;
         }
         std::remove(path.c_str());
