@@ -29,13 +29,15 @@
 // kind, why it is a disqualified person, its amounts in cents (f as SUM),
 // its excess over the 2% limit of line 5 (for the kinds that line limits)
 // and its receipts over each year's line 7b limit (for the kinds it tests,
-// when not a disqualified person), each MAX(0, amount - limit), the limits
+// in the years before it is a disqualified person, by itself or through a
+// related name), each MAX(0, amount - limit), the limits
 // themselves formulas over line 11(f) and each year's line 13.  Names that
 // are related to one another (persons.h) share a limit and are disqualified
 // through each other, which the names sheet's row-by-row formulas cannot
 // follow: with related groups in the table, line 5 and line 7b are the
-// worksheet's figures as values, and the report's statements show how they
-// were found.
+// worksheet's figures as values, a group's excess over its one limit is a
+// value on the row of its first name that line 5 limits, and the report's
+// statements show how they were found.
 // The Schedule B sheet, written when Schedule B lists contributors, holds
 // line 1h (a value, as the report takes it), 2% of it rounded up to the
 // cent, whether the special rule applies (Part II's box 13, 16a or 16b
@@ -52,6 +54,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -486,14 +489,26 @@ void Book::writeLine(lxw_worksheet* pSheet, FormLine_t line) {
     }
 }
 
-// Why a name is a disqualified person, by donor: its role, or the year
-// since which it is a substantial contributor.
-std::map<int, std::string> disqualifiedWhy(const WorksheetFigures_t& figures) {
-    std::map<int, std::string> why;
+// Why a name is a disqualified person, by donor: its role, the year since
+// which it is a substantial contributor, or the name of its related group
+// through which it is one (and from which year, when not every year).
+struct Disqualified {
+    std::string why;
+    long from; // the first year it is disqualified; LONG_MIN: every year
+};
+std::map<int, Disqualified> disqualifiedWhy(const WorksheetFigures_t& figures) {
+    std::map<int, Disqualified> why;
+    for (const WorksheetDisqualified_t& entry : figures.disqualified) {
+        if (entry.relatedTo < 0) continue;
+        std::string text = std::string("related to ") + allDonors[entry.relatedTo].donorName;
+        bool always = entry.relatedSince == firstTableYear;
+        if (!always) text += ", since " + std::to_string(entry.relatedSince);
+        why[entry.donor] = {text, always ? LONG_MIN : entry.relatedSince};
+    }
     for (const WorksheetContributor_t& entry : figures.contributors)
-        why[entry.donor] = "substantial contributor since " + std::to_string(entry.sinceYear);
+        why[entry.donor] = {"substantial contributor since " + std::to_string(entry.sinceYear), LONG_MIN};
     for (const WorksheetDisqualified_t& entry : figures.disqualified)
-        if (entry.role) why[entry.donor] = entry.role;
+        if (entry.role) why[entry.donor] = {entry.role, LONG_MIN};
     return why;
 }
 
@@ -557,12 +572,23 @@ void Book::writeNames() {
         }
     }
 
+    // A related group's excess is on the row of its first name that line 5
+    // limits.
     std::map<int, long> twoPercentExcess;
-    for (const WorksheetExcess_t& entry : figures.overTwoPercent) twoPercentExcess[entry.donor] = entry.excess;
+    for (const WorksheetExcess_t& entry : figures.overTwoPercent) {
+        int donor = entry.donor;
+        if (entry.group >= 0)
+            for (int member : personsGroupMembers(entry.group))
+                if (worksheetKindLimited(allDonors[member].source)) {
+                    donor = member;
+                    break;
+                }
+        twoPercentExcess[donor] = entry.excess;
+    }
     std::map<std::pair<int, long>, long> receiptExcess;
     for (const WorksheetLargeReceipt_t& entry : figures.largeReceipts)
         receiptExcess[{entry.donor, entry.year}] = entry.excess;
-    std::map<int, std::string> why = disqualifiedWhy(figures);
+    std::map<int, Disqualified> why = disqualifiedWhy(figures);
 
     lxw_row_t row = firstNameRow;
     for (const WorksheetName_t& name : figures.names) {
@@ -570,7 +596,9 @@ void Book::writeNames() {
         worksheet_write_string(pSheet, row, nameColumn, allDonors[donor].donorName, nullptr);
         worksheet_write_string(pSheet, row, kindColumn, fundingSourceName(name.kind), nullptr);
         auto reason = why.find(donor);
-        if (reason != why.end()) worksheet_write_string(pSheet, row, whyColumn, reason->second.c_str(), nullptr);
+        if (reason != why.end()) worksheet_write_string(pSheet, row, whyColumn, reason->second.why.c_str(), nullptr);
+        // Line 7b tests its receipts of the years before it is a disqualified person.
+        long testedBefore = reason == why.end() ? LONG_MAX : reason->second.from;
         for (int c = 0; c < windowYears; ++c)
             worksheet_write_number(pSheet, row, static_cast<lxw_col_t>(firstNameAmountColumn + c),
                                    dollars(name.amounts[c]), formats.pCents);
@@ -579,14 +607,20 @@ void Book::writeNames() {
         worksheet_write_formula_num(pSheet, row, totalColumn, sum.c_str(), formats.pCents,
                                     dollars(name.amounts[columnF]));
         if (names.twoPercent && worksheetKindLimited(name.kind)) {
-            std::string excess = "MAX(0," + ref(row, totalColumn) + "-" +
-                                 ref(namesLimitRow, names.twoPercentColumn, nullptr, FixedBoth) + ")";
             auto found = twoPercentExcess.find(donor);
-            worksheet_write_formula_num(pSheet, row, names.twoPercentColumn, excess.c_str(), formats.pCents,
-                                        dollars(found == twoPercentExcess.end() ? 0 : found->second));
+            double cached = dollars(found == twoPercentExcess.end() ? 0 : found->second);
+            if (personsGroupOf(donor) >= 0) {
+                // The group's one limit is no formula of this row.
+                worksheet_write_number(pSheet, row, names.twoPercentColumn, cached, formats.pCents);
+            } else {
+                std::string excess = "MAX(0," + ref(row, totalColumn) + "-" +
+                                     ref(namesLimitRow, names.twoPercentColumn, nullptr, FixedBoth) + ")";
+                worksheet_write_formula_num(pSheet, row, names.twoPercentColumn, excess.c_str(), formats.pCents,
+                                            cached);
+            }
         }
-        if (names.receipts && worksheetKindReceiptTested(name.kind) && reason == why.end()) {
-            for (int c = 0; c < windowYears; ++c) {
+        if (names.receipts && worksheetKindReceiptTested(name.kind)) {
+            for (int c = 0; c < windowYears && firstYear + c < testedBefore; ++c) {
                 lxw_col_t col = static_cast<lxw_col_t>(names.firstReceiptColumn + c);
                 std::string excess = "MAX(0," + ref(row, static_cast<lxw_col_t>(firstNameAmountColumn + c)) + "-" +
                                      ref(namesLimitRow, col, nullptr, FixedRow) + ")";

@@ -199,11 +199,14 @@ TEST_F(WorksheetBookTest, EveryFigureTheFormComputesIsAFormula) {
 // The names sheet: the excesses cached under "Line 5: over 2%" add up to
 // line 5 and those under "Line 7b: YEAR" to that year's column of line 7b,
 // and the years of the amounts' headings are those of the Parts' columns.
+// A payer related to a substantial contributor has 7b cells only for the
+// years before the contributor's, and says why.
 TEST_F(WorksheetBookTest, NamesSheetsExcessesAddUpToLines5And7b) {
-    for (const char* list : {"small.tsv", "receipts.tsv", "large_donor.tsv"}) {
+    for (const char* list : {"small.tsv", "receipts.tsv", "large_donor.tsv", "related_payer.tsv"}) {
         SCOPED_TRACE(list);
         freshCase();
         readList(list);
+        personsSettle();
         Worksheet_t sheet = compute();
         std::vector<std::string> rows = rowsOf(bookOf(sheet), "Names");
         ASSERT_GT(rows.size(), 4u);
@@ -211,6 +214,10 @@ TEST_F(WorksheetBookTest, NamesSheetsExcessesAddUpToLines5And7b) {
         std::map<std::string, long> sums;
         for (size_t row = 4; row < rows.size(); ++row) {
             std::vector<std::string> cells = cellsOf(rows[row]);
+            if (cells[0] == "Smith Shop") {
+                EXPECT_EQ(cells[2], "related to John Smith, since 2023");
+                EXPECT_EQ(cells.size(), 12u) << rows[row]; // to the 7b cells of 2021 and 2022
+            }
             for (size_t c = 0; c < cells.size() && c < headings.size(); ++c)
                 sums[headings[c]] += std::llround(std::strtod(cells[c].c_str(), nullptr) * 100);
         }
