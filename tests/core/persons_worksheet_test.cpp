@@ -88,11 +88,11 @@ TEST_F(PersonsWorksheetTest, StatementsNameTheRelativesOfTheFirstNameRead) {
         std::vector<std::string> list;
         std::vector<const char*> statements;
     } cases[] = {
-        {{"Al Officer\tOFFICER", "Al Officer\t6/1/2025\t50", "Al Junior\t6/1/2025\t40", "Al Junior\tRELATED\tAl Officer",
-          "City Fund\tGOVERNMENT", "City Fund\t1/15/2025\t1000"},
+        {{"Al Officer\tOFFICER", "Al Officer\t6/1/2025\t50", "Al Junior\t6/1/2025\t40",
+          "Al Junior\tRELATED\tAl Officer", "City Fund\tGOVERNMENT", "City Fund\t1/15/2025\t1000"},
          {"!     and related: Al Junior\n", "!   Al Junior, related to Al Officer\n"}},
-        {{"John Smith\t6/1/2023\t20000", "Smith Shop\tSALES", "Smith Shop\tRELATED\tJohn Smith", "City Fund\tGOVERNMENT",
-          "City Fund\t1/1/2023\t100000", "Smith Shop\t6/1/2024\t7000"},
+        {{"John Smith\t6/1/2023\t20000", "Smith Shop\tSALES", "Smith Shop\tRELATED\tJohn Smith",
+          "City Fund\tGOVERNMENT", "City Fund\t1/1/2023\t100000", "Smith Shop\t6/1/2024\t7000"},
          {"!   Smith Shop, related to John Smith, disqualified since 2023\n"}},
     };
     for (const Case& c : cases) {
