@@ -631,6 +631,21 @@ TEST_F(AnalysisTest, SourcesAndOfficersListing) {
         << report;
 }
 
+// A spelling joined into a director's name is that director: one director,
+// listed once under the name, with the spelling's amounts.
+TEST_F(AnalysisTest, OfficersListingTakesASpellingAsItsName) {
+    messagesSetVerbosity(VerbosityExplaination);
+    for (const char* line : {"Dee Lane\tDIRECTOR", "Lane, Dee\tDIRECTOR", "Dee Lane\t1/1/2020\t10",
+                             "Lane, Dee\t1/1/2020\t30", "Lane, Dee\tSAME AS\tDee Lane", "Bo\t1/1/2020\t60"})
+        processLine(line, 1, -1);
+    std::string report = analyze();
+    EXPECT_EQ(between(report, "! Directors, Officers or Trustees", "!    who donated"),
+              "! Directors, Officers or Trustees\n"
+              "!    Dee Lane is a DIRECTOR and gave or provided 40.0% $40.00 over all years\n"
+              "! A total of 1 directors, officers or trustees\n")
+        << report;
+}
+
 // The excluded givers are the names of a disqualified kind whose total is
 // not zero: refunds alone (below zero) are listed, amounts that cancel out
 // are not, and a donor never is.

@@ -91,6 +91,15 @@ TEST_F(PersonsTest, RefusesALinkWithoutItsOtherName) {
     std::string longName(160, 'x');
     EXPECT_EQ(processLine(("A\tRELATED\t" + longName).c_str(), 2, -1), LineIsError);
     EXPECT_TRUE(donorTableLinks().empty());
+    // The other name is read within the first 150 characters of the line,
+    // as the name is: "A<TAB>RELATED<TAB>" and 140 characters, not 141.
+    for (size_t length : {140, 141}) {
+        SCOPED_TRACE(length);
+        analysisReset();
+        EXPECT_EQ(processLine(("A\tRELATED\t" + std::string(length, 'x')).c_str(), 2, -1),
+                  length == 140 ? LineIsLink : LineIsError);
+        EXPECT_EQ(donorTableLinks().size(), length == 140 ? 1u : 0u);
+    }
 }
 
 // A spelling's amounts join its name's whichever comes first, within one
@@ -175,6 +184,30 @@ TEST_F(PersonsTest, ScheduleBFollowsTheJoinsOfEachSettling) {
     }
 }
 
+// The large gifts of a spelling join its name's in a month they share, and
+// go to a name that has none of its own.
+TEST_F(PersonsTest, ScheduleBTakesASpellingsLargeGiftsIntoAnyMonthOfItsName) {
+    struct Case {
+        const char* spelling; // Smith, John's gift of 2025
+        const char* name;     // John Smith's
+        long joined;          // John Smith's Schedule B total
+    } cases[] = {
+        {"3/20/2025\t2500", "3/1/2025\t3000", 550000}, // one month
+        {"4/1/2025\t2500", "3/1/2025\t900", 250000},   // the name's gift is no large one
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spelling);
+        analysisReset();
+        testHooks = TestHooks();
+        read({std::string("Smith, John\t") + c.spelling, std::string("John Smith\t") + c.name,
+              "Smith, John\tSAME AS\tJohn Smith"});
+        personsSettle();
+        std::vector<long> totals = scheduleBTotals(2025);
+        EXPECT_EQ(totals[static_cast<size_t>(findDonor("John Smith"))], c.joined);
+        EXPECT_EQ(totals[static_cast<size_t>(findDonor("Smith, John"))], 0);
+    }
+}
+
 // A chain of spellings joins into the one name that only ever stands
 // second (Carl, though Bob sorts before it), and takes the kind bound to a
 // name in its middle.
@@ -205,15 +238,28 @@ TEST_F(PersonsTest, RefusesToJoinNamesBoundToDifferentKinds) {
                                                        "are bound to different kinds of source; they are not joined"}));
 }
 
+// A spelling already joined to a bound name brings that name's kind: the
+// error names the kinds that conflict, not the spelling's own.
+TEST_F(PersonsTest, RefusesAJoinThatWouldBringTwoKindsTogetherThroughAChain) {
+    read({"Ann Lee\tOFFICER", "Lee, Ann\tDIRECTOR", "A. Lee\t1/1/2025\t1", "Ann Lee\t1/1/2025\t2",
+          "Lee, Ann\t1/1/2025\t4", "A. Lee\tSAME AS\tAnn Lee", "A. Lee\tSAME AS\tLee, Ann"});
+    personsSettle();
+    EXPECT_EQ(total("Ann Lee"), 300);
+    EXPECT_EQ(total("Lee, Ann"), 400);
+    EXPECT_EQ(texts(kError), std::vector<std::string>({"Spelling A. Lee (OFFICER) and name Lee, Ann (DIRECTOR) are "
+                                                       "bound to different kinds of source; they are not joined"}));
+}
+
 TEST_F(PersonsTest, LinksThatCannotBeUsedAreSaidAtTheirLine) {
     read({"John Doe\t1/1/2025\t10", "City\tGOVERNMENT", "City\t1/1/2025\t10", "Doe\tSAME AS\tdoe",
           "John Doe\tRELATED\tJane Roe", "john doe\tSAME AS\tJohn Doe", "City\tRELATED\tJohn Doe",
-          "Arts Fund\tCHARITY", "Arts Fund\t1/1/2025\t10", "John Doe\tRELATED\tArts Fund"});
+          "Arts Fund\tCHARITY", "Arts Fund\t1/1/2025\t10", "John Doe\tRELATED\tArts Fund",
+          "Arts Fund\tRELATED\tJohn Doe"});
     personsSettle();
     std::vector<PanelPiece> atLines;
     for (const PanelPiece& piece : testHooks.pieces)
         if (piece.kind == kWarning || piece.kind == kError) atLines.push_back(piece);
-    ASSERT_EQ(atLines.size(), 6u) << allText();
+    ASSERT_EQ(atLines.size(), 7u) << allText();
     EXPECT_EQ(atLines[0].text, "Name Doe of the line Doe SAME AS doe appears nowhere in the lists; the line is not used");
     EXPECT_EQ(atLines[0].lineNumber, 4);
     EXPECT_EQ(atLines[1].text, "Name doe of the line Doe SAME AS doe appears nowhere in the lists; the line is not used");
@@ -228,6 +274,9 @@ TEST_F(PersonsTest, LinksThatCannotBeUsedAreSaidAtTheirLine) {
     EXPECT_EQ(atLines[5].text, "John Doe (DONOR) and Arts Fund (CHARITY) are not grouped: a governmental unit or a "
                                "public charity is no related person");
     EXPECT_EQ(atLines[5].lineNumber, 10);
+    EXPECT_EQ(atLines[6].text, "Arts Fund (CHARITY) and John Doe (DONOR) are not grouped: a governmental unit or a "
+                               "public charity is no related person");
+    EXPECT_EQ(atLines[6].lineNumber, 11);
     EXPECT_EQ(personsGroupCount(), 0u);
     EXPECT_EQ(total("John Doe"), 1000);
 }
@@ -235,15 +284,42 @@ TEST_F(PersonsTest, LinksThatCannotBeUsedAreSaidAtTheirLine) {
 TEST_F(PersonsTest, RelatedLinksFormOneGroupThroughChainsAndCycles) {
     read({"A\t1/1/2025\t1", "B\t1/1/2025\t1", "C\t1/1/2025\t1", "D\t1/1/2025\t1", "E\t1/1/2025\t1",
           "B\tRELATED\tA", "C\tRELATED\tB", "A\tRELATED\tC", "E\tRELATED\tD", "Another D\tSAME AS\tD",
-          "Another D\t1/1/2025\t1"});
+          "Another D\t1/1/2025\t1", "F\t1/1/2025\t1", "F\tRELATED\tAnother D", // F is related to D
+          "G\t1/1/2025\t1", "Another G\t1/1/2025\t1", "Another G\tSAME AS\tG", "Another G\tRELATED\tG"}); // G alone
     personsSettle();
     ASSERT_EQ(personsGroupCount(), 2u);
     EXPECT_EQ(personsGroupMembers(0), (std::vector<int>{findDonor("A"), findDonor("B"), findDonor("C")}));
-    EXPECT_EQ(personsGroupMembers(1), (std::vector<int>{findDonor("D"), findDonor("E")}));
+    EXPECT_EQ(personsGroupMembers(1), (std::vector<int>{findDonor("D"), findDonor("E"), findDonor("F")}));
+    EXPECT_EQ(personsGroupOf(findDonor("G")), -1);
     EXPECT_EQ(personsGroupOf(findDonor("Another D")), -1); // a spelling: its name is in the group
     EXPECT_EQ(total("A"), 100);                             // each keeps its amounts
     EXPECT_EQ(total("D"), 200);
     EXPECT_TRUE(texts(kError).empty()) << allText();
+}
+
+// A long group is said in lines of whole names, each line taking names
+// until it passes 300 characters: ten names of 39 characters (41 with
+// "; ") make a line of eight and one of two.
+TEST_F(PersonsTest, ListsALongGroupInLinesOfWholeNames) {
+    std::vector<std::string> lines, names;
+    char name[64];
+    for (int n = 1; n <= 10; ++n) {
+        std::snprintf(name, sizeof name, "Ashgrove Family Charitable Trust No. %02d", n);
+        names.push_back(name);
+        lines.push_back(names.back() + "\t1/1/2025\t1");
+        if (n > 1) lines.push_back(names.back() + "\tRELATED\t" + names[0]);
+    }
+    read(lines);
+    personsSettle();
+    std::string first = "    ", second = "        ";
+    for (int n = 0; n < 10; ++n) {
+        std::string& line = n < 8 ? first : second;
+        line += (n == 0 || n == 8 ? "" : "; ") + names[static_cast<size_t>(n)];
+    }
+    EXPECT_NE(allText().find("Related persons (RELATED), each group one person for the limits:\n" + first + ";\n" +
+                             second + "\n"),
+              std::string::npos)
+        << allText();
 }
 
 TEST_F(PersonsTest, FoldsNamesAsThePossibleDuplicatesAreFound) {
@@ -262,6 +338,10 @@ TEST_F(PersonsTest, FoldsNamesAsThePossibleDuplicatesAreFound) {
         {"John Smith", "John Smyth", false},
         {"Mrs. Lee", "Lee", true},
         {"Mr", "Dr.", true}, // nothing left of either: no form (below)
+        {"Ms. Ann Lee", "Ann Lee", true},
+        {"Mary Smith & Dr. John Smith", "Mary Smith and John Smith", true}, // a title inside the name
+        {"Smith&Co", "Smith and Co", true},
+        {"S\u00f8ren Berg", "S\u00f6ren Berg", false}, // letters beyond ASCII are letters
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
@@ -275,7 +355,8 @@ TEST_F(PersonsTest, WarnsOfPossibleDuplicatesOncePerPairUnlessSaidApart) {
     read({"John Smith\t1/1/2025\t100", "Smith, John\t1/1/2025\t25", "Mr. John Smith\t1/1/2025\t5",
           "Smith & Co\t1/1/2025\t7", "Smith and Co\t1/1/2025\t8", "Lee, Ann\t1/1/2025\t1", "Ann Lee\t1/1/2025\t2",
           "Ann Lee\tNOT SAME AS\tLee, Ann", "Mary Roe\t1/1/2025\t1", "Roe, Mary\t1/1/2025\t1",
-          "Roe, Mary\tRELATED\tMary Roe"});
+          "Roe, Mary\tRELATED\tMary Roe", "Bo Chen\t1/1/2025\t3", "Chen, Bo\t1/1/2025\t4", "B. Chen\t1/1/2025\t5",
+          "B. Chen\tSAME AS\tChen, Bo", "B. Chen\tNOT SAME AS\tBo Chen"}); // said apart through a spelling
     personsSettle();
     std::vector<std::string> pairs;
     for (const std::string& text : texts(kWarning))
@@ -286,6 +367,9 @@ TEST_F(PersonsTest, WarnsOfPossibleDuplicatesOncePerPairUnlessSaidApart) {
                                    "Names Smith & Co ($7.00) and Smith and Co ($8.00) may be one donor",
                                }));
     EXPECT_NE(allText().find("    If they are, add the line: Smith, John<TAB>SAME AS<TAB>John Smith\n"),
+              std::string::npos)
+        << allText();
+    EXPECT_NE(allText().find("    If not, add the line: Smith, John<TAB>NOT SAME AS<TAB>John Smith\n"),
               std::string::npos)
         << allText();
     EXPECT_EQ(messagesWarningCount, 3);

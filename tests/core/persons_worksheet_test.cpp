@@ -80,6 +80,32 @@ TEST_F(PersonsWorksheetTest, GroupExactlyAtItsLimitIsNotListed) {
     }
 }
 
+// The statements name the relatives of the first name read as of any
+// other: its group under line 5, and a member disqualified through it in
+// line 7a, every year or from the year it became a substantial contributor.
+TEST_F(PersonsWorksheetTest, StatementsNameTheRelativesOfTheFirstNameRead) {
+    struct Case {
+        std::vector<std::string> list;
+        std::vector<const char*> statements;
+    } cases[] = {
+        {{"Al Officer\tOFFICER", "Al Officer\t6/1/2025\t50", "Al Junior\t6/1/2025\t40",
+          "Al Junior\tRELATED\tAl Officer", "City Fund\tGOVERNMENT", "City Fund\t1/15/2025\t1000"},
+         {"!     and related: Al Junior\n", "!   Al Junior, related to Al Officer\n"}},
+        {{"John Smith\t6/1/2023\t20000", "Smith Shop\tSALES", "Smith Shop\tRELATED\tJohn Smith",
+          "City Fund\tGOVERNMENT", "City Fund\t1/1/2023\t100000", "Smith Shop\t6/1/2024\t7000"},
+         {"!   Smith Shop, related to John Smith, disqualified since 2023\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list[0]);
+        freshCase();
+        settings.finalYear = finalYear;
+        settings.worksheet = true;
+        lines(c.list);
+        std::string report = analyze();
+        for (const char* statement : c.statements) EXPECT_NE(report.find(statement), std::string::npos) << report;
+    }
+}
+
 // tests/fixtures/worksheet/related.tsv, checked by hand in its comments.
 TEST_F(PersonsWorksheetTest, RelatedGroupsInLinesFiveAndSevenA) {
     settings.finalYear = finalYear;
