@@ -281,7 +281,9 @@ void reportDuplicates(const std::vector<NameLinkLine>& links, const std::vector<
     }
     size_t size = 16;
     while (size < 2 * static_cast<size_t>(names)) size *= 2;
-    std::vector<int> firstWithForm(size, -1); // a name with the form; -1: free
+    std::vector<int> firstWithForm(size, -1); // the first name with the form; -1: free
+    std::vector<int> lastWithForm(size, -1);  // the last name with the form so far
+    std::vector<int> nextWithForm(names, -1); // the next name with the same form; -1: none
     constexpr unsigned ahead = 8;
     for (unsigned n = 0; n < names; ++n) {
         if (n + ahead < names) __builtin_prefetch(&firstWithForm[hashes[n + ahead] & (size - 1)]);
@@ -299,13 +301,22 @@ void reportDuplicates(const std::vector<NameLinkLine>& links, const std::vector<
                 break;
             }
         }
+        int later = static_cast<int>(n);
         if (first < 0) {
-            firstWithForm[slot] = static_cast<int>(n);
+            firstWithForm[slot] = lastWithForm[slot] = later;
             continue;
         }
-        int later = static_cast<int>(n);
-        if (different.count({first, later}) != 0) continue;
-        if (personsGroupOf(first) >= 0 && personsGroupOf(first) == personsGroupOf(later)) continue;
+        nextWithForm[static_cast<size_t>(lastWithForm[slot])] = later;
+        lastWithForm[slot] = later;
+        // Said against the first earlier name of its form not said apart
+        // from it (NOT SAME AS, or RELATED: different people): k names of a
+        // form give k - 1 warnings, and each line that silences one brings
+        // the next pair up.  The walk passes only names said apart.
+        auto apart = [&different](int a, int b) {
+            return different.count({a, b}) != 0 || (personsGroupOf(a) >= 0 && personsGroupOf(a) == personsGroupOf(b));
+        };
+        while (first != later && apart(first, later)) first = nextWithForm[static_cast<size_t>(first)];
+        if (first == later) continue;
         const DonorData_t& a = allDonors[first];
         const DonorData_t& b = allDonors[later];
         std::string totalA = moneyToString(a.totalDonations, 0); // the next call overwrites its buffer

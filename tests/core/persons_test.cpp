@@ -356,7 +356,10 @@ TEST_F(PersonsTest, WarnsOfPossibleDuplicatesOncePerPairUnlessSaidApart) {
           "Smith & Co\t1/1/2025\t7", "Smith and Co\t1/1/2025\t8", "Lee, Ann\t1/1/2025\t1", "Ann Lee\t1/1/2025\t2",
           "Ann Lee\tNOT SAME AS\tLee, Ann", "Mary Roe\t1/1/2025\t1", "Roe, Mary\t1/1/2025\t1",
           "Roe, Mary\tRELATED\tMary Roe", "Bo Chen\t1/1/2025\t3", "Chen, Bo\t1/1/2025\t4", "B. Chen\t1/1/2025\t5",
-          "B. Chen\tSAME AS\tChen, Bo", "B. Chen\tNOT SAME AS\tBo Chen"}); // said apart through a spelling
+          "B. Chen\tSAME AS\tChen, Bo", "B. Chen\tNOT SAME AS\tBo Chen", // said apart through a spelling
+          // Three of one form, the later two said apart from the first: the two are a pair of their own.
+          "Kim Park\t1/1/2025\t1", "Park, Kim\t1/1/2025\t2", "Dr. Kim Park\t1/1/2025\t3",
+          "Park, Kim\tNOT SAME AS\tKim Park", "Dr. Kim Park\tNOT SAME AS\tKim Park"});
     personsSettle();
     std::vector<std::string> pairs;
     for (const std::string& text : texts(kWarning))
@@ -365,6 +368,7 @@ TEST_F(PersonsTest, WarnsOfPossibleDuplicatesOncePerPairUnlessSaidApart) {
                                    "Names John Smith ($100.00) and Smith, John ($25.00) may be one donor",
                                    "Names John Smith ($100.00) and Mr. John Smith ($5.00) may be one donor",
                                    "Names Smith & Co ($7.00) and Smith and Co ($8.00) may be one donor",
+                                   "Names Park, Kim ($2.00) and Dr. Kim Park ($3.00) may be one donor",
                                }));
     EXPECT_NE(allText().find("    If they are, add the line: Smith, John<TAB>SAME AS<TAB>John Smith\n"),
               std::string::npos)
@@ -372,7 +376,7 @@ TEST_F(PersonsTest, WarnsOfPossibleDuplicatesOncePerPairUnlessSaidApart) {
     EXPECT_NE(allText().find("    If not, add the line: Smith, John<TAB>NOT SAME AS<TAB>John Smith\n"),
               std::string::npos)
         << allText();
-    EXPECT_EQ(messagesWarningCount, 3);
+    EXPECT_EQ(messagesWarningCount, 4);
 }
 
 TEST_F(PersonsTest, NumberedNamesAreNoDuplicates) {
