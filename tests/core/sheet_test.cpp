@@ -84,6 +84,9 @@ TEST(SheetCells, SerialNumbersAreDaysInEitherSystem) {
     EXPECT_TRUE(sheetIsoDate("2020-12-05T10:30:00", 19, out));
     EXPECT_STREQ(out, "12/5/2020");
     EXPECT_FALSE(sheetIsoDate("0020-12-05", 10, out)) << "a year the classifier reads otherwise stays as written";
+    EXPECT_FALSE(sheetIsoDate("1899-12-31", 10, out));
+    EXPECT_TRUE(sheetIsoDate("1900-01-01", 10, out)) << "the first year a date may have";
+    EXPECT_STREQ(out, "1/1/1900");
     EXPECT_FALSE(sheetIsoDate("2020-12-5", 9, out));
 }
 
@@ -96,6 +99,8 @@ TEST(SheetCells, FormatsThatShowDates) {
         {"[$-409]mmmm d, yyyy", true},
         {"yyyy\\-mm\\-dd", true},
         {"[h]:mm", true},
+        {"[mm]", true}, // elapsed minutes alone
+        {"[ss]", true}, // elapsed seconds alone
         {"h:mm AM/PM", true},
         {"General", false},
         {"#,##0.00", false},
