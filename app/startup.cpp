@@ -103,11 +103,10 @@ struct WorksheetFile {
 
 const WorksheetFile worksheetFiles[] = {
     {"csv", "--csv=", "Worksheet CSV file", "the worksheet CSV file", "no CSV file written",
-     [](FILE* pFile, const Analysis_t& analysis) { return worksheetWriteCsv(pFile, analysis.worksheet); }},
-    {"xlsx", "--xlsx=", "Worksheet workbook", "the worksheet workbook", "no workbook written",
-     [](FILE* pFile, const Analysis_t& analysis) { return worksheetWriteWorkbook(pFile, analysis.worksheet, analysis.scheduleB); }},
+     analysisWriteWorksheetCsv},
+    {"xlsx", "--xlsx=", "Worksheet workbook", "the worksheet workbook", "no workbook written", analysisWriteWorkbook},
     {"scheduleB", "--scheduleB=", "Schedule B CSV file", "the Schedule B CSV file", "no CSV file written",
-     [](FILE* pFile, const Analysis_t& analysis) { return scheduleBWriteCsv(pFile, analysis.scheduleB); }},
+     analysisWriteScheduleB},
 };
 constexpr size_t worksheetFileCount = sizeof worksheetFiles / sizeof worksheetFiles[0];
 

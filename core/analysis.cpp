@@ -115,6 +115,18 @@ Analysis_t analysisRun(const Settings_t& chosen, unsigned extras) {
     return analysis;
 }
 
+bool analysisWriteWorksheetCsv(FILE* pFile, const Analysis_t& analysis) {
+    return worksheetWriteCsv(pFile, analysis.worksheet);
+}
+
+bool analysisWriteWorkbook(FILE* pFile, const Analysis_t& analysis) {
+    return worksheetWriteWorkbook(pFile, analysis.worksheet, analysis.scheduleB);
+}
+
+bool analysisWriteScheduleB(FILE* pFile, const Analysis_t& analysis) {
+    return scheduleBWriteCsv(pFile, analysis.scheduleB);
+}
+
 const WorksheetTrend_t& analysisTrend(Analysis_t& analysis) {
     if (!analysis.hasTrend) {
         analysis.trend = worksheetTrend(analysis.finalYear, analysis.firstYear, analysis.unit);

@@ -63,6 +63,14 @@ void analysisReport(const Analysis_t& analysis);
 // analysisCompute, then analysisReport; returns what was found.
 Analysis_t analysisRun(const Settings_t& settings, unsigned extras = 0);
 
+// The files an analysis gives, each written to pFile: the worksheet's grid
+// as CSV, the worksheet as a workbook with its Schedule B, the Schedule B
+// contributors as CSV.  True when every write succeeded (the writers of
+// worksheet.h and scheduleb.h say more); the caller names the file.
+bool analysisWriteWorksheetCsv(FILE* pFile, const Analysis_t& analysis);
+bool analysisWriteWorkbook(FILE* pFile, const Analysis_t& analysis);
+bool analysisWriteScheduleB(FILE* pFile, const Analysis_t& analysis);
+
 // The trend of an analysis, computed from the donor table as it stands when
 // the analysis has none.  When the worksheet took last year's figures from
 // last year's return, the final year's point has the worksheet's boxes.

@@ -96,7 +96,7 @@ const char namesSheet[] = "Names";
 const char scheduleBSheet[] = "Schedule B";
 
 // The layout of the Schedule B sheet: a caption in B, its figure in C; the
-// contributors from contributorRow on, number, name and total in A to C.
+// contributors from firstContributorRow on, number, name and total in A to C.
 constexpr lxw_row_t line1hRow = 2;
 constexpr lxw_row_t twoPercentRow = 3;
 constexpr lxw_row_t specialRuleRow = 4;

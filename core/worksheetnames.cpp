@@ -676,10 +676,12 @@ void WorksheetTable::readGroups() {
                     onLine7a += amountIn(member, group.since);
                 }
                 for (int member : members) {
-                    if (static_cast<unsigned>(member) >= names || !worksheetKindRules[allDonors[member].source].contributor)
+                    if (static_cast<unsigned>(member) >= names ||
+                        !worksheetKindRules[allDonors[member].source].contributor)
                         continue;
                     long amount = member == group.byContributor ? onLine7a : 0;
-                    newcomers[group.since - first].entries.push_back({group.given, amount, member, static_cast<int>(g)});
+                    newcomers[group.since - first].entries.push_back(
+                        {group.given, amount, member, static_cast<int>(g)});
                 }
             }
         }
@@ -690,7 +692,8 @@ void WorksheetTable::readGroups() {
             SortedAmounts& window = windows[f - first];
             if (total <= window.floor) continue;
             window.amounts.push_back(total);
-            if (f == statements || f == statements - 1) groupTotals[f == statements].push_back({static_cast<int>(g), total});
+            if (f == statements || f == statements - 1)
+                groupTotals[f == statements].push_back({static_cast<int>(g), total});
         }
     }
 }

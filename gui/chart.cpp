@@ -117,7 +117,8 @@ wxCoord widestColumnText(wxDC& dc, const WorksheetTrend_t& trend) {
     for (const WorksheetTrendPoint_t& point : trend.points) {
         widest = std::max(widest, dc.GetTextExtent(yearText(point.finalYear)).x);
         for (const Series& series : seriesRules)
-            if (hasPercent(point, series)) widest = std::max(widest, dc.GetTextExtent(cellText(point.*series.percent)).x);
+            if (hasPercent(point, series))
+                widest = std::max(widest, dc.GetTextExtent(cellText(point.*series.percent)).x);
     }
     return widest;
 }

@@ -239,14 +239,11 @@ struct WorksheetSave {
 
 const WorksheetSave worksheetSaves[] = {
     // the worksheet's grid
-    {CommandSaveWorksheet, worksheetFile,
-     [](FILE* pFile, const Analysis_t& analysis) { return worksheetWriteCsv(pFile, analysis.worksheet); }},
+    {CommandSaveWorksheet, worksheetFile, analysisWriteWorksheetCsv},
     // the worksheet with its formulas
-    {CommandSaveWorkbook, workbookFile,
-     [](FILE* pFile, const Analysis_t& analysis) { return worksheetWriteWorkbook(pFile, analysis.worksheet, analysis.scheduleB); }},
+    {CommandSaveWorkbook, workbookFile, analysisWriteWorkbook},
     // the Schedule B contributors
-    {CommandSaveScheduleB, scheduleBFile,
-     [](FILE* pFile, const Analysis_t& analysis) { return scheduleBWriteCsv(pFile, analysis.scheduleB); }},
+    {CommandSaveScheduleB, scheduleBFile, analysisWriteScheduleB},
 };
 
 } // namespace
